@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "drawing/color.h"
+#include "drawing/geometry.h"
+
+namespace lumora {
+
+// A W x H block of 32-bit pixels, rows top to bottom, no padding. Pixels are
+// stored in the native layout 0xFFRRGGBB, which both Qt (QImage::Format_RGB32)
+// and a Win32 32-bit DIB section read directly, so a backend can show the
+// raster without converting it. Every access is clipped to the raster.
+class Raster {
+ public:
+  Raster() = default;
+  Raster(std::int32_t width, std::int32_t height, TColorValue fill = clWhite);
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  TRect Bounds() const { return {0, 0, width_, height_}; }
+
+  // New size; the overlapping part keeps its pixels, new pixels are white.
+  // Negative sizes count as 0.
+  void Resize(std::int32_t width, std::int32_t height);
+
+  // Colour of one pixel; outside the raster 0xFFFFFFFF (no colour).
+  TColorValue Pixel(std::int32_t x, std::int32_t y) const;
+  void SetPixel(std::int32_t x, std::int32_t y, TColorValue color);
+  void FillRect(const TRect& rect, TColorValue color);
+
+  const std::uint32_t* Data() const { return pixels_.data(); }
+  std::uint32_t* Data() { return pixels_.data(); }
+
+  static constexpr std::uint32_t ToNative(TColorValue c) {
+    return 0xFF000000u | (std::uint32_t(RedOf(c)) << 16) | (std::uint32_t(GreenOf(c)) << 8) |
+           BlueOf(c);
+  }
+  static constexpr TColorValue FromNative(std::uint32_t p) {
+    return MakeColor((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+
+ private:
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace lumora
