@@ -1,0 +1,114 @@
+#include "engine/arith.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/error.h"
+
+namespace lumora::arith {
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+template <typename F>
+std::string ErrorOf(F&& f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(Arith, WrapAroundAtTheEdges) {
+  EXPECT_EQ(WrapAdd(kMax, 1), kMin);
+  EXPECT_EQ(WrapAdd(kMin, -1), kMax);
+  EXPECT_EQ(WrapAdd(-5, 3), -2);
+  EXPECT_EQ(WrapSub(kMin, 1), kMax);
+  EXPECT_EQ(WrapSub(0, kMin), kMin);
+  EXPECT_EQ(WrapMul(65536, 65536), 0);
+  EXPECT_EQ(WrapMul(kMax, 2), -2);
+  EXPECT_EQ(WrapMul(-7, 6), -42);
+  EXPECT_EQ(WrapMul(800000000, 3), -1894967296);
+  EXPECT_EQ(WrapNeg(kMin), kMin);
+  EXPECT_EQ(WrapNeg(kMax), -kMax);
+}
+
+struct DivModCase {
+  std::int32_t a, b, div, mod;
+};
+
+TEST(Arith, DivTruncatesAndModTakesTheSignOfTheDividend) {
+  const DivModCase cases[] = {
+      {7, 2, 3, 1},       {-7, 2, -3, -1},  {7, -2, -3, 1},     {-7, -2, 3, -1},
+      {-1, 5, 0, -1},     {-1, 2, 0, -1},   {-1, 1, -1, 0},     {0, 3, 0, 0},
+      {kMin, -1, kMin, 0}, {kMax, -1, -kMax, 0}, {kMin, 2, kMin / 2, 0},
+      {kMin, kMax, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " / " + std::to_string(c.b));
+    EXPECT_EQ(Div(c.a, c.b), c.div);
+    EXPECT_EQ(Mod(c.a, c.b), c.mod);
+  }
+}
+
+TEST(Arith, IntegerDivisionByZeroThrows) {
+  EXPECT_EQ(ErrorOf([] { Div(1, 0); }), "Division by zero");
+  EXPECT_EQ(ErrorOf([] { Mod(-1, 0); }), "Division by zero");
+  EXPECT_EQ(ErrorOf([] { Div(0, 0); }), "Division by zero");
+}
+
+TEST(Arith, FloatDivision) {
+  EXPECT_DOUBLE_EQ(FloatDiv(360, 8), 45.0);
+  EXPECT_EQ(FloatDiv(360, 7), 360.0 / 7);
+  EXPECT_EQ(FloatDiv(-1, 3), -1.0 / 3);
+  EXPECT_EQ(ErrorOf([] { FloatDiv(360, 0); }), "Floating point division by zero");
+  EXPECT_EQ(ErrorOf([] { FloatDiv(-1, -0.0); }), "Floating point division by zero");
+  EXPECT_EQ(ErrorOf([] { FloatDiv(0, 0); }), "Invalid floating point operation");
+}
+
+struct RoundCase {
+  long double x;
+  std::int32_t expected;
+};
+
+TEST(Arith, RoundGoesToNearestWithTiesToEven) {
+  const RoundCase cases[] = {
+      {0.5L, 0},          {1.5L, 2},           {2.5L, 2},          {3.5L, 4},
+      {-0.5L, 0},         {-1.5L, -2},         {-2.5L, -2},        {0.49999L, 0},
+      {0.50001L, 1},      {-47.02L, -47},      {499.5L, 500},      {500.5L, 500},
+      {213.333L, 213},    {-0.0L, 0},          {2147483647.0L, kMax},
+      {-2147483648.0L, kMin},
+      // Beyond 32 bits the 64-bit result wraps around.
+      {2147483648.0L, kMin},                   {4294967301.0L, 5},
+      {-4294967296.5L, 0},                     {-9223372036854775808.0L, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(c.x)));
+    EXPECT_EQ(Round(c.x), c.expected);
+  }
+}
+
+TEST(Arith, RoundRejectsWhatHasNo64BitValue) {
+  const long double bad[] = {
+      std::numeric_limits<long double>::quiet_NaN(),
+      std::numeric_limits<long double>::infinity(),
+      -std::numeric_limits<long double>::infinity(),
+      9223372036854775808.0L,   // 2^63
+      9223372036854775807.5L,   // ties to even up to 2^63
+      -9223372036854775809.0L,  // below -2^63
+      1e30L,
+  };
+  for (long double x : bad) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(x)));
+    EXPECT_EQ(ErrorOf([x] { Round(x); }), "Invalid floating point operation");
+  }
+}
+
+}  // namespace
+}  // namespace lumora::arith
