@@ -1,0 +1,82 @@
+#include "engine/figure_sequencer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/arith.h"
+
+namespace lumora {
+
+namespace {
+
+// Pi rounded to the 64-bit mantissa of the extended format (the value the
+// x87 FLDPI instruction loads).
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
+
+bool Odd(std::int32_t n) { return arith::Mod(n, 2) != 0; }
+
+}  // namespace
+
+std::int32_t FigureSequencer::FigureStep(std::int32_t n) {
+  if (Odd(n)) return arith::Div(arith::WrapSub(n, 1), 2);
+  const std::int32_t m = arith::Div(n, 2);
+  const std::int32_t c = arith::WrapSub(m, 1);
+  // An even step would share the factor 2 with n; take the odd one below.
+  return Odd(c) ? c : arith::WrapSub(m, 2);
+}
+
+TPoint FigureSequencer::VertexPoint(std::int32_t p) const {
+  const long double theta =
+      static_cast<long double>(p) * static_cast<long double>(AngleStep) * kPi / 180.0L;
+  const long double r = static_cast<long double>(Radius);
+  return TPoint{arith::WrapAdd(CenterX, arith::Round(std::sin(theta) * r)),
+                arith::WrapSub(CenterY, arith::Round(std::cos(theta) * r))};
+}
+
+void FigureSequencer::SetGeometry(std::int32_t w, std::int32_t h) {
+  CenterX = arith::Div(w, 2);
+  CenterY = arith::Div(h, 2);
+  Radius = arith::WrapSub(std::min(CenterX, CenterY), 20);
+}
+
+void FigureSequencer::BeginFigure() {
+  Direction = +1;
+  VertexCursor = -1;
+  AngleStep = arith::FloatDiv(360, PointCount);
+}
+
+TickResult FigureSequencer::Tick() {
+  TickResult result;
+  const std::int32_t n = PointCount;
+  const std::int32_t c = FigureStep(n);
+  std::int32_t p = VertexCursor;
+  if (arith::Mod(p, n) != 0) {
+    if (p == -1) {
+      // First edge of the figure: the closing one, from vertex (n-1)*c,
+      // which sits at the same place as n - c, to vertex 0.
+      p = arith::WrapSub(n, c);
+      result.moveTo = VertexPoint(p);
+      p = 0;
+    }
+    result.lineTo = VertexPoint(p);
+    VertexCursor = arith::WrapAdd(p, c);
+    return result;
+  }
+  VertexCursor = -1;
+  NextCount();
+  AngleStep = arith::FloatDiv(360, PointCount);
+  result.completed = true;
+  return result;
+}
+
+void FigureSequencer::NextCount() {
+  if (PingPong) {
+    if (PointCount == EndCount && Direction == +1) Direction = -1;
+    if (PointCount == StartCount && Direction == -1) Direction = +1;
+  }
+  std::int32_t change = Direction;
+  if (OnlyEven && !Odd(PointCount)) change = arith::WrapMul(2, Direction);
+  PointCount = arith::WrapAdd(PointCount, change);
+}
+
+}  // namespace lumora
