@@ -23,6 +23,7 @@ struct TFont {
   std::string Name = "MS Sans Serif";
   TColorValue Color = clBlack;
   std::int32_t Height = 13;  // > 0: cell height in pixels; reading returns the value set
+  std::uint8_t Charset = 1;  // the platform's character set number; text drawing ignores it
 };
 
 // Drawing state and operations over one raster, with the pixel rules of the

@@ -27,6 +27,10 @@ class TComponent {
   TComponent* Owner() const { return owner_; }
   const std::vector<TComponent*>& Components() const { return componentList_; }
 
+ protected:
+  // Frees everything owned, last created first.
+  void DestroyOwned();
+
  private:
   TComponent* owner_;
   std::vector<std::unique_ptr<TComponent>> owned_;
@@ -55,7 +59,7 @@ class TControl : public TComponent {
                          std::int32_t height);
 
   bool Visible() const { return visible_; }
-  void SetVisible(bool v);
+  virtual void SetVisible(bool v);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
   bool Enabled() const { return enabled_; }
@@ -79,12 +83,15 @@ class TControl : public TComponent {
   ControlPeer* Peer() const { return peer_.get(); }
   // Creates the peers of this control and of its children, parents first.
   void Realize(Backend& backend);
+  // Frees the peers of the children, then this control's own.
+  void DestroyPeers();
 
  protected:
+  void InitVisible(bool v) { visible_ = v; }
   void NotifyPeer(Prop p) {
     if (peer_) peer_->Changed(p);
   }
-  // Called after the bounds changed, before the peer hears of it.
+  // Called after the bounds changed and the peer heard of it.
   virtual void BoundsChanged(const TRect& /*old*/) {}
 
  private:

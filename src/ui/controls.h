@@ -65,6 +65,9 @@ class TCheckBox : public TControl {
   TCheckBoxState state_ = TCheckBoxState::cbUnchecked;
 };
 
+// Text split into lines at CR LF, LF or CR; a final line break adds no line.
+std::vector<std::string> SplitLines(const std::string& text);
+
 class TMemo : public TControl {
  public:
   explicit TMemo(TComponent* owner);

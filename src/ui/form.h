@@ -34,8 +34,8 @@ class TForm : public TWinControl {
   std::function<void(char& key)> OnKeyPress;
   std::function<void()> OnClick;
 
-  // Shows the window, creating its widgets the first time.
-  void ShowWindow();
+  // Showing a form creates its widgets the first time.
+  void SetVisible(bool v) override;
   // Runs OnClose, hides the window; closing the main form ends the program.
   void Close();
 
@@ -51,6 +51,9 @@ class TForm : public TWinControl {
 
  protected:
   void BoundsChanged(const TRect& old) override;
+  // Runs OnCreate; a derived form calls it at the end of its constructor,
+  // once its components exist.
+  void DoCreate();
 
  private:
   TFrameInsets Insets() const;

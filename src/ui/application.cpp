@@ -1,0 +1,52 @@
+#include "ui/application.h"
+
+namespace lumora {
+
+TApplication* Application = nullptr;
+static TScreen theScreen;
+TScreen* Screen = &theScreen;
+
+TApplication::TApplication(Backend& backend) : TComponent(nullptr), backend_(backend) {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  // Forms and their timers are freed by the base destructor, which still
+  // needs the application to reach the backend; clear the pointer last.
+  DestroyOwned();
+  if (Application == this) Application = nullptr;
+}
+
+std::string TApplication::ParamStr(std::size_t index) const {
+  if (index == 0 || index > Arguments.size()) return {};
+  return Arguments[index - 1];
+}
+
+void TApplication::FormCreated(TForm* form) {
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::Run() {
+  if (!mainForm_ || terminated_) return;
+  mainForm_->Show();
+  backend_.RunMessageLoop();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  backend_.QuitMessageLoop();
+}
+
+std::string TApplication::MessageWithFullStop(const std::string& message) {
+  if (!message.empty() && message.back() == '.') return message;
+  return message + ".";
+}
+
+void TApplication::HandleException(const std::exception& e) {
+  backend_.ShowMessageBox(Title, MessageWithFullStop(e.what()), TMessageIcon::Error);
+}
+
+std::int32_t TScreen::Width() const { return Application->GetBackend().ScreenSize().Width; }
+std::int32_t TScreen::Height() const { return Application->GetBackend().ScreenSize().Height; }
+
+}  // namespace lumora

@@ -1,0 +1,25 @@
+#include "ui/timer.h"
+
+#include "ui/application.h"
+
+namespace lumora {
+
+TTimer::~TTimer() {
+  if (interval_ != 0 && Application) Application->GetBackend().StopTimer(*this);
+}
+
+void TTimer::SetInterval(std::uint32_t ms) {
+  if (ms == interval_) return;
+  interval_ = ms;
+  Backend& backend = Application->GetBackend();
+  backend.StopTimer(*this);
+  if (ms != 0) backend.StartTimer(*this, ms);
+}
+
+void TTimer::Fire() {
+  Application->Dispatch([this] {
+    if (OnTimer) OnTimer();
+  });
+}
+
+}  // namespace lumora
