@@ -10,6 +10,9 @@ namespace lumora {
 // A raster with the canvas that draws on it. Setting a size it already has
 // keeps the picture.
 class TBitmap {
+  // Declared first: the canvas below draws on it.
+  Raster raster_;
+
  public:
   TBitmap() : Canvas(raster_) {}
   TBitmap(const TBitmap&) = delete;
@@ -26,9 +29,6 @@ class TBitmap {
   TCanvas Canvas;
   // Fires after every change of size.
   std::function<void()> OnResized;
-
- private:
-  Raster raster_;
 };
 
 struct TPicture {

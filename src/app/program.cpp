@@ -1,0 +1,34 @@
+#include "app/program.h"
+
+#include <cctype>
+
+#include "app/st.h"
+#include "ui/application.h"
+
+namespace lumora {
+
+bool IsPreviewSwitch(const std::string& firstArgument) {
+  return firstArgument.size() > 1 &&
+         std::toupper(static_cast<unsigned char>(firstArgument[1])) == 'P';
+}
+
+std::unique_ptr<TApplication> CreateProgram(Backend& backend,
+                                            const std::vector<std::string>& args) {
+  auto app = std::make_unique<TApplication>(backend);
+  app->Arguments = args;
+  app->Initialize();
+  // A preview start creates no window: the message loop then returns at once.
+  if (IsPreviewSwitch(app->ParamStr(1))) return app;
+  app->Title = "Quillaris";
+  auto* form = new TForm1(app.get());  // its FormCreate runs here
+  app->Icon = form->Icon;
+  return app;
+}
+
+int RunProgram(Backend& backend, const std::vector<std::string>& args) {
+  std::unique_ptr<TApplication> app = CreateProgram(backend, args);
+  app->Run();
+  return 0;
+}
+
+}  // namespace lumora
