@@ -1,0 +1,520 @@
+#include "settings/reg_document.h"
+
+#include <cstdio>
+
+namespace lumora {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimLeft(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size() && IsSpace(s[i])) ++i;
+  return s.substr(i);
+}
+
+std::string TrimRight(const std::string& s) {
+  std::size_t n = s.size();
+  while (n > 0 && (IsSpace(s[n - 1]) || s[n - 1] == '\r')) --n;
+  return s.substr(0, n);
+}
+
+std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
+
+bool StartsWithNoCase(const std::string& s, std::size_t pos, const std::string& prefix) {
+  return s.size() - pos >= prefix.size() && RegNamesEqual(s.substr(pos, prefix.size()), prefix);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A quoted name starting at s[pos] == '"', with \\ and \" escapes. Returns
+// the position after the closing quote, or npos when it is not closed.
+std::size_t ParseQuoted(const std::string& s, std::size_t pos, std::string& out) {
+  out.clear();
+  for (std::size_t i = pos + 1; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) {
+      out += s[++i];
+    } else if (s[i] == '"') {
+      return i + 1;
+    } else {
+      out += s[i];
+    }
+  }
+  return std::string::npos;
+}
+
+// Name and the start of the data of a value line ("name"=data or @=data).
+bool SplitValueLine(const std::string& line, std::string& name, std::size_t& dataPos) {
+  std::size_t pos;
+  if (line.empty()) return false;
+  if (line[0] == '@') {
+    name.clear();
+    pos = 1;
+  } else if (line[0] == '"') {
+    pos = ParseQuoted(line, 0, name);
+    if (pos == std::string::npos) return false;
+  } else {
+    return false;
+  }
+  while (pos < line.size() && IsSpace(line[pos])) ++pos;
+  if (pos >= line.size() || line[pos] != '=') return false;
+  ++pos;
+  while (pos < line.size() && IsSpace(line[pos])) ++pos;
+  dataPos = pos;
+  return true;
+}
+
+bool ParseHexBytes(const std::string& data, std::vector<unsigned char>& bytes) {
+  bytes.clear();
+  const std::string all = Trim(data);
+  if (all.empty()) return true;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = all.find(',', start);
+    const std::string token = Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (token.empty() || token.size() > 2) return false;
+    int value = 0;
+    for (char c : token) {
+      const int d = HexDigit(c);
+      if (d < 0) return false;
+      value = value * 16 + d;
+    }
+    bytes.push_back(static_cast<unsigned char>(value));
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+// The data after '=': dword:, a quoted string, hex: or hex(N):, or - for a
+// removal. False when it is none of these.
+bool ParseData(const std::string& raw, RegDocument::Value& value) {
+  const std::string data = TrimRight(raw);
+  if (data == "-") {
+    value = {};
+    return true;
+  }
+  if (!data.empty() && data[0] == '"') {
+    std::string text;
+    const std::size_t end = ParseQuoted(data, 0, text);
+    if (end != data.size()) return false;
+    value = {RegValueType::String, 0};
+    return true;
+  }
+  if (StartsWithNoCase(data, 0, "dword:")) {
+    const std::string digits = data.substr(6);
+    if (digits.empty() || digits.size() > 8) return false;
+    std::uint32_t v = 0;
+    for (char c : digits) {
+      const int d = HexDigit(c);
+      if (d < 0) return false;
+      v = v * 16 + static_cast<std::uint32_t>(d);
+    }
+    value = {RegValueType::DWord, v};
+    return true;
+  }
+  if (!StartsWithNoCase(data, 0, "hex")) return false;
+  std::size_t pos = 3;
+  unsigned type = 3;  // REG_BINARY
+  if (pos < data.size() && data[pos] == '(') {
+    const std::size_t close = data.find(')', pos);
+    if (close == std::string::npos || close == pos + 1 || close - pos > 9) return false;
+    type = 0;
+    for (std::size_t i = pos + 1; i < close; ++i) {
+      const int d = HexDigit(data[i]);
+      if (d < 0) return false;
+      type = type * 16 + static_cast<unsigned>(d);
+    }
+    pos = close + 1;
+  }
+  if (pos >= data.size() || data[pos] != ':') return false;
+  std::vector<unsigned char> bytes;
+  if (!ParseHexBytes(data.substr(pos + 1), bytes)) return false;
+  switch (type) {
+    case 1:  // REG_SZ
+    case 2:  // REG_EXPAND_SZ
+      value = {RegValueType::String, 0};
+      break;
+    case 3:  // REG_BINARY
+      value = {RegValueType::Binary, 0};
+      break;
+    case 4:  // REG_DWORD, little-endian
+      if (bytes.size() == 4) {
+        value = {RegValueType::DWord, static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                                          static_cast<std::uint32_t>(bytes[2]) << 16 |
+                                          static_cast<std::uint32_t>(bytes[3]) << 24};
+      } else {
+        value = {RegValueType::Other, 0};
+      }
+      break;
+    default:
+      value = {RegValueType::Other, 0};
+  }
+  return true;
+}
+
+// Splits a section name (without the brackets and the deletion dash) into
+// whether it lies under HKEY_CURRENT_USER and the path below it.
+bool SplitHive(const std::string& name, std::string& path) {
+  const std::size_t slash = name.find('\\');
+  const std::string root = name.substr(0, slash);
+  if (!RegNamesEqual(root, "HKEY_CURRENT_USER") && !RegNamesEqual(root, "HKCU")) return false;
+  path = slash == std::string::npos ? std::string() : NormalizeKeyPath(name.substr(slash + 1));
+  return true;
+}
+
+// True when key equals ancestor or lies below it.
+bool IsAtOrBelow(const std::string& key, const std::string& ancestor) {
+  if (ancestor.empty()) return true;
+  if (key.size() < ancestor.size()) return false;
+  if (!RegNamesEqual(key.substr(0, ancestor.size()), ancestor)) return false;
+  return key.size() == ancestor.size() || key[ancestor.size()] == '\\';
+}
+
+std::string Excerpt(const std::string& line) {
+  std::string s = Trim(line);
+  if (s.size() > 60) s = s.substr(0, 57) + "...";
+  return s;
+}
+
+// UTF-16 LE (after the byte-order mark) to UTF-8. Unpaired surrogates become
+// U+FFFD; an odd trailing byte is dropped and reported through oddByte.
+std::string Utf16LeToUtf8(const std::string& bytes, std::size_t start, bool& oddByte) {
+  std::string out;
+  auto unit = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+  };
+  auto put = [&](std::uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  std::size_t i = start;
+  for (; i + 1 < bytes.size(); i += 2) {
+    std::uint32_t u = unit(i);
+    if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+      const std::uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    put(u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+  }
+  oddByte = i < bytes.size();
+  return out;
+}
+
+std::string Utf8ToUtf16Le(const std::string& s) {
+  std::string out = "\xFF\xFE";
+  auto put16 = [&](std::uint32_t u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp = 0xFFFD;
+    std::size_t len = 1;
+    if (c < 0x80) {
+      cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+    }
+    if (len > 1) {
+      bool ok = i + len <= s.size();
+      std::uint32_t v = c & (0x7F >> len);
+      for (std::size_t k = 1; ok && k < len; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        ok = (cc & 0xC0) == 0x80;
+        v = v << 6 | (cc & 0x3F);
+      }
+      if (ok) {
+        cp = v;
+      } else {
+        len = 1;
+      }
+    }
+    i += len;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put16(0xD800 + (cp >> 10));
+      put16(0xDC00 + (cp & 0x3FF));
+    } else {
+      put16(cp);
+    }
+  }
+  return out;
+}
+
+std::string EscapeName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+RegDocument RegDocument::Parse(const std::string& bytes, const std::string& fileName) {
+  RegDocument doc;
+  std::string text;
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    doc.encoding_ = Encoding::Utf16Le;
+    bool oddByte = false;
+    text = Utf16LeToUtf8(bytes, 2, oddByte);
+    if (oddByte) doc.warnings_.push_back(fileName + ": UTF-16 text ends in the middle of a character");
+  } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    doc.encoding_ = Encoding::Utf8Bom;
+    text = bytes.substr(3);
+  } else {
+    text = bytes;
+  }
+
+  // Physical lines, each with its ending.
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t nl = text.find('\n', start);
+    std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  if (!lines.empty()) {
+    const std::string& first = lines.front();
+    if (first.size() >= 2 && first.compare(first.size() - 2, 2, "\r\n") == 0) {
+      doc.newline_ = "\r\n";
+    } else if (!first.empty() && first.back() == '\n') {
+      doc.newline_ = "\n";
+    }
+  }
+
+  auto warn = [&](std::size_t line, const std::string& what, const std::string& content) {
+    doc.warnings_.push_back(fileName + ":" + std::to_string(line) + ": " + what + ": " + Excerpt(content));
+  };
+  auto strip = [](const std::string& line) {
+    std::string s = line;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+  };
+
+  bool inSection = false;  // a section (known or not) is open
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t lineNo = i + 1;
+    Entry e;
+    e.text = lines[i];
+    std::string content = Trim(strip(lines[i]));
+
+    if (i == 0) {
+      if (content == kHeader || content == "REGEDIT4") {
+        e.kind = Kind::Header;
+        doc.entries_.push_back(std::move(e));
+        continue;
+      }
+      bool allBlank = true;
+      for (const std::string& l : lines) allBlank = allBlank && Trim(strip(l)).empty();
+      if (!allBlank) warn(lineNo, std::string("missing header \"") + kHeader + "\"", content);
+    }
+
+    if (content.empty()) {
+      e.kind = Kind::Blank;
+    } else if (content[0] == ';') {
+      e.kind = Kind::Comment;
+    } else if (content[0] == '[') {
+      inSection = true;
+      if (content.back() != ']' || content.size() < 3) {
+        e.kind = Kind::Unknown;
+        e.endsSection = true;
+        warn(lineNo, "key name not understood", content);
+      } else {
+        e.kind = Kind::Section;
+        std::string name = content.substr(1, content.size() - 2);
+        if (!name.empty() && name[0] == '-') {
+          e.deletion = true;
+          name.erase(0, 1);
+        }
+        e.hive = SplitHive(name, e.path);
+      }
+    } else {
+      std::string name;
+      std::size_t dataPos = 0;
+      if (!SplitValueLine(content, name, dataPos)) {
+        e.kind = Kind::Unknown;
+        warn(lineNo, "line not understood", content);
+      } else {
+        // Hex data may go on over lines that end in a backslash.
+        std::string data = content.substr(dataPos);
+        if (StartsWithNoCase(data, 0, "hex")) {
+          while (!data.empty() && data.back() == '\\' && i + 1 < lines.size()) {
+            data.pop_back();
+            ++i;
+            e.text += lines[i];
+            data += Trim(strip(lines[i]));
+          }
+        }
+        if (!ParseData(data, e.value)) {
+          e.kind = Kind::Unknown;
+          warn(lineNo, "value data not understood", content);
+        } else if (!inSection) {
+          e.kind = Kind::Unknown;
+          warn(lineNo, "value outside of any key", content);
+        } else {
+          e.kind = Kind::Value;
+          e.name = name;
+        }
+      }
+    }
+    doc.entries_.push_back(std::move(e));
+  }
+
+  bool allBlank = true;
+  for (const Entry& e : doc.entries_) allBlank = allBlank && e.kind == Kind::Blank;
+  if (allBlank) doc.entries_.clear();
+  return doc;
+}
+
+std::string RegDocument::Serialize() const {
+  std::string text;
+  for (const Entry& e : entries_) text += e.text;
+  switch (encoding_) {
+    case Encoding::Utf8:
+      return text;
+    case Encoding::Utf8Bom:
+      return "\xEF\xBB\xBF" + text;
+    case Encoding::Utf16Le:
+      return Utf8ToUtf16Le(text);
+  }
+  return text;
+}
+
+RegDocument::Scan RegDocument::ScanFor(const std::string& keyPath, const std::string& name) const {
+  const std::string key = NormalizeKeyPath(keyPath);
+  Scan scan;
+  bool inKey = false;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    const int index = static_cast<int>(i);
+    if (e.kind == Kind::Section) {
+      inKey = false;
+      if (!e.hive) continue;
+      if (e.deletion) {
+        if (IsAtOrBelow(key, e.path)) scan = Scan{};
+      } else if (RegNamesEqual(e.path, key)) {
+        inKey = true;
+        scan.lastSection = scan.insertAfter = index;
+      }
+    } else if (e.endsSection) {
+      inKey = false;
+    } else if (inKey && (e.kind == Kind::Value || e.kind == Kind::Unknown)) {
+      scan.insertAfter = index;
+      if (e.kind == Kind::Value && RegNamesEqual(e.name, name)) scan.lastAssign = index;
+    }
+  }
+  return scan;
+}
+
+bool RegDocument::KeyExists(const std::string& keyPath) const {
+  const std::string key = NormalizeKeyPath(keyPath);
+  if (key.empty()) return true;
+  std::vector<std::string> live;
+  for (const Entry& e : entries_) {
+    if (e.kind != Kind::Section || !e.hive) continue;
+    if (e.deletion) {
+      std::vector<std::string> kept;
+      for (std::string& p : live) {
+        if (!IsAtOrBelow(p, e.path)) kept.push_back(std::move(p));
+      }
+      live.swap(kept);
+    } else {
+      live.push_back(e.path);
+    }
+  }
+  for (const std::string& p : live) {
+    if (IsAtOrBelow(p, key)) return true;
+  }
+  return false;
+}
+
+RegDocument::Value RegDocument::Find(const std::string& keyPath, const std::string& name) const {
+  const Scan scan = ScanFor(keyPath, name);
+  if (scan.lastAssign < 0) return {};
+  return entries_[static_cast<std::size_t>(scan.lastAssign)].value;
+}
+
+RegDocument::Entry RegDocument::ValueEntry(const std::string& name, std::int32_t value) const {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(static_cast<std::uint32_t>(value)));
+  Entry e;
+  e.kind = Kind::Value;
+  e.name = name;
+  e.value = {RegValueType::DWord, static_cast<std::uint32_t>(value)};
+  e.text = (name.empty() ? std::string("@") : "\"" + EscapeName(name) + "\"") + "=dword:" + hex + newline_;
+  return e;
+}
+
+void RegDocument::EnsureEndsWithNewline(std::size_t index) {
+  std::string& text = entries_[index].text;
+  if (text.empty() || text.back() != '\n') text += newline_;
+}
+
+void RegDocument::SetDWord(const std::string& keyPath, const std::string& name, std::int32_t value) {
+  if (entries_.empty() || entries_.front().kind != Kind::Header) {
+    Entry header;
+    header.kind = Kind::Header;
+    header.text = kHeader + newline_;
+    Entry blank;
+    blank.kind = Kind::Blank;
+    blank.text = newline_;
+    entries_.insert(entries_.begin(), {header, blank});
+  }
+
+  const Scan scan = ScanFor(keyPath, name);
+  if (scan.lastAssign >= 0) {
+    entries_[static_cast<std::size_t>(scan.lastAssign)] = ValueEntry(name, value);
+    return;
+  }
+  if (scan.lastSection >= 0) {
+    const std::size_t after = static_cast<std::size_t>(scan.insertAfter);
+    EnsureEndsWithNewline(after);
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(after) + 1, ValueEntry(name, value));
+    return;
+  }
+
+  EnsureEndsWithNewline(entries_.size() - 1);
+  Entry blank;
+  blank.kind = Kind::Blank;
+  blank.text = newline_;
+  if (entries_.back().kind != Kind::Blank) entries_.push_back(blank);
+  Entry section;
+  section.kind = Kind::Section;
+  section.hive = true;
+  section.path = NormalizeKeyPath(keyPath);
+  section.text = "[HKEY_CURRENT_USER" + (section.path.empty() ? std::string() : "\\" + section.path) + "]" + newline_;
+  entries_.push_back(section);
+  entries_.push_back(ValueEntry(name, value));
+  entries_.push_back(blank);
+}
+
+}  // namespace lumora

@@ -1,0 +1,64 @@
+#pragma once
+// The registry of the current user kept in a text file, for systems without
+// a registry of their own (POSIX only; Windows uses its real registry).
+#ifndef _WIN32
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "settings/registry.h"
+
+namespace lumora {
+
+// $XDG_CONFIG_HOME/lumora/settings.reg, or $HOME/.config/lumora/settings.reg
+// when XDG_CONFIG_HOME is unset, empty or not an absolute path.
+std::string SettingsPathFor(const char* xdgConfigHome, const char* home);
+// The same for this process's environment (the password database stands in
+// for an unset HOME).
+std::string DefaultSettingsPath();
+
+class RegFile;
+
+// HKEY_CURRENT_USER as a registry export file that regedit imports unchanged:
+// the header line, a [HKEY_CURRENT_USER\...] section per key, and values
+// such as "int"=dword:0000014d. Everything else in the file (comments, other
+// keys, values of other types, lines that cannot be read) is kept where it
+// is.
+//
+// Reads see the file as it is now: it is read again whenever it changed on
+// disk. Each write takes an exclusive lock (flock on PATH.lock next to the
+// file), reads the file afresh, changes that one value, and replaces the file
+// atomically (a temporary file in the same directory, fsync, rename), so
+// concurrent writers never lose each other's values and a failed write
+// leaves the old file untouched. The directory is made (mode 0700) on the
+// first write; a new file gets CRLF line endings and mode 0600, an existing
+// one keeps its line endings, encoding (UTF-8, UTF-8 with BOM or the UTF-16
+// LE that regedit exports) and mode. A symbolic link is followed, and the
+// file it points to is replaced.
+//
+// Lines that cannot be read are reported as "file:line: what", each printed
+// once to the warnings stream when the file is loaded and kept in Warnings().
+class RegFileBackend : public RegistryBackend {
+ public:
+  // Warnings go to standard error.
+  explicit RegFileBackend(std::string path);
+  RegFileBackend(std::string path, std::ostream& warnings);
+  ~RegFileBackend() override;
+
+  // Opening with create never fails for want of the file: the key's section
+  // is written with its first value.
+  std::unique_ptr<RegistryKey> OpenCurrentUserKey(const std::string& path, bool create) override;
+
+  // What was not understood in the file as it is now.
+  std::vector<std::string> Warnings();
+  const std::string& path() const;
+
+ private:
+  std::shared_ptr<RegFile> file_;
+};
+
+}  // namespace lumora
+
+#endif  // _WIN32

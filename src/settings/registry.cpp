@@ -1,0 +1,95 @@
+#include "settings/registry.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/error.h"
+
+namespace lumora {
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+[[noreturn]] void ThrowNamed(const char* what, const std::string& name) {
+  throw Error(std::string(what) + " '" + name + "'");
+}
+
+}  // namespace
+
+std::string NormalizeKeyPath(const std::string& path) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) {
+      if (!out.empty()) out += '\\';
+      out.append(path, start, end - start);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+bool RegNamesEqual(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+bool RegNameLess::operator()(const std::string& a, const std::string& b) const {
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](char x, char y) { return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y)); });
+}
+
+TRegistry::TRegistry(RegistryBackend& backend) : backend_(backend) {}
+
+bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
+  const bool relative = path.empty() || path[0] != '\\';
+  std::string full = NormalizeKeyPath(relative && key_ ? path_ + "\\" + path : path);
+  std::unique_ptr<RegistryKey> key = backend_.OpenCurrentUserKey(full, canCreate);
+  if (!key) return false;
+  key_ = std::move(key);
+  path_ = std::move(full);
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  key_.reset();
+  path_.clear();
+}
+
+bool TRegistry::ValueExists(const std::string& name) { return key_ && key_->ValueExists(name); }
+
+RegValueType TRegistry::GetDataType(const std::string& name) {
+  return key_ ? key_->ValueType(name) : RegValueType::None;
+}
+
+std::int32_t TRegistry::ReadInteger(const std::string& name) {
+  const RegValueType type = GetDataType(name);
+  if (type == RegValueType::None) ThrowNamed("Failed to get data for", name);
+  if (type != RegValueType::DWord) ThrowNamed("Invalid data type for", name);
+  try {
+    return key_->ReadDWord(name);
+  } catch (const std::exception&) {
+    // Gone or changed type since it was looked at (another process wrote).
+    std::throw_with_nested(Error("Failed to get data for '" + name + "'"));
+  }
+}
+
+bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
+
+void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
+  if (!key_) ThrowNamed("Failed to set data for", name);
+  try {
+    key_->WriteDWord(name, value);
+  } catch (const std::exception&) {
+    // The user sees the fixed message; the store's reason rides along nested.
+    std::throw_with_nested(Error("Failed to set data for '" + name + "'"));
+  }
+}
+
+void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+
+}  // namespace lumora
