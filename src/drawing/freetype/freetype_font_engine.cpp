@@ -1,0 +1,338 @@
+#include "drawing/freetype/freetype_font_engine.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#ifdef LUMORA_WITH_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace lumora {
+
+namespace {
+
+// Cache limits: sizes kept per face and glyphs kept per size. Past them the
+// cache starts over, which only costs re-rendering.
+constexpr std::size_t kMaxSizesPerFace = 16;
+constexpr std::size_t kMaxGlyphsPerSize = 2048;
+// How many of the fonts fontconfig proposes are tried before giving up.
+constexpr int kMaxCandidates = 16;
+
+struct Glyph {
+  FT_Pos advance = 0;  // 26.6 pixels
+  std::int32_t left = 0;
+  std::int32_t top = 0;  // rows above the baseline
+  std::int32_t width = 0;
+  std::int32_t rows = 0;
+  std::vector<std::uint8_t> coverage;
+};
+
+struct SizeEntry {
+  FT_Size size = nullptr;
+  std::int32_t cell = 0;
+  std::int32_t baseline = 0;  // rows from the top of the cell
+  std::unordered_map<std::uint32_t, Glyph> glyphs;
+};
+
+struct FaceEntry {
+  FT_Face face = nullptr;
+  std::string file;
+  std::map<std::int32_t, SizeEntry> sizes;
+};
+
+struct Candidate {
+  std::string file;
+  int index = 0;
+};
+
+std::vector<std::uint32_t> DecodeUtf8(const std::string& text) {
+  constexpr std::uint32_t kReplacement = 0xFFFD;
+  std::vector<std::uint32_t> out;
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = s[i];
+    int extra = 0;
+    std::uint32_t cp = 0;
+    std::uint32_t min = 0;
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1, cp = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2, cp = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3, cp = c & 0x07, min = 0x10000;
+    } else {
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    for (; j < n && j <= i + std::size_t(extra) && (s[j] & 0xC0) == 0x80; ++j) cp = (cp << 6) | (s[j] & 0x3F);
+    if (j != i + 1 + std::size_t(extra) || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(kReplacement);
+      i = j;  // skip the broken sequence as one character
+      continue;
+    }
+    out.push_back(cp);
+    i = j;
+  }
+  return out;
+}
+
+std::int32_t ClampHeight(std::int32_t height) {
+  constexpr std::int32_t m = FreeTypeFontEngine::kMaxCell;
+  return std::clamp(height, -m, m);
+}
+
+#ifndef LUMORA_WITH_FONTCONFIG
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Face names of the usual Windows fonts and their files.
+std::string WindowsFontFile(const std::string& faceName) {
+  static const std::pair<const char*, const char*> kFiles[] = {
+      {"times new roman", "times.ttf"},    {"arial", "arial.ttf"},
+      {"courier new", "cour.ttf"},         {"ms sans serif", "micross.ttf"},
+      {"microsoft sans serif", "micross.ttf"}, {"tahoma", "tahoma.ttf"},
+      {"verdana", "verdana.ttf"},          {"segoe ui", "segoeui.ttf"},
+      {"terminal", "cour.ttf"},
+  };
+  const std::string name = Lower(faceName);
+  for (const auto& [face, file] : kFiles)
+    if (name == face) return file;
+  return {};
+}
+
+std::string WindowsFontsDirectory() {
+  const char* root = std::getenv("WINDIR");
+  if (!root || !*root) root = std::getenv("SystemRoot");
+  std::string dir = root && *root ? root : "C:\\Windows";
+  if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+  return dir + "Fonts\\";
+}
+#endif
+
+}  // namespace
+
+struct FreeTypeFontEngine::Impl {
+  FT_Library library = nullptr;
+  std::string fontFile;
+  std::map<std::pair<std::string, int>, FaceEntry> faces;  // by file and index
+  std::map<std::string, FaceEntry*> byName;                  // nullptr: nothing loads
+
+  ~Impl() {
+    for (auto& [key, entry] : faces) FT_Done_Face(entry.face);  // frees its sizes too
+    if (library) FT_Done_FreeType(library);
+  }
+
+  std::vector<Candidate> Candidates(const std::string& faceName) const {
+    std::vector<Candidate> out;
+#ifdef LUMORA_WITH_FONTCONFIG
+    if (FcPattern* pattern = FcPatternCreate()) {
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
+      FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+      FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result = FcResultNoMatch;
+      if (FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result)) {
+        for (int i = 0; i < set->nfont && int(out.size()) < kMaxCandidates; ++i) {
+          FcChar8* file = nullptr;
+          int index = 0;
+          if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+          if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+          out.push_back({reinterpret_cast<const char*>(file), index});
+        }
+        FcFontSetDestroy(set);
+      }
+      FcPatternDestroy(pattern);
+    }
+    if (!fontFile.empty()) out.push_back({fontFile, 0});
+#else
+    const std::string dir = WindowsFontsDirectory();
+    const std::string byFace = WindowsFontFile(faceName);
+    if (!byFace.empty()) out.push_back({dir + byFace, 0});
+    if (!fontFile.empty()) out.push_back({fontFile, 0});
+    for (const char* file : {"times.ttf", "arial.ttf", "segoeui.ttf", "tahoma.ttf"})
+      out.push_back({dir + file, 0});
+#endif
+    return out;
+  }
+
+  FaceEntry* Load(const Candidate& c) {
+    const auto key = std::make_pair(c.file, c.index);
+    if (auto it = faces.find(key); it != faces.end()) return &it->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, c.file.c_str(), c.index, &face) != 0) return nullptr;
+    if (!FT_IS_SCALABLE(face) || face->ascender - face->descender <= 0) {
+      FT_Done_Face(face);
+      return nullptr;
+    }
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    FaceEntry& entry = faces[key];
+    entry.face = face;
+    entry.file = c.file;
+    return &entry;
+  }
+
+  FaceEntry* Resolve(const std::string& faceName) {
+    if (auto it = byName.find(faceName); it != byName.end()) return it->second;
+    FaceEntry* found = nullptr;
+    for (const Candidate& c : Candidates(faceName)) {
+      if ((found = Load(c)) != nullptr) break;
+    }
+    byName[faceName] = found;
+    return found;
+  }
+
+  SizeEntry* Size(FaceEntry& fe, std::int32_t height) {
+    height = ClampHeight(height);
+    if (auto it = fe.sizes.find(height); it != fe.sizes.end()) return &it->second;
+    if (fe.sizes.size() >= kMaxSizesPerFace) {
+      for (auto& [h, s] : fe.sizes) FT_Done_Size(s.size);
+      fe.sizes.clear();
+    }
+    FT_Face face = fe.face;
+    FT_Size size = nullptr;
+    if (FT_New_Size(face, &size) != 0) return nullptr;
+    FT_Activate_Size(size);
+    FT_Error error = 0;
+    std::int32_t cell = 0;
+    if (height >= 0) {
+      cell = height > 0 ? height : kDefaultCell;
+      FT_Size_RequestRec request{};
+      request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+      request.height = FT_Long(cell) * 64;
+      error = FT_Request_Size(face, &request);
+    } else {
+      error = FT_Set_Pixel_Sizes(face, 0, FT_UInt(-height));
+      if (!error) {
+        const FT_Pos dim = FT_MulFix(face->ascender - face->descender, size->metrics.y_scale);
+        cell = std::max<std::int32_t>(1, std::int32_t((dim + 32) >> 6));
+      }
+    }
+    if (error) {
+      FT_Done_Size(size);
+      return nullptr;
+    }
+    SizeEntry& entry = fe.sizes[height];
+    entry.size = size;
+    entry.cell = cell;
+    entry.baseline = std::int32_t((FT_MulFix(face->ascender, size->metrics.y_scale) + 32) >> 6);
+    return &entry;
+  }
+
+  const Glyph& GlyphOf(FaceEntry& fe, SizeEntry& se, std::uint32_t cp) {
+    if (auto it = se.glyphs.find(cp); it != se.glyphs.end()) return it->second;
+    Glyph g;
+    FT_Face face = fe.face;
+    FT_Activate_Size(se.size);
+    const FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0) {
+      const FT_GlyphSlot slot = face->glyph;
+      const FT_Bitmap& bm = slot->bitmap;
+      g.advance = slot->advance.x;
+      g.left = slot->bitmap_left;
+      g.top = slot->bitmap_top;
+      const bool gray = bm.pixel_mode == FT_PIXEL_MODE_GRAY;
+      const bool mono = bm.pixel_mode == FT_PIXEL_MODE_MONO;
+      if ((gray || mono) && bm.buffer) {
+        g.width = std::int32_t(bm.width);
+        g.rows = std::int32_t(bm.rows);
+        g.coverage.resize(std::size_t(g.width) * std::size_t(g.rows));
+        const int grays = gray && bm.num_grays > 1 ? bm.num_grays : 256;
+        const std::size_t step = std::size_t(bm.pitch < 0 ? -bm.pitch : bm.pitch);
+        for (std::int32_t r = 0; r < g.rows; ++r) {
+          // A negative pitch stores the rows bottom-up.
+          const std::size_t from = bm.pitch < 0 ? std::size_t(g.rows - 1 - r) : std::size_t(r);
+          const unsigned char* src = bm.buffer + from * step;
+          std::uint8_t* dst = g.coverage.data() + std::size_t(r) * std::size_t(g.width);
+          for (std::int32_t x = 0; x < g.width; ++x) {
+            if (mono) {
+              dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            } else {
+              dst[x] = std::uint8_t(grays == 256 ? src[x] : src[x] * 255 / (grays - 1));
+            }
+          }
+        }
+      }
+    }
+    return se.glyphs.emplace(cp, std::move(g)).first->second;
+  }
+};
+
+FreeTypeFontEngine::FreeTypeFontEngine(std::string fontFile) : impl_(std::make_unique<Impl>()) {
+  impl_->fontFile = std::move(fontFile);
+  if (FT_Init_FreeType(&impl_->library) != 0) impl_->library = nullptr;
+}
+
+FreeTypeFontEngine::~FreeTypeFontEngine() = default;
+
+std::string FreeTypeFontEngine::FaceFile(const std::string& faceName) {
+  if (!impl_->library) return {};
+  const FaceEntry* fe = impl_->Resolve(faceName);
+  return fe ? fe->file : std::string();
+}
+
+TextImage FreeTypeFontEngine::Render(const std::string& faceName, std::int32_t height,
+                                     const std::string& utf8Text) {
+  TextImage image;
+  if (!impl_->library) return image;
+  FaceEntry* fe = impl_->Resolve(faceName);
+  if (!fe) return image;
+  SizeEntry* se = impl_->Size(*fe, height);
+  if (!se) return image;
+  if (se->glyphs.size() > kMaxGlyphsPerSize) se->glyphs.clear();
+
+  const std::vector<std::uint32_t> text = DecodeUtf8(utf8Text);
+  // Glyphs stay where they are in the map while it grows, so the pointers
+  // hold for the whole call.
+  std::vector<const Glyph*> glyphs;
+  glyphs.reserve(text.size());
+  std::int64_t total = 0;  // 26.6
+  for (std::uint32_t cp : text) {
+    glyphs.push_back(&impl_->GlyphOf(*fe, *se, cp));
+    total += glyphs.back()->advance;
+  }
+
+  image.Height = se->cell;
+  image.Width = std::int32_t(std::min<std::int64_t>((total + 32) >> 6, 1 << 24));
+  image.Coverage.assign(std::size_t(image.Width) * std::size_t(image.Height), 0);
+  std::int64_t pen = 0;
+  for (const Glyph* g : glyphs) {
+    const std::int64_t originX = (pen + 32) >> 6;
+    pen += g->advance;
+    const std::int64_t x0 = originX + g->left;
+    const std::int64_t y0 = std::int64_t(se->baseline) - g->top;
+    for (std::int32_t r = 0; r < g->rows; ++r) {
+      const std::int64_t y = y0 + r;
+      if (y < 0 || y >= image.Height) continue;
+      const std::uint8_t* src = g->coverage.data() + std::size_t(r) * std::size_t(g->width);
+      std::uint8_t* dst = image.Coverage.data() + std::size_t(y) * std::size_t(image.Width);
+      for (std::int32_t c = 0; c < g->width; ++c) {
+        const std::int64_t x = x0 + c;
+        if (x < 0 || x >= image.Width) continue;
+        dst[x] = std::max(dst[x], src[c]);
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace lumora

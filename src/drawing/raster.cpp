@@ -1,0 +1,68 @@
+#include "drawing/raster.h"
+
+#include <algorithm>
+
+#include "engine/error.h"
+
+namespace lumora {
+
+namespace {
+
+// Larger rasters than this (a 16384 x 16384 picture) are refused the way the
+// platform refuses a bitmap it cannot allocate, instead of exhausting memory.
+constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
+
+void CheckSize(std::int32_t width, std::int32_t height) {
+  if (std::int64_t(width) * height > kMaxPixels)
+    throw Error("Not enough storage is available to process this command");
+}
+
+}  // namespace
+
+Raster::Raster(std::int32_t width, std::int32_t height, TColorValue fill) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  CheckSize(width, height);
+  pixels_.assign(std::size_t(width) * std::size_t(height), ToNative(fill));
+  width_ = width;
+  height_ = height;
+}
+
+void Raster::Resize(std::int32_t width, std::int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_) return;
+  CheckSize(width, height);
+  std::vector<std::uint32_t> next(std::size_t(width) * std::size_t(height), ToNative(clWhite));
+  const std::int32_t keepW = std::min(width, width_);
+  const std::int32_t keepH = std::min(height, height_);
+  for (std::int32_t y = 0; y < keepH; ++y) {
+    const std::uint32_t* src = pixels_.data() + std::size_t(y) * std::size_t(width_);
+    std::copy(src, src + keepW, next.data() + std::size_t(y) * std::size_t(width));
+  }
+  pixels_.swap(next);
+  width_ = width;
+  height_ = height;
+}
+
+TColorValue Raster::Pixel(std::int32_t x, std::int32_t y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0xFFFFFFFFu;
+  return FromNative(pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]);
+}
+
+void Raster::SetPixel(std::int32_t x, std::int32_t y, TColorValue color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = ToNative(color);
+}
+
+void Raster::FillRect(const TRect& rect, TColorValue color) {
+  const TRect r = Intersect(rect, Bounds());
+  if (r.IsEmpty()) return;
+  const std::uint32_t native = ToNative(color);
+  for (std::int32_t y = r.top; y < r.bottom; ++y) {
+    std::uint32_t* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
+    std::fill(row + r.left, row + r.right, native);
+  }
+}
+
+}  // namespace lumora
