@@ -1,0 +1,109 @@
+# shellcheck shell=bash
+# Helpers for running Lumora on a virtual X server; sourced by scripts/run.sh
+# and the end-to-end tests. Every process is started here by PID and stopped by
+# that PID only.
+
+# xvfb_start [WxHxD]: starts Xvfb on a display number the server picks itself
+# (the first free one) and waits until it answers. Sets XVFB_PID and
+# XVFB_DISPLAY (":N"). Returns non-zero when the server does not come up.
+xvfb_start() {
+  local screen=${1:-1920x1080x24}
+  local fdfile
+  fdfile=$(mktemp)
+  XVFB_LOG=${XVFB_LOG:-/dev/null}
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fdfile" >>"$XVFB_LOG" 2>&1 &
+  XVFB_PID=$!
+  XVFB_DISPLAY=
+  local i
+  for ((i = 0; i < 200; i++)); do
+    if [[ -s "$fdfile" ]]; then
+      XVFB_DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
+      break
+    fi
+    if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+      break
+    fi
+    sleep 0.05
+  done
+  rm -f "$fdfile"
+  if [[ -z "$XVFB_DISPLAY" ]]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  for ((i = 0; i < 200; i++)); do
+    if xdpyinfo -display "$XVFB_DISPLAY" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "Xvfb on $XVFB_DISPLAY does not answer" >&2
+  return 1
+}
+
+# xvfb_stop: ends the server started by xvfb_start.
+xvfb_stop() {
+  if [[ -n "${XVFB_PID:-}" ]]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+  fi
+}
+
+# stop_pid PID: ends a process this shell started (TERM, then KILL) and reaps it.
+stop_pid() {
+  local pid=$1 i
+  [[ -n "$pid" ]] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for ((i = 0; i < 40; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# wait_exit PID SECONDS: waits until the child PID ends; prints its exit
+# status and returns 0, or returns 1 when it is still running after SECONDS.
+wait_exit() {
+  local pid=$1 limit=$2 i status
+  for ((i = 0; i < limit * 20; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      echo "$status"
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# find_window DISPLAY NAME SECONDS: prints the id of the first visible window
+# whose title is exactly NAME once one exists; returns 1 after SECONDS.
+find_window() {
+  local display=$1 name=$2 limit=$3 i ids
+  for ((i = 0; i < limit * 10; i++)); do
+    ids=$(DISPLAY=$display xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null </dev/null || true)
+    if [[ -n "$ids" ]]; then
+      head -n 1 <<<"$ids"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# window_geometry DISPLAY ID: prints "X Y W H" of a window, absolute position.
+window_geometry() {
+  xwininfo -display "$1" -id "$2" | awk '
+    /Absolute upper-left X:/ {x = $NF}
+    /Absolute upper-left Y:/ {y = $NF}
+    /^ *Width:/ {w = $NF}
+    /^ *Height:/ {h = $NF}
+    END {print x, y, w, h}'
+}
+
+# screenshot DISPLAY FILE.png: saves the root window as a PNG.
+screenshot() {
+  import -display "$1" -window root "$2"
+}

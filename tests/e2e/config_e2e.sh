@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The configuration switches (/c, -C, /c:1234) open the windowed layout: a
+# window of about 542x309, not full screen, whose drawing area on the right
+# (right of the 281-pixel options panel) shows only the cleared surface with
+# its border ring, nothing drawn; Escape with the window focused ends the
+# program with status 0.
+set -euo pipefail
+export TEST_NAME=config
+# shellcheck source=tests/e2e/e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+require_screen_check
+
+xvfb_start 1920x1080x24
+panel_width=281
+
+run_case() {
+  local name=$1 arg=$2
+  local label="lumora $arg"
+  echo "--- $label"
+  start_lumora "$name" "$arg"
+
+  local wid
+  if ! wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
+    fail "$label: no visible window titled Lumora within 10 s"
+    stop_pid "$LUMORA_PID"
+    LUMORA_PID=
+    return
+  fi
+  local x y w h
+  read -r x y w h < <(window_geometry "$XVFB_DISPLAY" "$wid")
+  if ((w >= 400 && w <= 700 && h >= 200 && h <= 450)); then
+    pass "$label: a ${w}x${h} window at ($x,$y)"
+  else
+    fail "$label: the window is ${w}x${h} at ($x,$y), not about 542x309"
+  fi
+
+  # Give it time in which a running animation would have drawn edges.
+  sleep 1.5
+  if ! kill -0 "$LUMORA_PID" 2>/dev/null; then
+    fail "$label: the program ended on its own"
+    expect_exit 1 "$label"
+    return
+  fi
+  shoot "$name"
+  local surface="$((x + panel_width)),$y,$((w - panel_width)),$h"
+  if "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" --blank --surface "$surface" \
+    >"$E2E_OUT/$name-check.txt" 2>&1; then
+    pass "$label: the drawing area $surface shows the cleared surface, nothing drawn"
+  else
+    fail "$label: the drawing area $surface is not a cleared surface:"
+    sed 's/^/    /' "$E2E_OUT/$name-check.txt"
+  fi
+
+  press_key "$wid" Escape
+  expect_exit 5 "$label, Escape"
+}
+
+run_case slash-c /c
+run_case dash-C -C
+run_case with-handle /c:1234
+
+finish

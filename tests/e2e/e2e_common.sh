@@ -1,0 +1,126 @@
+# shellcheck shell=bash
+# Shared set-up of the end-to-end tests, sourced by each *_e2e.sh script after
+# it sets TEST_NAME. $1 of the script is the path of the built lumora; $2, when
+# given, the path of screen_check (else it is looked up in the build tree).
+#
+# Gives each test a fresh settings directory (XDG_CONFIG_HOME), a runtime
+# directory, an output directory for screenshots and logs
+# ($LUMORA_E2E_OUT/<test>, default ./e2e-out/<test>), and a trap that stops
+# whatever the test started: the program, helper processes and Xvfb.
+
+e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/xvfb-lib.sh
+source "$e2e_here/../../scripts/xvfb-lib.sh"
+
+LUMORA=${1:-}
+if [[ -z "$LUMORA" || ! -x "$LUMORA" ]]; then
+  echo "usage: $0 PATH/TO/lumora [PATH/TO/screen_check]" >&2
+  exit 2
+fi
+LUMORA=$(cd "$(dirname "$LUMORA")" && pwd)/$(basename "$LUMORA")
+SCREEN_CHECK=${2:-${LUMORA_SCREEN_CHECK:-$(dirname "$LUMORA")/tests/e2e/screen_check}}
+
+E2E_TMP=$(mktemp -d)
+chmod 700 "$E2E_TMP"
+mkdir -p "$E2E_TMP/config" "$E2E_TMP/runtime"
+E2E_OUT=${LUMORA_E2E_OUT:-$PWD/e2e-out}/$TEST_NAME
+mkdir -p "$E2E_OUT"
+rm -f "$E2E_OUT"/*
+XVFB_LOG=$E2E_OUT/xvfb.log
+
+LUMORA_PID=
+E2E_HELPER_PIDS=()
+E2E_FAILURES=0
+
+e2e_cleanup() {
+  stop_pid "$LUMORA_PID"
+  local pid
+  for pid in "${E2E_HELPER_PIDS[@]}"; do
+    stop_pid "$pid"
+  done
+  xvfb_stop
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+
+pass() {
+  echo "ok: $*"
+}
+
+# finish: the test's verdict and exit status.
+finish() {
+  if ((E2E_FAILURES)); then
+    echo "$TEST_NAME: $E2E_FAILURES check(s) failed; screenshots and logs in $E2E_OUT"
+    exit 1
+  fi
+  echo "$TEST_NAME: all checks passed"
+  exit 0
+}
+
+# lumora_env: the environment the program runs in; DISPLAY is added by the
+# caller (or left out).
+lumora_env() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime" "$@"
+}
+
+# start_lumora LOGNAME [ARG]: starts the program on the virtual display, with
+# ARG as its only argument when given; sets LUMORA_PID.
+start_lumora() {
+  local log=$E2E_OUT/$1.log
+  shift
+  lumora_env DISPLAY="$XVFB_DISPLAY" "$LUMORA" "$@" </dev/null >"$log" 2>&1 &
+  LUMORA_PID=$!
+}
+
+# expect_exit SECONDS WHAT: the program must end within SECONDS with status 0.
+expect_exit() {
+  local limit=$1 what=$2 status
+  if status=$(wait_exit "$LUMORA_PID" "$limit"); then
+    LUMORA_PID=
+    if [[ $status == 0 ]]; then
+      pass "$what: the program ended with status 0"
+    else
+      fail "$what: the program ended with status $status"
+    fi
+  else
+    fail "$what: the program is still running after ${limit} s"
+    stop_pid "$LUMORA_PID"
+    LUMORA_PID=
+  fi
+}
+
+# press_key WINDOW KEY: focuses the window and presses KEY on the keyboard.
+press_key() {
+  DISPLAY=$XVFB_DISPLAY xdotool windowfocus --sync "$1" </dev/null >/dev/null 2>&1 || true
+  DISPLAY=$XVFB_DISPLAY xdotool key "$2" </dev/null
+}
+
+# xdo ARGS...: xdotool on the virtual display.
+xdo() {
+  DISPLAY=$XVFB_DISPLAY xdotool "$@" </dev/null
+}
+
+# elapsed_ms START_NS: milliseconds since START_NS (from date +%s%N).
+elapsed_ms() {
+  echo $((($(date +%s%N) - $1) / 1000000))
+}
+
+# shoot NAME: root-window screenshot NAME.png and its binary PPM NAME.ppm in
+# the output directory.
+shoot() {
+  screenshot "$XVFB_DISPLAY" "$E2E_OUT/$1.png" &&
+    convert "$E2E_OUT/$1.png" -depth 8 "ppm:$E2E_OUT/$1.ppm"
+}
+
+require_screen_check() {
+  if [[ ! -x "$SCREEN_CHECK" ]]; then
+    echo "screen_check not found at $SCREEN_CHECK (build the screen_check target)" >&2
+    exit 2
+  fi
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Mouse closing with the default settings: in the full-screen run, moving the
+# mouse does not close the window (closing on movement is off), a click does
+# (closing on click is on), and the program ends with status 0. In the
+# configuration window neither closes it.
+set -euo pipefail
+export TEST_NAME=mouse
+# shellcheck source=tests/e2e/e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+xvfb_start 1920x1080x24
+
+# Full-screen run.
+start_lumora slash-s /s
+if wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
+  sleep 0.5
+  xdo mousemove 700 400
+  sleep 0.3
+  xdo mousemove 1200 800
+  sleep 0.3
+  xdo mousemove 500 300
+  sleep 0.5
+  if kill -0 "$LUMORA_PID" 2>/dev/null; then
+    pass "/s: moving the mouse leaves the program running"
+  else
+    fail "/s: moving the mouse ended the program"
+    expect_exit 1 "/s, mouse moves"
+  fi
+  if [[ -n "$LUMORA_PID" ]]; then
+    xdo click 1
+    expect_exit 5 "/s, click"
+  fi
+else
+  fail "/s: no visible window titled Lumora within 10 s"
+fi
+stop_pid "$LUMORA_PID"
+LUMORA_PID=
+
+# Configuration window: clicks and moves over the drawing area do nothing.
+start_lumora slash-c /c
+if wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
+  read -r x y w h < <(window_geometry "$XVFB_DISPLAY" "$wid")
+  cx=$((x + w - 60)) cy=$((y + h / 2))
+  sleep 0.5
+  xdo mousemove "$cx" "$cy"
+  sleep 0.2
+  xdo mousemove $((cx + 20)) $((cy + 20))
+  sleep 0.2
+  xdo click 1
+  sleep 0.5
+  if kill -0 "$LUMORA_PID" 2>/dev/null; then
+    pass "/c: moves and a click over the drawing area leave the program running"
+    press_key "$wid" Escape
+    expect_exit 5 "/c, Escape"
+  else
+    fail "/c: a move or click over the drawing area ended the program"
+    expect_exit 1 "/c"
+  fi
+else
+  fail "/c: no visible window titled Lumora within 10 s"
+fi
+
+finish
