@@ -389,9 +389,6 @@ RegDocument RegDocument::Parse(const std::string& bytes, const std::string& file
     doc.entries_.push_back(std::move(e));
   }
 
-  bool allBlank = true;
-  for (const Entry& e : doc.entries_) allBlank = allBlank && e.kind == Kind::Blank;
-  if (allBlank) doc.entries_.clear();
   return doc;
 }
 
@@ -480,6 +477,10 @@ void RegDocument::EnsureEndsWithNewline(std::size_t index) {
 }
 
 void RegDocument::SetDWord(const std::string& keyPath, const std::string& name, std::int32_t value) {
+  // A file of nothing but blank lines is written afresh.
+  bool allBlank = true;
+  for (const Entry& e : entries_) allBlank = allBlank && e.kind == Kind::Blank;
+  if (allBlank) entries_.clear();
   if (entries_.empty() || entries_.front().kind != Kind::Header) {
     Entry header;
     header.kind = Kind::Header;
@@ -496,9 +497,17 @@ void RegDocument::SetDWord(const std::string& keyPath, const std::string& name, 
     return;
   }
   if (scan.lastSection >= 0) {
-    const std::size_t after = static_cast<std::size_t>(scan.insertAfter);
-    EnsureEndsWithNewline(after);
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(after) + 1, ValueEntry(name, value));
+    std::size_t at = static_cast<std::size_t>(scan.insertAfter);
+    EnsureEndsWithNewline(at);
+    const std::string last = TrimRight(entries_[at].text.substr(0, entries_[at].text.size() - 1));
+    if (!last.empty() && last.back() == '\\') {
+      // A line that goes on would swallow the new one: end it with a blank.
+      Entry blank;
+      blank.kind = Kind::Blank;
+      blank.text = newline_;
+      entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(++at), blank);
+    }
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at) + 1, ValueEntry(name, value));
     return;
   }
 

@@ -1,0 +1,149 @@
+#include "settings/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <string>
+
+#include "engine/error.h"
+#include "settings/memory_registry.h"
+#include "settings/settings_layout.h"
+
+namespace lumora {
+namespace {
+
+template <class F>
+std::string ErrorOf(F f) {
+  try {
+    f();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true)); }
+
+  MemoryRegistry backend;
+  TRegistry reg{backend};
+};
+
+TEST_F(RegistryTest, EmptyKeyHasNoValues) {
+  EXPECT_TRUE(backend.KeyExists("Software\\Velmoth"));
+  for (const char* name : settings::kLoadOrder) EXPECT_FALSE(reg.ValueExists(name)) << name;
+}
+
+TEST_F(RegistryTest, IntegersReadBackAsWritten) {
+  for (std::int32_t value : {0, 320, -1, -7, INT32_MIN, INT32_MAX}) {
+    reg.WriteInteger("int", value);
+    EXPECT_TRUE(reg.ValueExists("int"));
+    EXPECT_EQ(reg.GetDataType("int"), RegValueType::DWord);
+    EXPECT_EQ(reg.ReadInteger("int"), value);
+  }
+}
+
+TEST_F(RegistryTest, BooleansAreWrittenAsZeroOrOneAndReadAsNonZero) {
+  reg.WriteBool("pingpong", true);
+  EXPECT_EQ(backend.DWord(settings::kKeyPath, "pingpong"), 1);
+  reg.WriteBool("pingpong", false);
+  EXPECT_EQ(backend.DWord(settings::kKeyPath, "pingpong"), 0);
+
+  const struct {
+    std::int32_t stored;
+    bool read;
+  } cases[] = {{0, false}, {1, true}, {5, true}, {-1, true}, {INT32_MIN, true}};
+  for (const auto& c : cases) {
+    backend.SetDWord(settings::kKeyPath, "onlyeven", c.stored);
+    EXPECT_EQ(reg.ReadBool("onlyeven"), c.read) << c.stored;
+  }
+}
+
+TEST_F(RegistryTest, ValueOfAnotherTypeFailsTheRead) {
+  for (RegValueType type : {RegValueType::String, RegValueType::Binary, RegValueType::Other}) {
+    backend.SetValue(settings::kKeyPath, "num", type);
+    EXPECT_TRUE(reg.ValueExists("num"));
+    EXPECT_EQ(reg.GetDataType("num"), type);
+    EXPECT_EQ(ErrorOf([&] { reg.ReadInteger("num"); }), "Invalid data type for 'num'");
+    EXPECT_EQ(ErrorOf([&] { reg.ReadBool("num"); }), "Invalid data type for 'num'");
+  }
+}
+
+TEST_F(RegistryTest, MissingValueFailsTheRead) {
+  EXPECT_EQ(ErrorOf([&] { reg.ReadInteger("int"); }), "Failed to get data for 'int'");
+}
+
+TEST_F(RegistryTest, RefusedWriteFailsWithTheStoresReasonNested) {
+  backend.RefuseWrite("total");
+  reg.WriteInteger("int", 5);
+  EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("total", 3); }), "Failed to set data for 'total'");
+  EXPECT_FALSE(reg.ValueExists("total"));
+  try {
+    reg.WriteInteger("total", 3);
+  } catch (const Error& e) {
+    EXPECT_THROW(std::rethrow_if_nested(e), RegistryWriteError);
+  }
+
+  backend.RefuseAllWrites(true);
+  EXPECT_EQ(ErrorOf([&] { reg.WriteBool("pingpong", true); }), "Failed to set data for 'pingpong'");
+  EXPECT_EQ(backend.DWord(settings::kKeyPath, "int"), 5);
+  ASSERT_EQ(backend.WriteLog().size(), 1u);
+}
+
+TEST_F(RegistryTest, NamesIgnoreCase) {
+  reg.WriteInteger("Int", 9);
+  EXPECT_TRUE(reg.ValueExists("INT"));
+  EXPECT_EQ(reg.ReadInteger("int"), 9);
+}
+
+TEST(RegistryKeyTest, WithoutAnOpenKeyNothingExistsAndEveryWriteFails) {
+  MemoryRegistry backend;
+  backend.FailOpen(true);
+  TRegistry reg(backend);
+  EXPECT_FALSE(reg.OpenKey(settings::kKeyPath, true));
+  EXPECT_FALSE(reg.ValueExists("int"));
+  EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("int", 1); }), "Failed to set data for 'int'");
+  EXPECT_EQ(ErrorOf([&] { reg.ReadInteger("num"); }), "Failed to get data for 'num'");
+  EXPECT_TRUE(backend.WriteLog().empty());
+}
+
+TEST(RegistryKeyTest, OpenKeyCreatesOnlyWhenAllowed) {
+  MemoryRegistry backend;
+  TRegistry reg(backend);
+  EXPECT_FALSE(reg.OpenKey(settings::kKeyPath, false));
+  EXPECT_FALSE(backend.KeyExists(settings::kKeyPath));
+  EXPECT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  EXPECT_EQ(reg.CurrentPath(), "Software\\Velmoth");
+  EXPECT_TRUE(backend.KeyExists(settings::kKeyPath));
+}
+
+TEST(RegistryKeyTest, RelativePathsOpenBelowTheOpenKey) {
+  MemoryRegistry backend;
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey("Software", true));
+  ASSERT_TRUE(reg.OpenKey("Velmoth\\", true));
+  EXPECT_EQ(reg.CurrentPath(), "Software\\Velmoth");
+  ASSERT_TRUE(reg.OpenKey("\\Other", true));
+  EXPECT_EQ(reg.CurrentPath(), "Other");
+
+  // A failed open keeps the key that was open.
+  reg.WriteInteger("int", 4);
+  EXPECT_FALSE(reg.OpenKey("Missing", false));
+  EXPECT_EQ(reg.CurrentPath(), "Other");
+  EXPECT_EQ(reg.ReadInteger("int"), 4);
+}
+
+// A name misspelt in one of the two orders would never persist its setting.
+TEST(SettingsLayoutTest, LoadAndSaveOrdersNameTheSameSixteenValues) {
+  const std::set<std::string> saved(settings::kSaveOrder.begin(), settings::kSaveOrder.end());
+  const std::set<std::string> loaded(settings::kLoadOrder.begin(), settings::kLoadOrder.end());
+  EXPECT_EQ(saved.size(), 16u);
+  EXPECT_EQ(loaded, saved);
+  EXPECT_STREQ(settings::kLoadOrder[1], "num");
+  EXPECT_STREQ(settings::kLoadOrder[2], "num");
+}
+
+}  // namespace
+}  // namespace lumora
