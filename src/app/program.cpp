@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/h.h"
 #include "app/st.h"
 #include "ui/application.h"
 
@@ -12,7 +13,7 @@ bool IsPreviewSwitch(const std::string& firstArgument) {
          std::toupper(static_cast<unsigned char>(firstArgument[1])) == 'P';
 }
 
-std::unique_ptr<TApplication> CreateProgram(Backend& backend,
+std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& registry,
                                             const std::vector<std::string>& args) {
   auto app = std::make_unique<TApplication>(backend);
   app->Arguments = args;
@@ -20,13 +21,15 @@ std::unique_ptr<TApplication> CreateProgram(Backend& backend,
   // A preview start creates no window: the message loop then returns at once.
   if (IsPreviewSwitch(app->ParamStr(1))) return app;
   app->Title = "Quillaris";
-  auto* form = new TForm1(app.get());  // its FormCreate runs here
+  auto* form = new TForm1(app.get(), registry);  // its FormCreate runs here
+  new THelpForm(app.get());                     // loads the readme
   app->Icon = form->Icon;
   return app;
 }
 
-int RunProgram(Backend& backend, const std::vector<std::string>& args) {
-  std::unique_ptr<TApplication> app = CreateProgram(backend, args);
+int RunProgram(Backend& backend, RegistryBackend& registry,
+               const std::vector<std::string>& args) {
+  std::unique_ptr<TApplication> app = CreateProgram(backend, registry, args);
   app->Run();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "app/st_shared.h"
 #include "app/star_icon.h"
 #include "drawing/overlays.h"
 #include "engine/arith.h"
@@ -14,8 +15,6 @@ namespace lumora {
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
 TFont WindowFont() {
   TFont f;
   f.Name = "Terminal";
@@ -25,12 +24,10 @@ TFont WindowFont() {
   return f;
 }
 
-// A timer interval is unsigned: a negative delay becomes a very long one.
 std::uint32_t IntervalOf(std::int32_t ms) { return static_cast<std::uint32_t>(ms); }
 
-}  // namespace
-
-TForm1::TForm1(TComponent* owner) : TForm(owner) {
+TForm1::TForm1(TComponent* owner, RegistryBackend& registry)
+    : TForm(owner), registry_(registry) {
   Form1 = this;
   CreateComponents();
   DoCreate();
@@ -64,20 +61,7 @@ void TForm1::CreateComponents() {
   GroupBox1->SetColor(clSilver);
   GroupBox1->SetFont(WindowFont());
 
-  auto makeButton = [this](const char* name, const char* caption, std::int32_t left,
-                           std::int32_t top, std::int32_t width, std::int32_t tab) {
-    auto* b = new TButton(this);
-    b->Name = name;
-    b->SetParent(GroupBox1);
-    b->SetBounds(left, top, width, 25);
-    b->SetCaption(caption);
-    b->SetFont(WindowFont());
-    b->SetTabOrder(tab);
-    return b;
-  };
-  Button1 = makeButton("Button1", "Start", 200, 140, 75, 15);
-  Button2 = makeButton("Button2", "Pause", 200, 164, 75, 16);
-  Button3 = makeButton("Button3", "Stop", 200, 188, 75, 17);
+  CreatePanel();
 
   Timer1 = new TTimer(this);
   Timer1->Name = "Timer1";
@@ -98,9 +82,6 @@ void TForm1::CreateComponents() {
   Timer1->OnTimer = [this] { Timer1Timer(); };
   Timer2->OnTimer = [this] { Timer2Timer(); };
   Timer3->OnTimer = [this] { Timer3Timer(); };
-  Button1->OnClick = [this] { Button1Click(); };
-  Button2->OnClick = [this] { Button2Click(); };
-  Button3->OnClick = [this] { Button3Click(); };
 }
 
 // ---- start-up and layouts ----
@@ -111,6 +92,7 @@ void TForm1::FormCreate() {
   std::string mode = Application->ParamStr(1);
   mode = mode.size() > 1 ? mode.substr(1) : std::string();
   ConfigMode = !mode.empty() && std::toupper(static_cast<unsigned char>(mode[0])) == 'C';
+  RegLoad();
   Formalize();
   if (!ConfigMode) Button1Click();
   if (DisplayTime) Timer3->SetInterval(125);
@@ -122,7 +104,7 @@ void TForm1::FormResize() {
   if (Timer1->Running()) Button1Click();
 }
 
-void TForm1::FormClose() {}
+void TForm1::FormClose() { RegSave(); }
 
 void TForm1::Formalize() {
   if (ConfigMode) {
@@ -256,6 +238,7 @@ void TForm1::FormKeyPress(char& key) {
     default:
       return;
   }
+  Reg->WriteInteger("int", LineDelay);
   Timer1->SetInterval(IntervalOf(LineDelay));
 }
 

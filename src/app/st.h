@@ -4,9 +4,11 @@
 // timers that draw edge by edge, the overlays, and the keys and mouse rules
 // that pause, stop and close it.
 #include <cstdint>
+#include <memory>
 
 #include "drawing/color.h"
 #include "engine/figure_sequencer.h"
+#include "settings/registry.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/image.h"
@@ -16,7 +18,8 @@ namespace lumora {
 
 class TForm1 : public TForm {
  public:
-  explicit TForm1(TComponent* owner);
+  // The settings live in the current user's registry that registry stands for.
+  TForm1(TComponent* owner, RegistryBackend& registry);
   ~TForm1() override;
 
   // Components.
@@ -25,10 +28,37 @@ class TForm1 : public TForm {
   TTimer* Timer1;  // line timer: one edge per tick
   TTimer* Timer2;  // figure timer: the pause between figures
   TTimer* Timer3;  // clock timer
+  TColorDialog* ColorDialog1;
+
+  // The options panel, inside GroupBox1.
+  TStaticText* StaticText1;
+  TEdit* Edit1;  // start number of points
+  TStaticText* StaticText2;
+  TEdit* Edit3;  // line delay
+  TStaticText* StaticText3;
+  TEdit* Edit4;  // figure delay
+  TStaticText* StaticText4;
+  TEdit* Edit2;  // end number of points
+  TCheckBox* CheckBox9;  // only even
+  TCheckBox* CheckBox3;  // ping-pong
+  TCheckBox* CheckBox1;  // random colours
+  TCheckBox* CheckBox4;  // random new star colour
+  TCheckBox* CheckBox2;  // display number of points
+  TCheckBox* CheckBox6;  // display time
+  TCheckBox* CheckBox5;  // draw frame
+  TCheckBox* CheckBox7;  // close on mouse move
+  TCheckBox* CheckBox8;  // close on mouse click
   TButton* Button1;  // Start
   TButton* Button2;  // Pause / Resume
   TButton* Button3;  // Stop
-  TColorDialog* ColorDialog1;
+  TButton* Button6;  // Help/About
+  TButton* Button7;  // font colour
+  TButton* Button5;  // lines colour
+  TButton* Button4;  // background colour
+  TStaticText* StaticText5;
+
+  // The open settings key, held for the life of the program.
+  std::unique_ptr<TRegistry> Reg;
 
   // The figure being drawn and the rule for the next count.
   FigureSequencer Figure;
@@ -85,10 +115,38 @@ class TForm1 : public TForm {
   void EraseNumber();
   void EraseTime();
 
+  // Settings store.
+  void RegLoad();
+  void RegSave();
+
+  // Options panel.
+  void Edit1Change();
+  void Edit2Change();
+  void Edit3Change();
+  void Edit4Change();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void CheckBox3Click();
+  void CheckBox4Click();
+  void CheckBox5Click();
+  void CheckBox6Click();
+  void CheckBox7Click();
+  void CheckBox8Click();
+  void CheckBox9Click();
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+
  private:
   void CreateComponents();
+  void CreatePanel();
+  void ShowValues();
+  void ShowEndCountEditable(bool editable);
   void PenForNewFigure(bool randomPen);
   TCanvas& Canvas() { return Image1->Canvas(); }
+
+  RegistryBackend& registry_;
 };
 
 extern TForm1* Form1;

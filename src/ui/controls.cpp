@@ -80,11 +80,19 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 void TMemo::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
   std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  // A directory opens as a stream on some systems but reads nothing: bad().
-  if (!in || in.bad()) throw Error("Cannot open file " + path);
+  bool readable = false;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      // A read error inside the stream buffer surfaces as an exception here.
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      readable = !in.bad();
+    }
+  } catch (const std::exception&) {
+    readable = false;
+  }
+  if (!readable) throw Error("Cannot open file " + path);
   SetLines(SplitLines(text));
 }
 

@@ -81,7 +81,7 @@ TEST_F(AnimationTest, RandomColourPerEdgeOrPerFigure) {
   for (const Case& c : cases) {
     HeadlessBackend be;
     be.Screen = {400, 400};
-    auto program = CreateProgram(be, {"/s"});
+    auto program = CreateProgram(be, registry, {"/s"});
     TForm1* f = Form1;
     f->RandomColor = c.randomColor;
     f->RandomNew = c.randomNew;
@@ -150,14 +150,13 @@ TEST_F(AnimationTest, ClockRedrawsWithoutDisturbingTheFigure) {
   EXPECT_TRUE(textLit);
 }
 
-TEST_F(AnimationTest, ClockStartsWithTheRunWhenShown) {
-  form = nullptr;
-  HeadlessBackend& be = backend;
-  auto program = CreateProgram(be, {"/s"});
-  // DisplayTime defaults to off; switched on before start-up, the clock runs.
-  Form1->DisplayTime = true;
-  Form1->FormCreate();
-  EXPECT_EQ(Form1->Timer3->Interval(), 125u);
+TEST_F(AnimationTest, ClockStartsWithTheRunWhenStoredOn) {
+  for (const char* mode : {"/s", "/c"}) {
+    HeadlessBackend be;
+    registry.SetDWord("Software\\Velmoth", "displaytime", 1);
+    auto program = CreateProgram(be, registry, {mode});
+    EXPECT_EQ(Form1->Timer3->Interval(), 125u) << mode;
+  }
 }
 
 }  // namespace

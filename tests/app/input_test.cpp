@@ -122,7 +122,7 @@ TEST_F(InputTest, MouseMovementClosesOnlyAfterTheFirstPositionAndWhenAllowed) {
   };
   for (const Case& c : cases) {
     HeadlessBackend be;
-    auto program = CreateProgram(be, {c.mode});
+    auto program = CreateProgram(be, registry, {c.mode});
     program->Run();
     TForm1* f = Form1;
     f->CloseOnMove = c.closeOnMove;
@@ -143,7 +143,7 @@ TEST_F(InputTest, ClickClosesTheFullScreenRunOnlyWhenAllowed) {
                {"/c", true, true, false}};
   for (const Case& c : cases) {
     HeadlessBackend be;
-    auto program = CreateProgram(be, {c.mode});
+    auto program = CreateProgram(be, registry, {c.mode});
     program->Run();
     Form1->CloseOnClick = c.closeOnClick;
     if (c.onImage) {

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "app/st.h"
 #include "ui/application.h"
+#include "settings/memory_registry.h"
 #include "ui/headless/headless_backend.h"
 
 namespace lumora {
@@ -17,7 +18,7 @@ namespace lumora {
 class MainWindowTest : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> args = {"/s"}) {
-    app = CreateProgram(backend, args);
+    app = CreateProgram(backend, registry, args);
     form = Form1;
     app->Run();
   }
@@ -48,6 +49,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   HeadlessBackend backend;
+  MemoryRegistry registry;
   std::unique_ptr<TApplication> app;
   TForm1* form = nullptr;
 };

@@ -7,7 +7,7 @@ using RunModeTest = MainWindowTest;
 
 TEST_F(RunModeTest, PreviewSwitchCreatesNoWindow) {
   for (const char* arg : {"/p", "-P", "/p:1234"}) {
-    auto program = CreateProgram(backend, {arg});
+    auto program = CreateProgram(backend, registry, {arg});
     EXPECT_EQ(program->MainForm(), nullptr) << arg;
     program->Run();  // returns at once
   }
@@ -20,7 +20,7 @@ TEST_F(RunModeTest, SecondCharacterDecidesTheMode) {
   } cases[] = {{{"/c"}, true}, {{"-C"}, true},  {{"/c:1234"}, true}, {{"/s"}, false},
                {{"-s"}, false}, {{"p"}, false}, {{}, false},         {{"/a"}, false}};
   for (const Case& c : cases) {
-    auto program = CreateProgram(backend, c.args);
+    auto program = CreateProgram(backend, registry, c.args);
     ASSERT_NE(Form1, nullptr);
     EXPECT_EQ(Form1->ConfigMode, c.config) << (c.args.empty() ? "(none)" : c.args[0]);
     EXPECT_EQ(Form1->Cursor(), c.config ? TCursor::crCross : TCursor::crNone);

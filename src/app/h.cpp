@@ -1,0 +1,98 @@
+#include "app/h.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/star_icon.h"
+#include "ui/application.h"
+
+namespace lumora {
+
+THelpForm* HelpForm = nullptr;
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
+// A file, not a directory, is at the path.
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+TLabel* MakeLabel(THelpForm* form, const char* name, const char* caption, std::int32_t left,
+                  std::int32_t top, std::int32_t width) {
+  auto* label = new TLabel(form);
+  label->Name = name;
+  label->SetParent(form);
+  label->SetBounds(left, top, width, 13);
+  label->SetCaption(caption);
+  label->SetFont(form->Font());
+  return label;
+}
+
+}  // namespace
+
+THelpForm::THelpForm(TComponent* owner) : TForm(owner) {
+  HelpForm = this;
+  Name = "HelpForm";
+  SetCaption("Help/About");
+  SetBorderStyle(TBorderStyle::bsSizeable);
+  SetBounds(301, 21, 460, 457);
+  SetColor(clBtnFace);
+  TFont font;
+  font.Name = "MS Sans Serif";
+  font.Height = 11;
+  font.Color = clWindowText;
+  SetFont(font);
+  Icon.Large = DrawStarIcon(32);
+  Icon.Small = DrawStarIcon(16);
+
+  Memo1 = new TMemo(this);
+  Memo1->Name = "Memo1";
+  Memo1->SetParent(this);
+  Memo1->SetBounds(10, 12, 431, 373);
+  Memo1->SetFont(font);
+  Memo1->VerticalScrollBar = true;
+  Memo1->WordWrap = true;
+  Label1 = MakeLabel(this, "Label1", "Lumora by the Velmoth team", 0, 392, 108);
+  Label2 = MakeLabel(this, "Label2", "velmoth@users.noreply.invalid", 0, 408, 134);
+  Label3 = MakeLabel(this, "Label3", "Version : 1.0", 336, 400, 59);
+  Button1 = new TButton(this);
+  Button1->Name = "Button1";
+  Button1->SetParent(this);
+  Button1->SetBounds(188, 392, 80, 25);
+  Button1->SetCaption("OK");
+  Button1->SetFont(font);
+  Button1->OnClick = [this] { Button1Click(); };
+
+  OnCreate = [this] { FormCreate(); };
+  DoCreate();
+}
+
+THelpForm::~THelpForm() {
+  if (HelpForm == this) HelpForm = nullptr;
+}
+
+std::string THelpForm::ReadmePath(const std::string& executableDirectory) {
+  return executableDirectory + kPathSeparator + "lumora_readme.txt";
+}
+
+void THelpForm::FormCreate() {
+  const std::string path = ReadmePath(Application->GetBackend().ExecutableDirectory());
+  if (FileExists(path)) {
+    Memo1->LoadFromFile(path);
+  } else {
+    Memo1->SetLines({"Readme File not found. Try to grasp the meaning of the options with your "
+                     "own forces."});
+  }
+}
+
+void THelpForm::Button1Click() { Hide(); }
+
+}  // namespace lumora

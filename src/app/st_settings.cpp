@@ -1,0 +1,87 @@
+// The sixteen settings in the registry key "Software\Velmoth": read once at
+// start-up, written whole after every change made in the panel and on close.
+#include <string>
+
+#include "app/st.h"
+#include "settings/settings_layout.h"
+#include "ui/application.h"
+
+namespace lumora {
+
+namespace {
+
+std::int32_t ReadIntegerOr(TRegistry& reg, const char* name, std::int32_t fallback) {
+  return reg.ValueExists(name) ? reg.ReadInteger(name) : fallback;
+}
+
+TColorValue ReadColorOr(TRegistry& reg, const char* name, TColorValue fallback) {
+  return reg.ValueExists(name) ? static_cast<TColorValue>(reg.ReadInteger(name)) : fallback;
+}
+
+bool ReadBoolOr(TRegistry& reg, const char* name, bool fallback) {
+  return reg.ValueExists(name) ? reg.ReadBool(name) : fallback;
+}
+
+}  // namespace
+
+void TForm1::RegLoad() {
+  Reg = std::make_unique<TRegistry>(registry_);
+  // When the key cannot be opened no value exists and every save fails,
+  // which the user then sees.
+  Reg->OpenKey(settings::kKeyPath, true);
+  if (ConfigMode && Reg->CurrentKey()) {
+    std::string notes;
+    for (const std::string& warning : Reg->CurrentKey()->Warnings()) notes += warning + "\n";
+    if (!notes.empty()) {
+      Application->GetBackend().ShowMessageBox(
+          Application->Title, "Some settings could not be read and were left as they are:\n" + notes,
+          TMessageIcon::Information);
+    }
+  }
+
+  // Each value read in turn; a value of the wrong type ends the load here and
+  // the fields after it keep what they had.
+  TRegistry& reg = *Reg;
+  LineDelay = ReadIntegerOr(reg, "int", 333);
+  Figure.PointCount = ReadIntegerOr(reg, "num", 7);
+  Figure.StartCount = ReadIntegerOr(reg, "num", 7);
+  Figure.EndCount = ReadIntegerOr(reg, "total", 128);
+  BgColor = ReadColorOr(reg, "bgcolor", clBlack);
+  FigureDelay = ReadIntegerOr(reg, "int2", 1500);
+  DrawColor = ReadColorOr(reg, "drawcolor", clLime);
+  FontColor = ReadColorOr(reg, "fontcolor", clWhite);
+  RandomColor = ReadBoolOr(reg, "randomcolor", true);
+  ShowNumber = ReadBoolOr(reg, "shownumber", true);
+  Figure.PingPong = ReadBoolOr(reg, "pingpong", false);
+  RandomNew = ReadBoolOr(reg, "randomnew", true);
+  FrameAround = ReadBoolOr(reg, "framearound", false);
+  DisplayTime = ReadBoolOr(reg, "displaytime", false);
+  CloseOnMove = ReadBoolOr(reg, "closeonmove", false);
+  CloseOnClick = ReadBoolOr(reg, "closeonclick", true);
+  Figure.OnlyEven = ReadBoolOr(reg, "onlyeven", true);
+
+  ShowValues();
+  Figure.StartCount = Figure.PointCount;
+}
+
+void TForm1::RegSave() {
+  TRegistry& reg = *Reg;
+  reg.WriteInteger("int", LineDelay);
+  reg.WriteInteger("num", Figure.StartCount);
+  reg.WriteInteger("total", Figure.EndCount);
+  reg.WriteInteger("bgcolor", static_cast<std::int32_t>(BgColor));
+  reg.WriteInteger("drawcolor", static_cast<std::int32_t>(DrawColor));
+  reg.WriteInteger("fontcolor", static_cast<std::int32_t>(FontColor));
+  reg.WriteInteger("int2", FigureDelay);
+  reg.WriteBool("randomcolor", RandomColor);
+  reg.WriteBool("shownumber", ShowNumber);
+  reg.WriteBool("pingpong", Figure.PingPong);
+  reg.WriteBool("randomnew", RandomNew);
+  reg.WriteBool("framearound", FrameAround);
+  reg.WriteBool("displaytime", DisplayTime);
+  reg.WriteBool("closeonmove", CloseOnMove);
+  reg.WriteBool("closeonclick", CloseOnClick);
+  reg.WriteBool("onlyeven", Figure.OnlyEven);
+}
+
+}  // namespace lumora
