@@ -12,12 +12,9 @@
 #include "drawing/fixed_font.h"
 #include "drawing/font_engine.h"
 #include "drawing/line_stepper.h"
+#include "drawing/printers.h"
 
 namespace lumora {
-
-void PrintTo(const TRect& r, std::ostream* os) {
-  *os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
-}
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-namespace lumora {
+#include "drawing/printers.h"
 
-void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+namespace lumora {
 
 namespace {
 
