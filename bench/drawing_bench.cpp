@@ -1,0 +1,93 @@
+// Drawing speed: star edges across a full-HD picture, and the clock text as
+// the clock timer redraws it eight times a second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "drawing/canvas.h"
+#include "drawing/fixed_font.h"
+#include "drawing/freetype/freetype_font_engine.h"
+#include "drawing/overlays.h"
+#include "drawing/raster.h"
+
+namespace lumora {
+namespace {
+
+constexpr std::int32_t kW = 1920, kH = 1080;
+
+// Vertices of a star with `points` points on the largest circle that fits.
+std::vector<TPoint> StarVertices(int points) {
+  std::vector<TPoint> v;
+  const double r = kH / 2 - 10;
+  for (int i = 0; i < points; ++i) {
+    const double a = 2 * 3.14159265358979323846 * i / points;
+    v.push_back({std::int32_t(kW / 2 + std::lround(r * std::sin(a))),
+                 std::int32_t(kH / 2 - std::lround(r * std::cos(a)))});
+  }
+  return v;
+}
+
+// One LineTo per iteration, walking a 37-point star whose edges span nearly
+// the whole height. Damage rects are collected as a window would.
+void BM_LineToStarEdges(benchmark::State& state) {
+  Raster raster(kW, kH, clBlack);
+  TCanvas canvas(raster);
+  canvas.Pen.Color = clLime;
+  std::int64_t rects = 0;
+  canvas.OnChanged = [&](const TRect&) { ++rects; };
+  const std::vector<TPoint> v = StarVertices(37);
+  const std::size_t step = 18;  // joins almost opposite vertices
+  std::size_t at = 0;
+  canvas.MoveTo(v[0].x, v[0].y);
+  for (auto _ : state) {
+    at = (at + step) % v.size();
+    canvas.LineTo(v[at].x, v[at].y);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["rects/edge"] = benchmark::Counter(double(rects) / double(state.iterations()));
+}
+BENCHMARK(BM_LineToStarEdges);
+
+// An edge that starts and ends far outside the picture: clipping must not
+// walk the outside part.
+void BM_LineToHugeClippedEdge(benchmark::State& state) {
+  Raster raster(kW, kH, clBlack);
+  TCanvas canvas(raster);
+  for (auto _ : state) {
+    canvas.MoveTo(-2000000000, 5);
+    canvas.LineTo(2000000000, 1070);
+  }
+}
+BENCHMARK(BM_LineToHugeClippedEdge);
+
+template <class Font>
+void ClockText(benchmark::State& state, Font& font) {
+  Raster raster(kW, kH, clBlack);
+  TCanvas canvas(raster);
+  canvas.SetFontEngine(&font);
+  canvas.Font.Name = "Times New Roman";
+  canvas.Font.Height = kH / 12;
+  canvas.Font.Color = clWhite;
+  canvas.Brush.Color = clBlack;
+  const char* times[] = {"12:34:56", "12:34:57", "12:34:58", "12:34:59"};
+  int i = 0;
+  for (auto _ : state) {
+    WriteTimeOn(canvas, kW, kH, kH / 12, false, times[i++ & 3]);
+  }
+}
+
+void BM_ClockTextFreeType(benchmark::State& state) {
+  FreeTypeFontEngine font;
+  ClockText(state, font);
+}
+BENCHMARK(BM_ClockTextFreeType);
+
+void BM_ClockTextFixedFont(benchmark::State& state) {
+  FixedFont font;
+  ClockText(state, font);
+}
+BENCHMARK(BM_ClockTextFixedFont);
+
+}  // namespace
+}  // namespace lumora
