@@ -1,5 +1,8 @@
 #include "settings/reg_file_backend.h"
 
+// The file store exists where there is no registry of the platform.
+#ifndef _WIN32
+
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -457,3 +460,5 @@ TEST(SettingsPathTest, FollowsXdgConfigHome) {
 
 }  // namespace
 }  // namespace lumora
+
+#endif  // _WIN32
