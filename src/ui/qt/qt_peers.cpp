@@ -106,22 +106,37 @@ QWidget* ParentWidgetOf(const TControl& control) {
   return control.Parent() ? WidgetOf(*control.Parent()) : nullptr;
 }
 
-// Puts the focusable children of one parent into the keyboard order of their
-// TabOrder; controls without one (-1) come last, in creation order. A child
-// whose peer is still being made is passed with its widget.
-void ReorderTabs(const TWinControl& parent, const TControl* newChild = nullptr,
-                 QWidget* newWidget = nullptr) {
-  std::vector<std::pair<std::int64_t, QWidget*>> order;
-  for (const TControl* child : parent.Controls()) {
-    QWidget* w = child == newChild ? newWidget : WidgetOf(*child);
-    if (!w || w->focusPolicy() == Qt::NoFocus) continue;
-    const std::int64_t key = child->TabOrder() < 0 ? INT64_MAX : child->TabOrder();
-    order.emplace_back(key, w);
+// The controls the Tab key visits, in keyboard order: the children of each
+// container by ascending TabOrder (controls without one, -1, last, in
+// creation order), a container's own children at its place in that order.
+// Only those that can take the focus now.
+void CollectTabStops(const TWinControl& parent, std::vector<QWidget*>& stops) {
+  std::vector<const TControl*> children(parent.Controls().begin(), parent.Controls().end());
+  auto key = [](const TControl* c) {
+    return c->TabOrder() < 0 ? INT64_MAX : static_cast<std::int64_t>(c->TabOrder());
+  };
+  std::stable_sort(children.begin(), children.end(),
+                   [&](const TControl* a, const TControl* b) { return key(a) < key(b); });
+  for (const TControl* child : children) {
+    QWidget* w = WidgetOf(*child);
+    if (!w || !w->isVisibleTo(w->window()) || !w->isEnabled()) continue;
+    if (w->focusPolicy() & Qt::TabFocus) stops.push_back(w);
+    if (const auto* box = dynamic_cast<const TWinControl*>(child)) CollectTabStops(*box, stops);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 1; i < order.size(); ++i)
-    QWidget::setTabOrder(order[i - 1].second, order[i].second);
+}
+
+// The control after (or before) the one holding from, round the form;
+// the first (or last) one when from is none of them.
+QWidget* NextTabStop(const TWinControl& form, const QWidget* from, bool forward) {
+  std::vector<QWidget*> stops;
+  CollectTabStops(form, stops);
+  if (stops.empty()) return nullptr;
+  const auto n = static_cast<std::ptrdiff_t>(stops.size());
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    if (from && (stops[i] == from || stops[i]->isAncestorOf(from)))
+      return stops[((forward ? i + 1 : i - 1) + n) % n];
+  }
+  return forward ? stops.front() : stops.back();
 }
 
 // Sets a palette colour. Foreground colours are left alone in the disabled
@@ -179,8 +194,7 @@ class QtPeer : public ControlPeer {
       case Prop::Cursor:
         ApplyCursor();
         break;
-      case Prop::TabOrder:
-        if (control_.Parent()) ReorderTabs(*control_.Parent());
+      case Prop::TabOrder:  // read when the Tab key is pressed
         break;
       default:
         ApplyOther(property);
@@ -197,7 +211,6 @@ class QtPeer : public ControlPeer {
     widget_->setEnabled(control_.Enabled());
     ApplyExtras();
     ApplyBounds();
-    if (control_.Parent()) ReorderTabs(*control_.Parent(), &control_, Widget());
     ApplyVisible();
   }
 
@@ -207,7 +220,13 @@ class QtPeer : public ControlPeer {
   virtual void ApplyBounds() {
     widget_->setGeometry(control_.Left(), control_.Top(), control_.Width(), control_.Height());
   }
-  virtual void ApplyVisible() { widget_->setVisible(control_.Visible()); }
+  virtual void ApplyVisible() {
+    widget_->setVisible(control_.Visible());
+    // A hidden control keeps no focus: with nothing else to take it, the
+    // keys go to the form again.
+    QWidget* focus = widget_->window()->focusWidget();
+    if (focus && !focus->isVisibleTo(widget_->window())) focus->clearFocus();
+  }
   virtual void ApplyCaption() {}
   virtual void ApplyOther(Prop) {}
   // Properties of one kind of control only, at creation.
@@ -283,12 +302,20 @@ class FormWidget : public QWidget {
     if (at.x() != form_.Left() || at.y() != form_.Top()) form_.UserMoved(at.x(), at.y());
   }
 
+  // Tab and Shift+Tab follow the controls' TabOrder.
+  bool focusNextPrevChild(bool next) override {
+    QWidget* target = NextTabStop(form_, focusWidget(), next);
+    if (!target) return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+
   void keyPressEvent(QKeyEvent* event) override {
     // Keys a focused child control did not use come up here too; the form
     // only takes those typed while it has the focus itself.
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusWidget();
     const int key = KeyChar(*event);
-    if ((focus && focus != this) || key < 0) {
+    if ((focus && focus != this && focus->isVisible()) || key < 0) {
       event->ignore();
       return;
     }
@@ -405,6 +432,7 @@ class FormPeer : public QtPeer {
       view_->setGeometry(0, 0, w, h);
       if (!view_->isVisible() || !view_->isFullScreen()) {
         view_->showFullScreen();
+        FocusFirstControl();
         view_->raise();
         view_->activateWindow();
       }
@@ -415,9 +443,16 @@ class FormPeer : public QtPeer {
     view_->resize(w, h);                     // the client area
     if (!view_->isVisible()) {
       view_->show();
+      FocusFirstControl();
       view_->raise();
       view_->activateWindow();
     }
+  }
+
+  // A window opens with the focus on its first control in keyboard order.
+  void FocusFirstControl() {
+    if (view_->focusWidget()) return;
+    if (QWidget* first = NextTabStop(form_, nullptr, true)) first->setFocus(Qt::OtherFocusReason);
   }
 
   TForm& form_;
@@ -635,6 +670,7 @@ class MemoPeer : public QtPeer {
  public:
   MemoPeer(TMemo& memo, Backend& backend) : QtPeer(memo, backend), memo_(memo) {
     view_ = new QPlainTextEdit(ParentWidgetOf(memo));
+    view_->setTabChangesFocus(true);
     SetWidget(view_);
     QObject::connect(view_, &QPlainTextEdit::textChanged, view_, [this] {
       if (!settingText_) memo_.UserChangedLines(SplitLines(view_->toPlainText().toStdString()));
