@@ -109,7 +109,8 @@ void TCanvas::TextOut(std::int32_t x, std::int32_t y, const std::string& utf8Tex
       if (alpha == 255) {
         c = fore;
       } else if (alpha != 0) {
-        c = MakeColor(Mix(RedOf(back), RedOf(fore), alpha), Mix(GreenOf(back), GreenOf(fore), alpha),
+        c = MakeColor(Mix(RedOf(back), RedOf(fore), alpha),
+                      Mix(GreenOf(back), GreenOf(fore), alpha),
                       Mix(BlueOf(back), BlueOf(fore), alpha));
       }
       row[px] = Raster::ToNative(c);

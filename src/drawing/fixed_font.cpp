@@ -22,7 +22,9 @@ TextImage FixedFont::Render(const std::string& /*faceName*/, std::int32_t height
   const auto glyphs = std::count_if(utf8Text.begin(), utf8Text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   });
-  image.Width = std::int32_t(std::min<std::int64_t>(std::int64_t(glyphs) * advance, 1 << 24));
+  // Absurdly long texts are cut at 2^28 coverage values rather than exhausting memory.
+  const std::int64_t maxWidth = (std::int64_t(1) << 28) / image.Height;
+  image.Width = std::int32_t(std::min<std::int64_t>(std::int64_t(glyphs) * advance, maxWidth));
   image.Coverage.assign(std::size_t(image.Width) * std::size_t(image.Height), 0);
   for (std::int32_t y = 1; y + 1 < image.Height; ++y) {
     std::uint8_t* row = image.Coverage.data() + std::size_t(y) * std::size_t(image.Width);

@@ -67,7 +67,8 @@ class CanvasTest : public ::testing::Test {
 };
 
 TEST_F(CanvasTest, RectangleOverTheWholeRasterLeavesAnOuterRingInThePenColour) {
-  const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1}, {2, 2}, {3, 3}, {5, 4}, {1, 4}, {7, 2}};
+  const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1}, {2, 2}, {3, 3},
+                                                         {5, 4}, {1, 4}, {7, 2}};
   for (auto [w, h] : sizes) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     Reset(w, h);
@@ -88,22 +89,27 @@ struct RectCase {
   std::vector<TRect> changed;
 };
 
+const std::vector<std::string> kBox{"......", ".PPP..", ".PbP..", ".PPP..", "......"};
+const std::vector<std::string> kUntouched{"......", "......", "......", "......", "......"};
+
+// clang-format off
 const RectCase kRects[] = {
-    {"box", 1, 1, 4, 4, {"......", ".PPP..", ".PbP..", ".PPP..", "......"}, {{1, 1, 4, 4}}},
-    {"corners given the other way round", 4, 4, 1, 1,
-     {"......", ".PPP..", ".PbP..", ".PPP..", "......"}, {{1, 1, 4, 4}}},
-    {"x swapped only", 4, 1, 1, 4, {"......", ".PPP..", ".PbP..", ".PPP..", "......"}, {{1, 1, 4, 4}}},
+    {"box", 1, 1, 4, 4, kBox, {{1, 1, 4, 4}}},
+    {"corners given the other way round", 4, 4, 1, 1, kBox, {{1, 1, 4, 4}}},
+    {"x swapped only", 4, 1, 1, 4, kBox, {{1, 1, 4, 4}}},
     {"one pixel", 2, 3, 3, 4, {"......", "......", "......", "..P...", "......"}, {{2, 3, 3, 4}}},
     {"one row", 1, 0, 5, 1, {".PPPP.", "......", "......", "......", "......"}, {{1, 0, 5, 1}}},
     {"past the top left: outline there is clipped away", -2, -2, 3, 3,
      {"bbP...", "bbP...", "PPP...", "......", "......"}, {{0, 0, 3, 3}}},
-    {"past the bottom right", 3, 2, 99, 99, {"......", "......", "...PPP", "...Pbb", "...Pbb"}, {{3, 2, 6, 5}}},
+    {"past the bottom right", 3, 2, 99, 99,
+     {"......", "......", "...PPP", "...Pbb", "...Pbb"}, {{3, 2, 6, 5}}},
     {"the whole int32 plane: only the inside shows", kMin, kMin, kMax, kMax,
      {"bbbbbb", "bbbbbb", "bbbbbb", "bbbbbb", "bbbbbb"}, {{0, 0, 6, 5}}},
-    {"zero width", 2, 1, 2, 4, {"......", "......", "......", "......", "......"}, {}},
-    {"zero height", 1, 3, 5, 3, {"......", "......", "......", "......", "......"}, {}},
-    {"outside the raster", 6, 0, 9, 5, {"......", "......", "......", "......", "......"}, {}},
+    {"zero width", 2, 1, 2, 4, kUntouched, {}},
+    {"zero height", 1, 3, 5, 3, kUntouched, {}},
+    {"outside the raster", 6, 0, 9, 5, kUntouched, {}},
 };
+// clang-format on
 
 TEST_F(CanvasTest, RectangleFillsTheHalfOpenBoxAndOutlinesItsBorder) {
   for (const RectCase& c : kRects) {
@@ -161,7 +167,9 @@ TEST_F(CanvasTest, LineToFarOutsideOnlyMovesThePen) {
   canvas.LineTo(kMin, kMax);
   std::vector<TPoint> expected;
   ForEachLinePixel({kMax, kMin + 7}, {kMin, kMax}, raster.Bounds(),
-                   [&](std::int32_t x, std::int32_t y) { expected.push_back({x, y}); });
+                   [&](std::int32_t x, std::int32_t y) {
+                     expected.push_back({x, y});
+                   });
   ASSERT_FALSE(expected.empty());
   for (TPoint p : expected) EXPECT_EQ(raster.Pixel(p.x, p.y), kPen);
 }
@@ -174,16 +182,17 @@ TEST_F(CanvasTest, LineToReportsThinRectsCoveringEveryChangedPixel) {
   struct Edge {
     TPoint from, to;
   };
-  const Edge edges[] = {{{0, 0}, {199, 149}},     {{199, 0}, {0, 149}},      {{100, 75}, {100, 75}},
-                        {{100, 75}, {250, 10}},   {{-500, 140}, {700, 3}},   {{30, -40}, {60, 400}},
-                        {{199, 149}, {0, 0}},     {{0, 74}, {199, 74}},      {{120, 149}, {120, 0}},
-                        {{-100000, -100000}, {100000, 100000}}};
+  const Edge edges[] = {{{0, 0}, {199, 149}},    {{199, 0}, {0, 149}},
+                        {{100, 75}, {100, 75}},  {{100, 75}, {250, 10}},
+                        {{-500, 140}, {700, 3}}, {{30, -40}, {60, 400}},
+                        {{199, 149}, {0, 0}},    {{0, 74}, {199, 74}},
+                        {{120, 149}, {120, 0}},  {{-100000, -100000}, {100000, 100000}}};
   for (const Edge& e : edges) {
     Reset(200, 150);
     canvas.MoveTo(e.from.x, e.from.y);
     canvas.LineTo(e.to.x, e.to.y);
-    SCOPED_TRACE(::testing::Message() << "(" << e.from.x << "," << e.from.y << ")-(" << e.to.x
-                                      << "," << e.to.y << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << "(" << e.from.x << "," << e.from.y << ")-(" << e.to.x << "," << e.to.y << ")");
     std::int64_t area = 0;
     TRect box;
     for (const TRect& r : changes) {
@@ -314,9 +323,9 @@ struct FixedFontCase {
 };
 
 TEST(FixedFont, CellAndAdvanceFollowTheHeight) {
-  const FixedFontCase cases[] = {{64, 64, 32}, {13, 13, 6},    {1, 1, 1},         {2, 2, 1},
-                                 {0, 16, 8},   {-16, 18, 9},   {-1, 1, 1},        {kMin, 2048, 1024},
-                                 {kMax, 2048, 1024}};
+  const FixedFontCase cases[] = {{64, 64, 32}, {13, 13, 6},        {1, 1, 1},
+                                 {2, 2, 1},    {0, 16, 8},         {-16, 18, 9},
+                                 {-1, 1, 1},   {kMin, 2048, 1024}, {kMax, 2048, 1024}};
   FixedFont font;
   for (const FixedFontCase& c : cases) {
     SCOPED_TRACE(c.height);
@@ -330,7 +339,7 @@ TEST(FixedFont, CellAndAdvanceFollowTheHeight) {
 TEST(FixedFont, CountsCharactersNotBytes) {
   FixedFont font;
   EXPECT_EQ(font.Render("", 10, "").Width, 0);
-  EXPECT_EQ(font.Render("", 10, "\xC3\xA9t\xC3\xA9").Width, 3 * 5);       // "été"
+  EXPECT_EQ(font.Render("", 10, "\xC3\xA9t\xC3\xA9").Width, 3 * 5);             // "été"
   EXPECT_EQ(font.Render("", 10, "\xE2\x80\x94\xF0\x9F\x99\x82").Width, 2 * 5);  // em dash, emoji
 }
 

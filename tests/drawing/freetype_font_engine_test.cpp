@@ -94,7 +94,8 @@ TEST_F(FreeTypeFontEngineTest, NegativeHeightIsTheEmHeightAndZeroADefault) {
 }
 
 TEST_F(FreeTypeFontEngineTest, ExtremeHeightsAreLimited) {
-  for (std::int32_t h : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+  for (std::int32_t h :
+       {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
     const TextImage image = fonts.Render("Times New Roman", h, "1");
     EXPECT_GE(image.Height, FreeTypeFontEngine::kMaxCell);
     EXPECT_LE(image.Height, FreeTypeFontEngine::kMaxCell * 5 / 4);
@@ -111,7 +112,8 @@ TEST_F(FreeTypeFontEngineTest, RepeatedRendersAreIdenticalAcrossSizes) {
 
 TEST_F(FreeTypeFontEngineTest, DecodesUtf8AndSurvivesBrokenSequences) {
   const std::int32_t e = fonts.Render("Times New Roman", 40, "e").Width;
-  EXPECT_EQ(fonts.Render("Times New Roman", 40, "\xC3\xA9").Width, e);  // é: one glyph, as wide as e
+  EXPECT_EQ(fonts.Render("Times New Roman", 40, "\xC3\xA9").Width,
+            e);  // é: one glyph, as wide as e
   const TextImage broken = fonts.Render("Times New Roman", 40, "a\xC3(\xFF\xE2\x82");
   EXPECT_GT(broken.Width, 0);
   EXPECT_EQ(broken.Coverage.size(), std::size_t(broken.Width) * 40);

@@ -39,6 +39,7 @@ struct LineCase {
 // Hand-worked lines in every octant and both directions; the ties are where
 // the exact line passes halfway between two pixels and the smaller
 // coordinate wins.
+// clang-format off
 const LineCase kLines[] = {
     {"x-major right-down, tie at x=2", {0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
     {"same line reversed", {4, 1}, {0, 0}, {{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
@@ -50,10 +51,14 @@ const LineCase kLines[] = {
     {"same line reversed", {0, 4}, {1, 0}, {{0, 4}, {0, 3}, {0, 2}, {1, 1}}},
     {"x-major, no ties", {0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
     {"same line reversed", {5, 2}, {0, 0}, {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}}},
-    {"shallow down: tie stays up", {0, 0}, {6, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 1}}},
-    {"shallow up: tie goes up", {0, 0}, {6, -1}, {{0, 0}, {1, 0}, {2, 0}, {3, -1}, {4, -1}, {5, -1}}},
-    {"steep left: tie goes left", {0, 0}, {-1, 6}, {{0, 0}, {0, 1}, {0, 2}, {-1, 3}, {-1, 4}, {-1, 5}}},
-    {"steep right: tie stays left", {0, 0}, {1, 6}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 4}, {1, 5}}},
+    {"shallow down: tie stays up", {0, 0}, {6, 1},
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 1}}},
+    {"shallow up: tie goes up", {0, 0}, {6, -1},
+     {{0, 0}, {1, 0}, {2, 0}, {3, -1}, {4, -1}, {5, -1}}},
+    {"steep left: tie goes left", {0, 0}, {-1, 6},
+     {{0, 0}, {0, 1}, {0, 2}, {-1, 3}, {-1, 4}, {-1, 5}}},
+    {"steep right: tie stays left", {0, 0}, {1, 6},
+     {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 4}, {1, 5}}},
     {"y-major, no ties", {0, 0}, {2, 6}, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}}},
     {"diagonal down-right", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
     {"diagonal up-left", {3, 3}, {0, 0}, {{3, 3}, {2, 2}, {1, 1}}},
@@ -66,6 +71,7 @@ const LineCase kLines[] = {
     {"one step", {7, 7}, {8, 7}, {{7, 7}}},
     {"zero length", {2, 2}, {2, 2}, {}},
 };
+// clang-format on
 
 TEST(LineStepper, LightsTheGdiPixelsInEveryOctant) {
   for (const LineCase& c : kLines) {
@@ -89,7 +95,8 @@ TEST(LineStepper, ReportsMajorAxisAndCount) {
 // exactly the pixels of the unclipped line that fall inside, in order. The
 // clips cover the raster itself and boxes touching each edge of the grid.
 TEST(LineStepper, ClippedLineIsTheUnclippedLineRestrictedToTheClip) {
-  const TRect clips[] = {{0, 0, 7, 5}, {2, 1, 5, 4}, {3, 3, 4, 4}, {-6, -6, 1, 13}, {5, -6, 13, 13}};
+  const TRect clips[] = {
+      {0, 0, 7, 5}, {2, 1, 5, 4}, {3, 3, 4, 4}, {-6, -6, 1, 13}, {5, -6, 13, 13}};
   for (const TRect& clip : clips) {
     for (int x0 = -6; x0 <= 12; ++x0)
       for (int y0 = -6; y0 <= 12; ++y0)
@@ -101,9 +108,9 @@ TEST(LineStepper, ClippedLineIsTheUnclippedLineRestrictedToTheClip) {
                 expected.push_back(p);
             const std::vector<TPoint> clipped = Walk({x0, y0}, {x1, y1}, clip);
             if (clipped != expected) {
-              ADD_FAILURE() << "line (" << x0 << "," << y0 << ")-(" << x1 << "," << y1
-                            << ") clip {" << clip.left << "," << clip.top << "," << clip.right
-                            << "," << clip.bottom << "}";
+              ADD_FAILURE() << "line (" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ") clip {"
+                            << clip.left << "," << clip.top << "," << clip.right << ","
+                            << clip.bottom << "}";
               return;
             }
           }
@@ -127,14 +134,17 @@ TEST(LineStepper, HugeCoordinatesAreExactAndOnlyTheClipIsWalked) {
               ElementsAreArray<TPoint>({{1000000001, 7}, {1000000000, 6}, {999999999, 6}}));
 
   // Slope (4e9 - 1) / 4e9 through a tie at the origin: y(0) = -1/2 exactly.
-  const std::vector<TPoint> nearOrigin{{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7}};
-  EXPECT_THAT(Walk({-2000000000, -2000000000}, {2000000000, 1999999999}, {-1, -1, 9, 8}),
-              ElementsAreArray<TPoint>({{-1, -1}, {0, -1}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5},
-                                        {7, 6}, {8, 7}}));
+  const std::vector<TPoint> nearOrigin{{1, 0}, {2, 1}, {3, 2}, {4, 3},
+                                       {5, 4}, {6, 5}, {7, 6}, {8, 7}};
+  EXPECT_THAT(
+      Walk({-2000000000, -2000000000}, {2000000000, 1999999999}, {-1, -1, 9, 8}),
+      ElementsAreArray<TPoint>(
+          {{-1, -1}, {0, -1}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7}}));
   EXPECT_THAT(Walk({-2000000000, -2000000000}, {2000000000, 1999999999}, {0, 0, 9, 9}),
               ElementsAreArray(nearOrigin));
-  EXPECT_THAT(Walk({2000000000, 1999999999}, {-2000000000, -2000000000}, {0, 0, 9, 9}),
-              ElementsAreArray<TPoint>({{8, 7}, {7, 6}, {6, 5}, {5, 4}, {4, 3}, {3, 2}, {2, 1}, {1, 0}}));
+  EXPECT_THAT(
+      Walk({2000000000, 1999999999}, {-2000000000, -2000000000}, {0, 0, 9, 9}),
+      ElementsAreArray<TPoint>({{8, 7}, {7, 6}, {6, 5}, {5, 4}, {4, 3}, {3, 2}, {2, 1}, {1, 0}}));
 
   // The full int32 range both ways, along the main diagonal.
   std::vector<TPoint> diagonal;
@@ -147,9 +157,16 @@ TEST(LineStepper, HugeCoordinatesAreExactAndOnlyTheClipIsWalked) {
 
   // Lines ending on the most negative row and column.
   EXPECT_THAT(Walk({10, kMin + 2}, {0, kMin}, kEverywhere),
-              ElementsAreArray<TPoint>({{10, kMin + 2}, {9, kMin + 2}, {8, kMin + 2}, {7, kMin + 1},
-                                        {6, kMin + 1}, {5, kMin + 1}, {4, kMin + 1}, {3, kMin + 1},
-                                        {2, kMin}, {1, kMin}}));
+              ElementsAreArray<TPoint>({{10, kMin + 2},
+                                        {9, kMin + 2},
+                                        {8, kMin + 2},
+                                        {7, kMin + 1},
+                                        {6, kMin + 1},
+                                        {5, kMin + 1},
+                                        {4, kMin + 1},
+                                        {3, kMin + 1},
+                                        {2, kMin},
+                                        {1, kMin}}));
   EXPECT_THAT(Walk({kMin + 3, 0}, {kMin, 3}, kEverywhere),
               ElementsAreArray<TPoint>({{kMin + 3, 0}, {kMin + 2, 1}, {kMin + 1, 2}}));
 }
@@ -205,10 +222,11 @@ TEST(LineStepper, MatchesTheRoundingRuleForRandomLongLines) {
     TPoint a{any(rng), any(rng)}, b{any(rng), any(rng)};
     if (n % 4 == 1) b.y = a.y + size(rng) - 20;  // nearly horizontal
     if (n % 4 == 2) b.x = a.x + size(rng) - 20;  // nearly vertical
-    if (n % 4 == 3) {  // nearly diagonal
+    if (n % 4 == 3) {                            // nearly diagonal
       const std::int64_t d = (std::int64_t(b.x) - a.x) / 2;
       b.x = std::int32_t(a.x + d);
-      b.y = std::int32_t(std::max<std::int64_t>(kMin, std::min<std::int64_t>(kMax, a.y + d + size(rng) - 20)));
+      b.y = std::int32_t(
+          std::max<std::int64_t>(kMin, std::min<std::int64_t>(kMax, a.y + d + size(rng) - 20)));
     }
     // A clip window around a point of the line, so that it is hit.
     const double t = std::uniform_real_distribution<double>(0, 1)(rng);

@@ -82,7 +82,8 @@ TEST_F(OverlaysTest, FramedClockBoxTakesItsOutlineColourFromTheTopLeftPixel) {
   WriteTimeOn(canvas, kW, kHeight, kH, true, "12:00:00");
   EXPECT_EQ(changes.at(0), (TRect{815, 698, 1024, 768}));
   EXPECT_EQ(canvas.Pen.Color, clFuchsia);  // left in place
-  for (auto [x, y] : {std::pair{815, 698}, {1023, 698}, {815, 767}, {1023, 767}, {1023, 766}, {900, 767}})
+  for (auto [x, y] :
+       {std::pair{815, 698}, {1023, 698}, {815, 767}, {1023, 767}, {1023, 766}, {900, 767}})
     EXPECT_EQ(raster.Pixel(x, y), clFuchsia) << x << "," << y;
   EXPECT_EQ(raster.Pixel(816, 699), kBg);
 }
@@ -103,7 +104,8 @@ struct SizeCase {
 };
 
 TEST_F(OverlaysTest, BoxSizesRoundHalvesToEven) {
-  const SizeCase cases[] = {{25, 38, 80}, {27, 40, 86}, {3, 4, 10}, {1, 2, 3}, {64, 96, 205}, {90, 135, 288}};
+  const SizeCase cases[] = {{25, 38, 80}, {27, 40, 86},  {3, 4, 10},
+                            {1, 2, 3},    {64, 96, 205}, {90, 135, 288}};
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.h);
     canvas.Font.Height = c.h;

@@ -82,8 +82,10 @@ std::vector<std::uint32_t> DecodeUtf8(const std::string& text) {
       continue;
     }
     std::size_t j = i + 1;
-    for (; j < n && j <= i + std::size_t(extra) && (s[j] & 0xC0) == 0x80; ++j) cp = (cp << 6) | (s[j] & 0x3F);
-    if (j != i + 1 + std::size_t(extra) || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    for (; j < n && j <= i + std::size_t(extra) && (s[j] & 0xC0) == 0x80; ++j)
+      cp = (cp << 6) | (s[j] & 0x3F);
+    if (j != i + 1 + std::size_t(extra) || cp < min || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
       out.push_back(kReplacement);
       i = j;  // skip the broken sequence as one character
       continue;
@@ -108,10 +110,14 @@ std::string Lower(std::string s) {
 // Face names of the usual Windows fonts and their files.
 std::string WindowsFontFile(const std::string& faceName) {
   static const std::pair<const char*, const char*> kFiles[] = {
-      {"times new roman", "times.ttf"},    {"arial", "arial.ttf"},
-      {"courier new", "cour.ttf"},         {"ms sans serif", "micross.ttf"},
-      {"microsoft sans serif", "micross.ttf"}, {"tahoma", "tahoma.ttf"},
-      {"verdana", "verdana.ttf"},          {"segoe ui", "segoeui.ttf"},
+      {"times new roman", "times.ttf"},
+      {"arial", "arial.ttf"},
+      {"courier new", "cour.ttf"},
+      {"ms sans serif", "micross.ttf"},
+      {"microsoft sans serif", "micross.ttf"},
+      {"tahoma", "tahoma.ttf"},
+      {"verdana", "verdana.ttf"},
+      {"segoe ui", "segoeui.ttf"},
       {"terminal", "cour.ttf"},
   };
   const std::string name = Lower(faceName);
@@ -135,7 +141,7 @@ struct FreeTypeFontEngine::Impl {
   FT_Library library = nullptr;
   std::string fontFile;
   std::map<std::pair<std::string, int>, FaceEntry> faces;  // by file and index
-  std::map<std::string, FaceEntry*> byName;                  // nullptr: nothing loads
+  std::map<std::string, FaceEntry*> byName;                // nullptr: nothing loads
 
   ~Impl() {
     for (auto& [key, entry] : faces) FT_Done_Face(entry.face);  // frees its sizes too
@@ -244,7 +250,8 @@ struct FreeTypeFontEngine::Impl {
     FT_Face face = fe.face;
     FT_Activate_Size(se.size);
     const FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) ==
+        0) {
       const FT_GlyphSlot slot = face->glyph;
       const FT_Bitmap& bm = slot->bitmap;
       g.advance = slot->advance.x;
@@ -312,7 +319,9 @@ TextImage FreeTypeFontEngine::Render(const std::string& faceName, std::int32_t h
   }
 
   image.Height = se->cell;
-  image.Width = std::int32_t(std::min<std::int64_t>((total + 32) >> 6, 1 << 24));
+  // Absurdly long texts are cut at 2^28 coverage values rather than exhausting memory.
+  const std::int64_t maxWidth = (std::int64_t(1) << 28) / image.Height;
+  image.Width = std::int32_t(std::min<std::int64_t>((total + 32) >> 6, maxWidth));
   image.Coverage.assign(std::size_t(image.Width) * std::size_t(image.Height), 0);
   std::int64_t pen = 0;
   for (const Glyph* g : glyphs) {
