@@ -12,12 +12,12 @@ namespace lumora {
 
 namespace {
 
+// The labels and check boxes: the window's size and character set, in
+// navy Times New Roman.
 TFont PanelTextFont() {
-  TFont f;
+  TFont f = WindowFont();
   f.Name = "Times New Roman";
-  f.Height = 13;
   f.Color = clNavy;
-  f.Charset = RUSSIAN_CHARSET;
   return f;
 }
 
