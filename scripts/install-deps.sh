@@ -2,7 +2,8 @@
 # Installs what building, running and testing Lumora needs on Debian 12:
 # the compiler and build tools, Qt 6, FreeType and fontconfig with a
 # Times-compatible font, GoogleTest and Google Benchmark, and the virtual X
-# server with the tools the end-to-end tests drive it with. Only packages that
+# server with the tools the end-to-end tests drive it with (and the X11
+# headers one of those tools is built with). Only packages that
 # are missing are installed, so a second run takes a moment.
 set -euo pipefail
 
@@ -11,7 +12,7 @@ packages=(
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick libx11-dev
 )
 
 missing=()

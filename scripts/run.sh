@@ -77,9 +77,9 @@ if wid=$(find_window "$XVFB_DISPLAY" Lumora 1); then
   DISPLAY=$XVFB_DISPLAY xdotool windowfocus --sync "$wid" </dev/null || true
 fi
 DISPLAY=$XVFB_DISPLAY xdotool key Escape </dev/null || true
-if status=$(wait_exit "$lumora_pid" 5); then
+if wait_exit "$lumora_pid" 5; then
   lumora_pid=
-  echo "run.sh: lumora ended with status $status"
+  echo "run.sh: lumora ended with status $EXIT_STATUS"
 fi
 
 echo "Screenshot: $shot"

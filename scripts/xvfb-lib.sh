@@ -62,15 +62,17 @@ stop_pid() {
   wait "$pid" 2>/dev/null || true
 }
 
-# wait_exit PID SECONDS: waits until the child PID ends; prints its exit
-# status and returns 0, or returns 1 when it is still running after SECONDS.
+# wait_exit PID SECONDS: waits until the child PID of this shell ends and
+# sets EXIT_STATUS to its exit status; returns 1 when it is still running
+# after SECONDS. Must run in the shell that started PID (not in $(...)).
 wait_exit() {
-  local pid=$1 limit=$2 i status
+  local pid=$1 limit=$2 i
+  EXIT_STATUS=
   for ((i = 0; i < limit * 20; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      status=0
-      wait "$pid" || status=$?
-      echo "$status"
+    if ! kill -0 "$pid" 2>/dev/null || [[ $(ps -o stat= -p "$pid" 2>/dev/null) == Z* ]]; then
+      EXIT_STATUS=0
+      # shellcheck disable=SC2034  # read by the callers
+      wait "$pid" || EXIT_STATUS=$?
       return 0
     fi
     sleep 0.05

@@ -2,13 +2,15 @@
 # The configuration switches (/c, -C, /c:1234) open the windowed layout: a
 # window of about 542x309, not full screen, whose drawing area on the right
 # (right of the 281-pixel options panel) shows only the cleared surface with
-# its border ring, nothing drawn; Escape with the window focused ends the
-# program with status 0.
+# its border ring, nothing drawn; Escape does not reach the window while a
+# control of the panel has the focus; closing the window ends the program with
+# status 0.
 set -euo pipefail
 export TEST_NAME=config
 # shellcheck source=tests/e2e/e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-require_screen_check
+require_tool "$SCREEN_CHECK"
+require_tool "$WINDOW_CLOSE"
 
 xvfb_start 1920x1080x24
 panel_width=281
@@ -51,8 +53,19 @@ run_case() {
     sed 's/^/    /' "$E2E_OUT/$name-check.txt"
   fi
 
+  # The first control of the panel has the focus and takes the key.
   press_key "$wid" Escape
-  expect_exit 5 "$label, Escape"
+  sleep 0.5
+  if kill -0 "$LUMORA_PID" 2>/dev/null; then
+    pass "$label: Escape with a panel control focused leaves the window open"
+  else
+    fail "$label: Escape ended the program although a panel control has the focus"
+    expect_exit 1 "$label, Escape"
+    return
+  fi
+
+  close_window "$wid"
+  expect_exit 5 "$label, window closed"
 }
 
 run_case slash-c /c

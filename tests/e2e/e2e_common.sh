@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Shared set-up of the end-to-end tests, sourced by each *_e2e.sh script after
 # it sets TEST_NAME. $1 of the script is the path of the built lumora; $2, when
-# given, the path of screen_check (else it is looked up in the build tree).
+# given, the directory of the helper tools screen_check and window_close (else
+# $LUMORA_E2E_TOOLS, else tests/e2e in the build tree beside lumora).
 #
 # Gives each test a fresh settings directory (XDG_CONFIG_HOME), a runtime
 # directory, an output directory for screenshots and logs
@@ -14,15 +15,19 @@ source "$e2e_here/../../scripts/xvfb-lib.sh"
 
 LUMORA=${1:-}
 if [[ -z "$LUMORA" || ! -x "$LUMORA" ]]; then
-  echo "usage: $0 PATH/TO/lumora [PATH/TO/screen_check]" >&2
+  echo "usage: $0 PATH/TO/lumora [DIRECTORY/OF/HELPER/TOOLS]" >&2
   exit 2
 fi
 LUMORA=$(cd "$(dirname "$LUMORA")" && pwd)/$(basename "$LUMORA")
-SCREEN_CHECK=${2:-${LUMORA_SCREEN_CHECK:-$(dirname "$LUMORA")/tests/e2e/screen_check}}
+E2E_TOOLS=${2:-${LUMORA_E2E_TOOLS:-$(dirname "$LUMORA")/tests/e2e}}
+# shellcheck disable=SC2034  # used by the tests that source this
+SCREEN_CHECK=$E2E_TOOLS/screen_check
+WINDOW_CLOSE=$E2E_TOOLS/window_close
 
 E2E_TMP=$(mktemp -d)
 chmod 700 "$E2E_TMP"
 mkdir -p "$E2E_TMP/config" "$E2E_TMP/runtime"
+chmod 700 "$E2E_TMP/runtime"
 E2E_OUT=${LUMORA_E2E_OUT:-$PWD/e2e-out}/$TEST_NAME
 mkdir -p "$E2E_OUT"
 rm -f "$E2E_OUT"/*
@@ -80,13 +85,13 @@ start_lumora() {
 
 # expect_exit SECONDS WHAT: the program must end within SECONDS with status 0.
 expect_exit() {
-  local limit=$1 what=$2 status
-  if status=$(wait_exit "$LUMORA_PID" "$limit"); then
+  local limit=$1 what=$2
+  if wait_exit "$LUMORA_PID" "$limit"; then
     LUMORA_PID=
-    if [[ $status == 0 ]]; then
+    if [[ $EXIT_STATUS == 0 ]]; then
       pass "$what: the program ended with status 0"
     else
-      fail "$what: the program ended with status $status"
+      fail "$what: the program ended with status $EXIT_STATUS"
     fi
   else
     fail "$what: the program is still running after ${limit} s"
@@ -118,9 +123,15 @@ shoot() {
     convert "$E2E_OUT/$1.png" -depth 8 "ppm:$E2E_OUT/$1.ppm"
 }
 
-require_screen_check() {
-  if [[ ! -x "$SCREEN_CHECK" ]]; then
-    echo "screen_check not found at $SCREEN_CHECK (build the screen_check target)" >&2
+# require_tool PATH: the helper tool must have been built.
+require_tool() {
+  if [[ ! -x "$1" ]]; then
+    echo "$(basename "$1") not found at $1 (build the $(basename "$1") target)" >&2
     exit 2
   fi
+}
+
+# close_window WINDOW: asks the window to close, as its close button would.
+close_window() {
+  DISPLAY=$XVFB_DISPLAY "$WINDOW_CLOSE" "$1" </dev/null
 }

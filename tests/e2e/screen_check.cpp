@@ -109,21 +109,24 @@ bool ReadPpm(const std::string& path, Image& image, std::string& error) {
   }
   image.width = std::atoi(w.c_str());
   image.height = std::atoi(h.c_str());
-  if (image.width <= 0 || image.height <= 0 || maxval != "255") {
+  if (image.width <= 0 || image.height <= 0 || (maxval != "255" && maxval != "65535")) {
     error = path + ": unsupported size or depth " + w + "x" + h + " max " + maxval;
     return false;
   }
+  // 16-bit samples are big-endian; an 8-bit screen gives v * 257, so the
+  // high byte is the 8-bit value.
+  const std::size_t sampleBytes = maxval == "255" ? 1 : 2;
   in.get();  // the single white-space character before the pixels
-  std::vector<unsigned char> bytes(std::size_t(image.width) * image.height * 3);
+  std::vector<unsigned char> bytes(std::size_t(image.width) * image.height * 3 * sampleBytes);
   in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
   if (in.gcount() != std::streamsize(bytes.size())) {
     error = path + ": truncated pixel data";
     return false;
   }
   image.rgb.resize(std::size_t(image.width) * image.height);
+  auto sample = [&](std::size_t i) { return std::uint32_t(bytes[i * sampleBytes]); };
   for (std::size_t i = 0; i < image.rgb.size(); ++i) {
-    image.rgb[i] = (std::uint32_t(bytes[3 * i]) << 16) | (std::uint32_t(bytes[3 * i + 1]) << 8) |
-                   bytes[3 * i + 2];
+    image.rgb[i] = (sample(3 * i) << 16) | (sample(3 * i + 1) << 8) | sample(3 * i + 2);
   }
   return true;
 }
