@@ -351,6 +351,12 @@ TEST_F(QtBackendTest, ButtonClickAndLooks) {
   font.Color = clNavy;
   font.Height = 13;
   text->SetFont(font);
+  auto* check = new TCheckBox(form);
+  check->SetParent(group);
+  check->SetBounds(16, 104, 177, 17);
+  check->SetCaption("Even");
+  check->SetFont(font);
+  check->SetColor(clSilver);
   int clicks = 0;
   button->OnClick = [&] { ++clicks; };
   ShowSizeable();
@@ -363,6 +369,9 @@ TEST_F(QtBackendTest, ButtonClickAndLooks) {
   EXPECT_EQ(buttonWidget->geometry(), QRect(200, 140, 75, 25));
   QTest::mouseClick(buttonWidget, Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
+
+  // Silver behind the whole box, not only behind its text.
+  EXPECT_EQ(WidgetOf(*check)->grab().toImage().pixelColor(170, 8), QColor(192, 192, 192));
 
   QWidget* label = WidgetOf(*text);
   EXPECT_EQ(label->font().pixelSize(), 13);

@@ -135,7 +135,9 @@ class QtBackend final : public Backend {
 
   void QuitMessageLoop() override {
     quitRequested_ = true;
-    if (app_) app_->quit();
+    // Not quit(): that first asks every window to close, which would run the
+    // forms' close handlers, and a form that stays open would cancel it.
+    if (app_) QCoreApplication::exit(0);
   }
 
  private:

@@ -66,8 +66,22 @@ QFont::StyleHint HintFor(const std::string& face) {
 
 }  // namespace
 
+namespace {
+
+// The face to ask Qt for: MS Sans Serif, a Windows bitmap face, is asked for
+// as Arial, which fontconfig resolves to a metric-compatible face (Liberation
+// Sans); asked for by its own name it would fall back to a much wider one.
+QString FamilyFor(const std::string& face) {
+  const QString name = ToQString(face);
+  const QString lower = name.toLower();
+  if (lower == "ms sans serif" || lower == "microsoft sans serif") return "Arial";
+  return name;
+}
+
+}  // namespace
+
 QFont ToQFont(const TFont& font) {
-  QFont result(ToQString(font.Name));
+  QFont result(FamilyFor(font.Name));
   result.setStyleHint(HintFor(font.Name));
   // The magnitude in 64 bits: the most negative height has none in 32.
   const std::int64_t pixels = std::llabs(static_cast<long long>(font.Height));
@@ -139,13 +153,15 @@ QWidget* NextTabStop(const TWinControl& form, const QWidget* from, bool forward)
   return forward ? stops.front() : stops.back();
 }
 
-// Sets a palette colour. Foreground colours are left alone in the disabled
-// group, so a disabled control still looks grayed.
+// Sets a palette colour. A disabled control's text is the classic gray
+// instead, which stays readable on the silver panel (Qt's own disabled text
+// is nearly silver itself).
 void SetRole(QWidget* w, QPalette::ColorRole role, const QColor& color, bool foreground) {
   QPalette palette = w->palette();
   if (foreground) {
     palette.setColor(QPalette::Active, role, color);
     palette.setColor(QPalette::Inactive, role, color);
+    palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
   } else {
     palette.setColor(role, color);
   }
@@ -246,11 +262,14 @@ class QtPeer : public ControlPeer {
     }
   }
 
-  // Where the control's colour and its font's colour go on this widget.
-  virtual QPalette::ColorRole BackgroundRole() const { return QPalette::Window; }
+  // Where the font's colour goes on this widget; the control's colour goes
+  // to the widget's own background role (Window, Button or Base).
   virtual QPalette::ColorRole TextRole() const { return QPalette::WindowText; }
-  // Windows and group boxes paint their colour whatever it is; small
-  // controls paint only a colour of their own and otherwise show their
+  // Whether the widget is filled with its background by Qt (windows, group
+  // boxes, labels, check boxes) or paints it itself (edits, buttons).
+  virtual bool AutoFill() const { return true; }
+  // Windows, group boxes and edits show their colour whatever it is; labels
+  // and check boxes only a colour of their own, and otherwise show their
   // parent, as a system colour there means "like the dialog".
   virtual bool FillsSystemColor() const { return false; }
   virtual bool FillsBackground() const { return true; }
@@ -259,9 +278,8 @@ class QtPeer : public ControlPeer {
     const TColorValue color = control_.Color();
     if (FillsBackground()) {
       const bool fill = FillsSystemColor() || !IsSystemColor(color);
-      const QPalette::ColorRole bg = BackgroundRole();
-      if (bg == QPalette::Window) widget_->setAutoFillBackground(fill);
-      if (fill) SetRole(widget_, bg, ToQColor(color), false);
+      if (AutoFill()) widget_->setAutoFillBackground(fill);
+      if (fill) SetRole(widget_, widget_->backgroundRole(), ToQColor(color), false);
     }
     SetRole(widget_, TextRole(), ToQColor(control_.Font().Color), true);
   }
@@ -336,7 +354,7 @@ class FormWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     // The form decides: closing it hides this window.
     event->ignore();
-    form_.UserCloseRequest();
+    if (form_.Visible()) form_.UserCloseRequest();
   }
 
  private:
@@ -544,6 +562,9 @@ class GroupBoxPeer : public QtPeer {
   QGroupBox* view_;
 };
 
+// Labels size themselves to their text, as the classic ones do: never
+// smaller than their bounds, but wide enough for the whole text in the face
+// this system has.
 class LabelPeer : public QtPeer {
  public:
   LabelPeer(TControl& control, Backend& backend) : QtPeer(control, backend) {
@@ -553,8 +574,18 @@ class LabelPeer : public QtPeer {
     SetWidget(view_);
   }
 
+  void Changed(Prop property) override {
+    QtPeer::Changed(property);
+    if (property == Prop::Caption || property == Prop::Font) ApplyBounds();
+  }
+
  protected:
   void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
+  void ApplyBounds() override {
+    const QSize text = view_->sizeHint();
+    view_->setGeometry(control_.Left(), control_.Top(), std::max(control_.Width(), text.width()),
+                       std::max(control_.Height(), text.height()));
+  }
 
  private:
   QLabel* view_;
@@ -569,8 +600,8 @@ class ButtonPeer : public QtPeer {
   }
 
  protected:
-  QPalette::ColorRole BackgroundRole() const override { return QPalette::Button; }
   QPalette::ColorRole TextRole() const override { return QPalette::ButtonText; }
+  bool AutoFill() const override { return false; }
   void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
 
  private:
@@ -588,8 +619,8 @@ class EditPeer : public QtPeer {
   }
 
  protected:
-  QPalette::ColorRole BackgroundRole() const override { return QPalette::Base; }
   QPalette::ColorRole TextRole() const override { return QPalette::Text; }
+  bool AutoFill() const override { return false; }
   bool FillsSystemColor() const override { return true; }
 
   void ApplyCaption() override {
@@ -678,8 +709,8 @@ class MemoPeer : public QtPeer {
   }
 
  protected:
-  QPalette::ColorRole BackgroundRole() const override { return QPalette::Base; }
   QPalette::ColorRole TextRole() const override { return QPalette::Text; }
+  bool AutoFill() const override { return false; }
   bool FillsSystemColor() const override { return true; }
 
   void ApplyExtras() override {
