@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Keys in the full-screen run: space freezes the picture and space again lets
+# it go on; minus and plus change the time per edge (333 -> 500 -> 333 -> 222
+# ms) and store it at once in the settings file; Escape ends the program with
+# status 0.
+set -euo pipefail
+export TEST_NAME=keys
+# shellcheck source=tests/e2e/e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+settings=$E2E_TMP/config/lumora/settings.reg
+
+# stored_int NAME: the stored dword value NAME in decimal, empty when missing.
+stored_int() {
+  local hex
+  hex=$(tr -d '\r' <"$settings" 2>/dev/null | sed -n "s/^\"$1\"=dword:\([0-9a-fA-F]\{8\}\)\$/\1/p")
+  [[ -n "$hex" ]] && echo $((16#$hex))
+  return 0
+}
+
+# same_picture A B: the two screenshots have identical pixels.
+same_picture() {
+  cmp -s "$E2E_OUT/$1.ppm" "$E2E_OUT/$2.ppm"
+}
+
+xvfb_start 1920x1080x24
+start_lumora slash-s /s
+if ! wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
+  fail "no visible window titled Lumora within 10 s"
+  finish
+fi
+sleep 1.2
+
+# Pause: nothing changes for over a second (edges come every 333 ms).
+press_key "$wid" space
+sleep 0.3
+shoot paused-1
+sleep 1.2
+shoot paused-2
+if same_picture paused-1 paused-2; then
+  pass "space: the picture stays still while paused"
+else
+  fail "space: the picture changed while paused"
+fi
+
+# Resume: the figure goes on.
+press_key "$wid" space
+sleep 1.2
+shoot resumed
+if same_picture paused-2 resumed; then
+  fail "space again: the picture did not change after resuming"
+else
+  pass "space again: drawing goes on"
+fi
+
+# Speed keys: each change of the time per edge is stored at once.
+for step in "minus 500" "plus 333" "plus 222"; do
+  read -r key want <<<"$step"
+  press_key "$wid" "$key"
+  got=
+  for ((i = 0; i < 20; i++)); do
+    got=$(stored_int int)
+    [[ "$got" == "$want" ]] && break
+    sleep 0.1
+  done
+  if [[ "$got" == "$want" ]]; then
+    pass "$key: the time per edge is now $want ms and stored"
+  else
+    fail "$key: the stored time per edge is '${got}', expected $want"
+  fi
+done
+
+press_key "$wid" Escape
+expect_exit 5 "Escape"
+
+finish
