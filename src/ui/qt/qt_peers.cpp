@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -599,12 +600,36 @@ class ButtonPeer : public QtPeer {
     QObject::connect(view_, &QPushButton::clicked, view_, [&button] { button.UserClick(); });
   }
 
+  void Changed(Prop property) override {
+    QtPeer::Changed(property);
+    if (property == Prop::Font) FitCaption();
+  }
+
  protected:
   QPalette::ColorRole TextRole() const override { return QPalette::ButtonText; }
   bool AutoFill() const override { return false; }
-  void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
+  void ApplyCaption() override {
+    view_->setText(ToQString(control_.Caption()));
+    FitCaption();
+  }
+  void ApplyBounds() override {
+    QtPeer::ApplyBounds();
+    FitCaption();
+  }
 
  private:
+  // The window's font is a wide monospace face here: a caption that does not
+  // fit its button is set a little smaller rather than cut off.
+  void FitCaption() {
+    QFont font = ToQFont(control_.Font());
+    const int room = control_.Width() - 6;
+    while (font.pixelSize() > 8 &&
+           QFontMetrics(font).horizontalAdvance(view_->text()) > room) {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
+    view_->setFont(font);
+  }
+
   QPushButton* view_;
 };
 
@@ -677,8 +702,18 @@ class CheckBoxPeer : public QtPeer {
     SetWidget(view_);
   }
 
+  void Changed(Prop property) override {
+    QtPeer::Changed(property);
+    if (property == Prop::Caption || property == Prop::Font) ApplyBounds();
+  }
+
  protected:
   void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
+  // Like the labels, a check box is never narrower than its caption.
+  void ApplyBounds() override {
+    view_->setGeometry(control_.Left(), control_.Top(),
+                       std::max(control_.Width(), view_->sizeHint().width()), control_.Height());
+  }
   void ApplyExtras() override { view_->ShowState(); }
   void ApplyOther(Prop property) override {
     if (property == Prop::CheckState) view_->ShowState();
