@@ -43,7 +43,18 @@ std::string TApplication::MessageWithFullStop(const std::string& message) {
 }
 
 void TApplication::HandleException(const std::exception& e) {
-  backend_.ShowMessageBox(Title, MessageWithFullStop(e.what()), TMessageIcon::Error);
+  // The box is modal, and timers keep firing while it is open; a handler
+  // that fails on every tick would otherwise stack boxes without end. One
+  // box at a time: errors while it is open are not shown.
+  if (showingError_) return;
+  showingError_ = true;
+  try {
+    backend_.ShowMessageBox(Title, MessageWithFullStop(e.what()), TMessageIcon::Error);
+  } catch (...) {
+    showingError_ = false;
+    throw;
+  }
+  showingError_ = false;
 }
 
 std::int32_t TScreen::Width() const { return Application->GetBackend().ScreenSize().Width; }

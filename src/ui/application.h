@@ -60,6 +60,7 @@ class TApplication : public TComponent {
   Backend& backend_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
+  bool showingError_ = false;
 };
 
 // The screen the program runs on.

@@ -87,6 +87,19 @@ TEST_F(ComponentTest, ErrorsInHandlersAreShownWithTitleAndFullStop) {
   EXPECT_TRUE(timer->Running()) << "the program carries on with the state it had";
 }
 
+TEST_F(ComponentTest, ErrorsWhileAnErrorBoxIsOpenDoNotStackMoreBoxes) {
+  auto* timer = new TTimer(form);
+  timer->OnTimer = [] { throw Error("Division by zero"); };
+  timer->SetInterval(10);
+  // The box stays open for a second, during which the timer fails again.
+  backend.WhileMessageBoxOpen = [&] { backend.Advance(1000); };
+  backend.Advance(10);
+  EXPECT_EQ(backend.MessageBoxes.size(), 1u);
+  backend.WhileMessageBoxOpen = nullptr;
+  backend.Advance(10);
+  EXPECT_EQ(backend.MessageBoxes.size(), 2u) << "once closed, the next error shows again";
+}
+
 TEST_F(ComponentTest, ResizeFiresOnlyWhenTheClientSizeChanges) {
   int resizes = 0;
   form->OnResize = [&] { ++resizes; };

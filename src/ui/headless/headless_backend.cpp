@@ -1,5 +1,6 @@
 #include "ui/headless/headless_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "drawing/fixed_font.h"
@@ -37,7 +38,9 @@ void HeadlessBackend::Advance(std::int64_t ms) {
     c.order = nextOrder_++;
     const_cast<TTimer*>(next)->Fire();
   }
-  now_ = end;
+  // A handler may have advanced the clock itself (a modal loop): time never
+  // goes back.
+  now_ = std::max(now_, end);
 }
 
 std::optional<std::uint32_t> HeadlessBackend::TimerInterval(const TTimer& timer) const {
@@ -83,6 +86,7 @@ std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(TControl&) { return nul
 void HeadlessBackend::ShowMessageBox(const std::string& caption, const std::string& text,
                                      TMessageIcon icon) {
   MessageBoxes.push_back({caption, text, icon});
+  if (WhileMessageBoxOpen) WhileMessageBoxOpen();
 }
 
 bool HeadlessBackend::ExecuteColorDialog(TColorValue& color) {

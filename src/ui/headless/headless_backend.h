@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,8 @@ class HeadlessBackend : public Backend {
     TMessageIcon Icon;
   };
   std::vector<MessageBoxShown> MessageBoxes;
+  // Runs while a message box is "open", as a modal loop runs timers.
+  std::function<void()> WhileMessageBoxOpen;
   // Answers for the colour dialog, in order: a colour confirms it, nullopt
   // cancels. With none left the dialog is cancelled.
   std::deque<std::optional<TColorValue>> ColorDialogAnswers;
