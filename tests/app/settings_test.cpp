@@ -125,3 +125,50 @@ TEST_F(SettingsTest, UnopenableKeyFailsEverySaveAtItsFirstValue) {
 
 }  // namespace
 }  // namespace lumora
+
+#ifndef _WIN32
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "settings/reg_file_backend.h"
+
+namespace lumora {
+namespace {
+
+// A settings file with a line nobody can read: the readable values are used,
+// and the configuration window tells which file and line were not understood.
+TEST(SettingsFileTest, UnreadableLinesAreReportedInTheConfigurationWindow) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "lumora_malformed_settings";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "settings.reg";
+  std::ofstream(file, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n"
+                                           "\"num\"=dword:0000000c\r\n"
+                                           "this is not a registry line\r\n";
+  for (const char* mode : {"/c", "/s"}) {
+    std::ostringstream warnings;
+    RegFileBackend registry(file.string(), warnings);
+    HeadlessBackend backend;
+    auto program = CreateProgram(backend, registry, {mode});
+    EXPECT_EQ(Form1->Figure.StartCount, 12) << mode;
+    std::vector<std::string> infos;
+    for (const auto& box : backend.MessageBoxes) {
+      if (box.Icon == TMessageIcon::Information) infos.push_back(box.Text);
+    }
+    if (std::string(mode) == "/c") {
+      ASSERT_EQ(infos.size(), 1u);
+      EXPECT_NE(infos[0].find(file.string() + ":5"), std::string::npos) << infos[0];
+    } else {
+      EXPECT_TRUE(infos.empty()) << "a screen saver run does not stop for it";
+    }
+    EXPECT_NE(warnings.str().find(":5"), std::string::npos);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lumora
+#endif
