@@ -21,13 +21,8 @@ run_case() {
   echo "--- $label"
   start_lumora "$name" "$arg"
 
-  local wid
-  if ! wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
-    fail "$label: no visible window titled Lumora within 10 s"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
-    return
-  fi
+  lumora_window "$label" || return 0
+  local wid=$LUMORA_WID
   local x y w h
   read -r x y w h < <(window_geometry "$XVFB_DISPLAY" "$wid")
   if ((w >= 400 && w <= 700 && h >= 200 && h <= 450)); then

@@ -83,6 +83,29 @@ start_lumora() {
   LUMORA_PID=$!
 }
 
+# lumora_window LABEL: waits up to 10 s for the program's window and sets
+# LUMORA_WID to it; when none shows, records the failure, stops the program
+# and returns 1.
+lumora_window() {
+  if LUMORA_WID=$(find_window "$XVFB_DISPLAY" Lumora 10); then
+    return 0
+  fi
+  fail "$1: no visible window titled Lumora within 10 s"
+  stop_pid "$LUMORA_PID"
+  LUMORA_PID=
+  return 1
+}
+
+# stored_int NAME: the dword value NAME in the test's settings file, in
+# decimal; empty when missing.
+stored_int() {
+  local hex
+  hex=$(tr -d '\r' <"$E2E_TMP/config/lumora/settings.reg" 2>/dev/null |
+    sed -n "s/^\"$1\"=dword:\([0-9a-fA-F]\{8\}\)\$/\1/p")
+  [[ -n "$hex" ]] && echo $((16#$hex))
+  return 0
+}
+
 # expect_exit SECONDS WHAT: the program must end within SECONDS with status 0.
 expect_exit() {
   local limit=$1 what=$2

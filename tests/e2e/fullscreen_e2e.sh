@@ -47,13 +47,8 @@ run_case() {
   echo "--- $label"
   start_lumora "$name" "$@"
 
-  local wid
-  if ! wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
-    fail "$label: no visible window titled Lumora within 10 s"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
-    return
-  fi
+  lumora_window "$label" || return 0
+  local wid=$LUMORA_WID
   local shown
   shown=$(date +%s%N)
   local geometry

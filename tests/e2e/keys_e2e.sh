@@ -8,16 +8,6 @@ export TEST_NAME=keys
 # shellcheck source=tests/e2e/e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-settings=$E2E_TMP/config/lumora/settings.reg
-
-# stored_int NAME: the stored dword value NAME in decimal, empty when missing.
-stored_int() {
-  local hex
-  hex=$(tr -d '\r' <"$settings" 2>/dev/null | sed -n "s/^\"$1\"=dword:\([0-9a-fA-F]\{8\}\)\$/\1/p")
-  [[ -n "$hex" ]] && echo $((16#$hex))
-  return 0
-}
-
 # same_picture A B: the two screenshots have identical pixels.
 same_picture() {
   cmp -s "$E2E_OUT/$1.ppm" "$E2E_OUT/$2.ppm"
@@ -25,10 +15,8 @@ same_picture() {
 
 xvfb_start 1920x1080x24
 start_lumora slash-s /s
-if ! wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
-  fail "no visible window titled Lumora within 10 s"
-  finish
-fi
+lumora_window "/s" || finish
+wid=$LUMORA_WID
 sleep 1.2
 
 # Pause: nothing changes for over a second (edges come every 333 ms).

@@ -11,16 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 require_tool "$SCREEN_CHECK"
 require_tool "$WINDOW_CLOSE"
 
-settings=$E2E_TMP/config/lumora/settings.reg
-
-# stored_int NAME: the stored dword value NAME in decimal, empty when missing.
-stored_int() {
-  local hex
-  hex=$(tr -d '\r' <"$settings" 2>/dev/null | sed -n "s/^\"$1\"=dword:\([0-9a-fA-F]\{8\}\)\$/\1/p")
-  [[ -n "$hex" ]] && echo $((16#$hex))
-  return 0
-}
-
 # expect_stored NAME WANT WHAT: the settings file holds NAME = WANT within 2 s.
 expect_stored() {
   local got= i
@@ -40,10 +30,8 @@ xvfb_start 1920x1080x24
 
 echo "--- lumora /c"
 start_lumora config /c
-if ! wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
-  fail "no visible configuration window titled Lumora within 10 s"
-  finish
-fi
+lumora_window "/c" || finish
+wid=$LUMORA_WID
 read -r wx wy _ _ <<<"$(window_geometry "$XVFB_DISPLAY" "$wid")"
 sleep 0.5
 
@@ -64,10 +52,7 @@ expect_exit 5 "closing the configuration window"
 
 echo "--- lumora /s"
 start_lumora run /s
-if ! wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
-  fail "no visible full-screen window titled Lumora within 10 s"
-  finish
-fi
+lumora_window "/s" || finish
 sleep 2.5
 shoot run
 if "$SCREEN_CHECK" "$E2E_OUT/run.ppm" --points 12 --diff "$E2E_OUT/run-diff.ppm" \

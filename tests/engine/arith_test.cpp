@@ -8,22 +8,13 @@
 #include <string>
 
 #include "engine/error.h"
+#include "error_of.h"
 
 namespace lumora::arith {
 namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-template <typename F>
-std::string ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(Arith, WrapAroundAtTheEdges) {
   EXPECT_EQ(WrapAdd(kMax, 1), kMin);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "error_of.h"
 
 namespace lumora {
 
@@ -16,16 +17,6 @@ static void PrintTo(TPoint p, std::ostream* os) { *os << "(" << p.x << "," << p.
 
 namespace {
 
-
-template <typename F>
-std::string ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(FigureStep, Table) {
   const std::pair<std::int32_t, std::int32_t> cases[] = {

@@ -563,9 +563,16 @@ class GroupBoxPeer : public QtPeer {
   QGroupBox* view_;
 };
 
+// Places a widget at its control's bounds, grown where needed to what the
+// widget needs to show its whole text in the face this system has.
+void SetGeometryFittingText(QWidget& widget, const TControl& control) {
+  const QSize text = widget.sizeHint();
+  widget.setGeometry(control.Left(), control.Top(), std::max(control.Width(), text.width()),
+                     std::max(control.Height(), text.height()));
+}
+
 // Labels size themselves to their text, as the classic ones do: never
-// smaller than their bounds, but wide enough for the whole text in the face
-// this system has.
+// smaller than their bounds, but wide enough for the whole text.
 class LabelPeer : public QtPeer {
  public:
   LabelPeer(TControl& control, Backend& backend) : QtPeer(control, backend) {
@@ -582,11 +589,7 @@ class LabelPeer : public QtPeer {
 
  protected:
   void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
-  void ApplyBounds() override {
-    const QSize text = view_->sizeHint();
-    view_->setGeometry(control_.Left(), control_.Top(), std::max(control_.Width(), text.width()),
-                       std::max(control_.Height(), text.height()));
-  }
+  void ApplyBounds() override { SetGeometryFittingText(*view_, control_); }
 
  private:
   QLabel* view_;
@@ -710,10 +713,7 @@ class CheckBoxPeer : public QtPeer {
  protected:
   void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
   // Like the labels, a check box is never narrower than its caption.
-  void ApplyBounds() override {
-    view_->setGeometry(control_.Left(), control_.Top(),
-                       std::max(control_.Width(), view_->sizeHint().width()), control_.Height());
-  }
+  void ApplyBounds() override { SetGeometryFittingText(*view_, control_); }
   void ApplyExtras() override { view_->ShowState(); }
   void ApplyOther(Prop property) override {
     if (property == Prop::CheckState) view_->ShowState();
