@@ -27,6 +27,7 @@
 #include "engine/error.h"
 #include "settings/registry.h"
 #include "settings/settings_layout.h"
+#include "error_of.h"
 
 namespace lumora {
 namespace {
@@ -51,16 +52,6 @@ unsigned Mode(const fs::path& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode & 07777;
-}
-
-template <class F>
-std::string ErrorOf(F f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 // Everything under dir: names, kinds, inodes and contents.

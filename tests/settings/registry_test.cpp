@@ -9,19 +9,10 @@
 #include "engine/error.h"
 #include "settings/memory_registry.h"
 #include "settings/settings_layout.h"
+#include "error_of.h"
 
 namespace lumora {
 namespace {
-
-template <class F>
-std::string ErrorOf(F f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 class RegistryTest : public ::testing::Test {
  protected:

@@ -233,6 +233,11 @@ class QtPeer : public ControlPeer {
 
  protected:
   void SetWidget(QWidget* widget) { widget_ = widget; }
+  // For widgets sized to their text: a new caption or font may need new bounds.
+  void ChangedFittingText(Prop property) {
+    QtPeer::Changed(property);
+    if (widget_ && (property == Prop::Caption || property == Prop::Font)) ApplyBounds();
+  }
 
   virtual void ApplyBounds() {
     widget_->setGeometry(control_.Left(), control_.Top(), control_.Width(), control_.Height());
@@ -582,10 +587,7 @@ class LabelPeer : public QtPeer {
     SetWidget(view_);
   }
 
-  void Changed(Prop property) override {
-    QtPeer::Changed(property);
-    if (property == Prop::Caption || property == Prop::Font) ApplyBounds();
-  }
+  void Changed(Prop property) override { ChangedFittingText(property); }
 
  protected:
   void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
@@ -705,10 +707,7 @@ class CheckBoxPeer : public QtPeer {
     SetWidget(view_);
   }
 
-  void Changed(Prop property) override {
-    QtPeer::Changed(property);
-    if (property == Prop::Caption || property == Prop::Font) ApplyBounds();
-  }
+  void Changed(Prop property) override { ChangedFittingText(property); }
 
  protected:
   void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
