@@ -24,13 +24,20 @@ void TComponent::DestroyOwned() {
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
-  DestroyPeers();
+  peer_.reset();
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
-  if (auto* self = dynamic_cast<TWinControl*>(this)) {
-    for (TControl* child : self->children_) child->parent_ = nullptr;
+}
+
+TWinControl::~TWinControl() {
+  // The children are owned elsewhere and may outlive this container: they
+  // lose their peers first (a toolkit frees child widgets with their parent)
+  // and forget their parent.
+  for (TControl* child : children_) {
+    child->DestroyPeers();
+    child->parent_ = nullptr;
   }
 }
 

@@ -112,6 +112,7 @@ class TControl : public TComponent {
 class TWinControl : public TControl {
  public:
   using TControl::TControl;
+  ~TWinControl() override;
   const std::vector<TControl*>& Controls() const { return children_; }
 
  private:

@@ -199,6 +199,40 @@ TEST_F(ComponentTest, ColorDialogOpensOnTheColourItReturnedLast) {
   EXPECT_EQ(dialog->Color, 0x123456u);
 }
 
+// A backend whose peers log when they go, as a toolkit's widgets would.
+class PeerLoggingBackend : public HeadlessBackend {
+ public:
+  std::vector<std::string> Freed;
+  std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
+    struct Peer : ControlPeer {
+      Peer(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+      ~Peer() override { log_.push_back(name_); }
+      void Changed(Prop) override {}
+      std::vector<std::string>& log_;
+      std::string name_;
+    };
+    return std::make_unique<Peer>(Freed, control.Name);
+  }
+};
+
+TEST(ComponentLifetimeTest, ChildPeersGoBeforeTheirContainers) {
+  PeerLoggingBackend backend;
+  {
+    TApplication app(backend);
+    auto* form = new TForm(&app);
+    form->Name = "form";
+    // Created in an order that frees the containers first.
+    auto* box = new TGroupBox(&app);
+    box->Name = "box";
+    box->SetParent(form);
+    auto* button = new TButton(form);
+    button->Name = "button";
+    button->SetParent(box);
+    form->Show();
+  }
+  EXPECT_EQ(backend.Freed, (std::vector<std::string>{"button", "box", "form"}));
+}
+
 TEST(SplitLinesTest, BreaksAtEveryLineEndKind) {
   EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitLines("a\n\nb\n"), (std::vector<std::string>{"a", "", "b"}));
