@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests and
 # the end-to-end tests of the real program, which start their own virtual X
-# server. Exits non-zero when anything fails.
+# server; then the portable tests once more, built with the address and
+# undefined-behaviour sanitizers, so that a stray pointer or an arithmetic
+# overflow fails the run. Exits non-zero when anything fails.
+# LUMORA_SANITIZE=0 skips the sanitizer pass.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,5 +13,17 @@ build_dir=${LUMORA_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
 
-cd "$build_dir"
-ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600
+(cd "$build_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
+
+if [[ "${LUMORA_SANITIZE:-1}" != 0 ]]; then
+  sanitize_dir=$build_dir-sanitize
+  cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DLUMORA_BACKEND=none -DLUMORA_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  cmake --build "$sanitize_dir"
+  # The settings tests drop to another user in child processes and run the
+  # file system out of space on purpose; leak reports from those children
+  # are noise.
+  (cd "$sanitize_dir" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
+fi
