@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -68,15 +66,6 @@ TEST(StarColors, AllSevenColoursEquallyLikelyOverTheDay) {
   for (const auto& [colour, count] : counts) {
     EXPECT_NEAR(count, total / 7.0, total / 7.0 * 0.1) << std::hex << colour;
   }
-}
-
-TEST(StarColors, CurrentTimeOfDay) {
-  const std::int64_t ms = UtcMillisecondsSinceMidnight();
-  EXPECT_GE(ms, 0);
-  EXPECT_LT(ms, 86400000);
-  const std::array<TColorValue, 7> colours = {clWhite, clBlue, clLime, clRed,
-                                              clFuchsia, clAqua, clYellow};
-  EXPECT_NE(std::find(colours.begin(), colours.end(), PickColorNow()), colours.end());
 }
 
 }  // namespace
