@@ -85,16 +85,33 @@ TEST_F(AnimationTest, RandomColourPerEdgeOrPerFigure) {
     TForm1* f = Form1;
     f->RandomColor = c.randomColor;
     f->RandomNew = c.randomNew;
+    f->FigureDelay = 333;
     f->Button1Click();
-    std::set<TColorValue> pens;
-    for (int tick = 0; tick < 8 * 3 + 1500 / 333 * 3; ++tick) {
-      be.Advance(333);
-      pens.insert(f->Image1->Canvas().Pen.Color);
+    // The pen of each of the seven edges of the first figures (8 ticks and
+    // the figure delay each), one set of colours per figure.
+    std::vector<std::set<TColorValue>> figures;
+    for (int figure = 0; figure < 6; ++figure) {
+      std::set<TColorValue> pens;
+      const std::int32_t ticks = f->Figure.PointCount + 1;
+      for (int tick = 0; tick < ticks; ++tick) {
+        be.Advance(333);
+        if (tick < ticks - 1) pens.insert(f->Image1->Canvas().Pen.Color);
+      }
+      be.Advance(333);  // the figure delay: the next figure's pen is chosen
+      figures.push_back(pens);
     }
-    if (!c.perEdge && !c.perFigure) {
-      EXPECT_EQ(pens, std::set<TColorValue>{clLime});
+    std::set<TColorValue> all;
+    bool variesWithinAFigure = false;
+    for (const auto& pens : figures) {
+      all.insert(pens.begin(), pens.end());
+      variesWithinAFigure |= pens.size() > 1;
+    }
+    const std::string what = std::to_string(c.randomColor) + std::to_string(c.randomNew);
+    EXPECT_EQ(variesWithinAFigure, c.perEdge) << what;
+    if (!c.perFigure) {
+      EXPECT_EQ(all, std::set<TColorValue>{clLime}) << what;
     } else {
-      EXPECT_GT(pens.size(), 1u) << c.randomColor << c.randomNew;
+      EXPECT_GT(all.size(), 1u) << what;
     }
   }
 }
