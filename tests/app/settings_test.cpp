@@ -87,10 +87,12 @@ TEST_F(SettingsTest, ClosingSavesTheStartCountAndEscapeSavesNothing) {
   auto program = CreateProgram(be, registry, {"/s"});
   program->Run();
   be.Advance(60000);
+  ASSERT_NE(Form1->Figure.PointCount, 7);
+  registry.SetDWord(kKey, "num", 55);  // what the close must write over
   Form1->Image1->UserClick();
   EXPECT_TRUE(program->Terminated());
   EXPECT_EQ(registry.DWord(kKey, "num"), 7) << "the start count, not the count on screen";
-  EXPECT_EQ(registry.DWord(kKey, "int"), 999);
+  EXPECT_EQ(registry.DWord(kKey, "int"), 999) << "loaded by this run and saved back";
 }
 
 TEST_F(SettingsTest, SpeedKeysWriteOnlyTheLineDelay) {
