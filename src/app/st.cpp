@@ -6,7 +6,7 @@
 #include "app/st_shared.h"
 #include "app/star_icon.h"
 #include "drawing/overlays.h"
-#include "engine/arith.h"
+#include "base/arith.h"
 #include "engine/line_delay.h"
 #include "engine/star_colors.h"
 #include "ui/application.h"

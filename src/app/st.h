@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "drawing/color.h"
+#include "base/color.h"
 #include "engine/figure_sequencer.h"
 #include "settings/registry.h"
 #include "ui/controls.h"

@@ -5,7 +5,7 @@
 
 #include "drawing/font_engine.h"
 #include "drawing/line_stepper.h"
-#include "engine/arith.h"
+#include "base/arith.h"
 
 namespace lumora {
 

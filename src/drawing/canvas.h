@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "drawing/color.h"
-#include "drawing/geometry.h"
+#include "base/color.h"
+#include "base/geometry.h"
 #include "drawing/raster.h"
 
 namespace lumora {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "drawing/geometry.h"
+#include "base/geometry.h"
 
 // Pixels of a one-pixel (cosmetic) line, lit the way Windows GDI lights them.
 //

@@ -1,6 +1,6 @@
 #include "drawing/overlays.h"
 
-#include "engine/arith.h"
+#include "base/arith.h"
 
 namespace lumora {
 

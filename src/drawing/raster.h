@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "drawing/color.h"
-#include "drawing/geometry.h"
+#include "base/color.h"
+#include "base/geometry.h"
 
 namespace lumora {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/arith.h"
+#include "base/arith.h"
 
 namespace lumora {
 

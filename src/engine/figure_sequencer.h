@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "drawing/geometry.h"
+#include "base/geometry.h"
 
 namespace lumora {
 

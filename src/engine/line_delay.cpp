@@ -1,6 +1,6 @@
 #include "engine/line_delay.h"
 
-#include "engine/arith.h"
+#include "base/arith.h"
 
 namespace lumora {
 

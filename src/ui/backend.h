@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "drawing/color.h"
-#include "drawing/geometry.h"
+#include "base/color.h"
+#include "base/geometry.h"
 #include "ui/types.h"
 
 namespace lumora {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drawing/canvas.h"
-#include "drawing/geometry.h"
+#include "base/geometry.h"
 #include "ui/backend.h"
 #include "ui/types.h"
 

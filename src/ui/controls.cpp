@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "ui/application.h"
 
 namespace lumora {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "drawing/color.h"
+#include "base/color.h"
 
 namespace lumora {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <ostream>
 
-#include "drawing/geometry.h"
+#include "base/geometry.h"
 
 // Readable points and rects in test failure messages.
 namespace lumora {

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/form.h"

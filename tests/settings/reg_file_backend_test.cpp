@@ -24,7 +24,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "settings/registry.h"
 #include "settings/settings_layout.h"
 #include "error_of.h"

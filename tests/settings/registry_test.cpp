@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "settings/memory_registry.h"
 #include "settings/settings_layout.h"
 #include "error_of.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/form.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "drawing/fixed_font.h"
-#include "engine/error.h"
+#include "base/error.h"
 #include "ui/timer.h"
 
 namespace lumora {

@@ -18,7 +18,7 @@
 #include <system_error>
 
 #include "drawing/freetype/freetype_font_engine.h"
-#include "engine/error.h"
+#include "base/error.h"
 #include "ui/qt/qt_peers.h"
 #include "ui/timer.h"
 

@@ -1,4 +1,4 @@
-#include "engine/arith.h"
+#include "base/arith.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "error_of.h"
 
 namespace lumora::arith {

@@ -1,9 +1,9 @@
-#include "engine/arith.h"
+#include "base/arith.h"
 
 #include <cmath>
 #include <limits>
 
-#include "engine/error.h"
+#include "base/error.h"
 
 namespace lumora::arith {
 
