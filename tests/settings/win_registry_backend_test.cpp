@@ -71,16 +71,16 @@ class WinRegistryBackendTest : public ::testing::Test {
   // Opens the test's key directly, bypassing the backend.
   HKEY RawKey() {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     return key;
   }
   void Plant(const std::string& name, DWORD type, const void* data, DWORD size) {
     HKEY key = RawKey();
-    ASSERT_EQ(RegSetValueExW(key, Widen(name).c_str(), 0, type, static_cast<const BYTE*>(data),
-                             size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExW(key, Widen(name).c_str(), 0, type, static_cast<const BYTE*>(data), size),
+        ERROR_SUCCESS);
     RegCloseKey(key);
   }
 
@@ -103,8 +103,12 @@ TEST_F(WinRegistryBackendTest, DWordsRoundTripAsStoredBits) {
   const struct {
     std::int32_t value;
     std::uint32_t bits;
-  } cases[] = {{0, 0u}, {320, 320u}, {-1, 0xFFFFFFFFu}, {-7, 0xFFFFFFF9u},
-               {INT32_MIN, 0x80000000u}, {INT32_MAX, 0x7FFFFFFFu}};
+  } cases[] = {{0, 0u},
+               {320, 320u},
+               {-1, 0xFFFFFFFFu},
+               {-7, 0xFFFFFFF9u},
+               {INT32_MIN, 0x80000000u},
+               {INT32_MAX, 0x7FFFFFFFu}};
   HKEY raw = RawKey();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -180,11 +184,14 @@ TEST_F(WinRegistryBackendTest, KeyThatCannotBeOpenedHasNoValuesAndRefusesEveryWr
 TEST_F(WinRegistryBackendTest, PathsAndNamesAreUtf8) {
   const std::string unicodePath = path + "\\K\xC3\xA4se";  // "Käse"
   ASSERT_TRUE(reg.OpenKey(unicodePath, true));
-  reg.WriteInteger("gr\xC3\xB6\xC3\x9F" "e", 7);  // "größe"
+  reg.WriteInteger(
+      "gr\xC3\xB6\xC3\x9F"
+      "e",
+      7);  // "größe"
   HKEY raw = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (Widen(path) + L"\\K\u00e4se").c_str(), 0, KEY_READ,
-                          &raw),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_CURRENT_USER, (Widen(path) + L"\\K\u00e4se").c_str(), 0, KEY_READ, &raw),
+      ERROR_SUCCESS);
   DWORD data = 0, size = sizeof data;
   EXPECT_EQ(RegQueryValueExW(raw, L"gr\u00f6\u00dfe", nullptr, nullptr,
                              reinterpret_cast<BYTE*>(&data), &size),
