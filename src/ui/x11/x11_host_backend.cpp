@@ -117,6 +117,17 @@ TRect Union(const TRect& a, const TRect& b) {
 class X11HostBackend final : public Backend {
  public:
   X11HostBackend(const std::optional<std::string>& displayName, bool root, std::uint32_t id) {
+    // From the start: a host may end the hack while it is still starting.
+    InstallSignals();
+    try {
+      Open(displayName, root, id);
+    } catch (...) {
+      RestoreSignals();
+      throw;
+    }
+  }
+
+  void Open(const std::optional<std::string>& displayName, bool root, std::uint32_t id) {
     display_ = XOpenDisplay(displayName ? displayName->c_str() : nullptr);
     if (!display_) {
       const char* env = std::getenv("DISPLAY");
@@ -212,7 +223,6 @@ class X11HostBackend final : public Backend {
 
   void RunMessageLoop() override {
     if (quit_) return;
-    InstallSignals();
     MarkAllDirty();
     while (!quit_ && !stopRequested) {
       HandleEvents();
@@ -247,7 +257,7 @@ class X11HostBackend final : public Backend {
   }
 
   void InstallSignals() {
-    if (wakeRead_ >= 0) return;
+    stopRequested = 0;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw Error("cannot create a pipe");
     wakeRead_ = fds[0];
