@@ -229,7 +229,12 @@ class X11HostBackend final : public Backend {
       ThrowOnXError();
       FireDueTimers();
       if (quit_ || stopRequested) break;
-      Present();
+      // At most every kPresentEvery: at a line delay of 1 ms the edges are
+      // drawn into the raster at full speed, and shown in batches.
+      if (Clock::now() >= nextPresent_ && Dirty()) {
+        Present();
+        nextPresent_ = Clock::now() + kPresentEvery;
+      }
       XFlush(display_);
       if (XPending(display_) == 0) Wait();
     }
@@ -341,6 +346,13 @@ class X11HostBackend final : public Backend {
     }
   }
 
+  bool Dirty() const {
+    for (const HostImagePeer* peer : images_) {
+      if (!peer->Dirty.IsEmpty()) return true;
+    }
+    return false;
+  }
+
   void Present() {
     for (HostImagePeer* peer : images_) {
       if (peer->Dirty.IsEmpty()) continue;
@@ -355,9 +367,10 @@ class X11HostBackend final : public Backend {
 
   void Wait() {
     int timeoutMs = -1;
-    if (!timers_.empty()) {
-      Clock::time_point next = Clock::time_point::max();
-      for (const auto& entry : timers_) next = std::min(next, entry.second.next);
+    Clock::time_point next = Clock::time_point::max();
+    for (const auto& entry : timers_) next = std::min(next, entry.second.next);
+    if (Dirty()) next = std::min(next, nextPresent_);
+    if (next != Clock::time_point::max()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
       timeoutMs = static_cast<int>(std::clamp<std::int64_t>(left, 0, 60000));
     }
@@ -375,7 +388,10 @@ class X11HostBackend final : public Backend {
     Clock::time_point next;
   };
 
+  static constexpr std::chrono::milliseconds kPresentEvery{10};
+
   Display* display_ = nullptr;
+  Clock::time_point nextPresent_;
   Window window_ = 0;
   TSize size_;
   std::unique_ptr<X11ImageWriter> writer_;
