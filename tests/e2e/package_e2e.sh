@@ -27,6 +27,7 @@ if dpkg-query -W -f='${Status}' lumora 2>/dev/null | grep -q 'install ok'; then
 fi
 
 installed=false
+# shellcheck disable=SC2317  # run by the trap
 package_cleanup() {
   if $installed; then
     "${as_root[@]}" dpkg -r lumora >/dev/null 2>&1 || true
