@@ -319,7 +319,7 @@ class X11HostBackend final : public Backend {
     if (lastErrorCode == 0) return;
     const int code = lastErrorCode;
     lastErrorCode = 0;
-    if (code == BadWindow || code == BadDrawable || code == BadMatch)
+    if (code == BadWindow || code == BadDrawable)
       throw Error("the window " + Hex(window_) + " went away");
     char text[256] = "";
     XGetErrorText(display_, code, text, sizeof text);
