@@ -127,6 +127,14 @@ class X11HostBackend final : public Backend {
     }
   }
 
+  ~X11HostBackend() override {
+    timers_.clear();
+    RestoreSignals();
+    writer_.reset();
+    Close();
+  }
+
+ private:
   void Open(const std::optional<std::string>& displayName, bool root, std::uint32_t id) {
     display_ = XOpenDisplay(displayName ? displayName->c_str() : nullptr);
     if (!display_) {
@@ -152,18 +160,14 @@ class X11HostBackend final : public Backend {
                                                window_);
     XSync(display_, False);
     if (lastErrorCode != 0) {
+      writer_.reset();  // its GC belongs to the display
       Close();
       throw Error("the window " + Hex(id) + " went away");
     }
   }
 
-  ~X11HostBackend() override {
-    timers_.clear();
-    RestoreSignals();
-    writer_.reset();
-    Close();
-  }
 
+ public:
   TSize ScreenSize() override { return size_; }
 
   std::int64_t UtcMillisecondsSinceMidnight() override {
