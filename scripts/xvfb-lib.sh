@@ -11,7 +11,9 @@ xvfb_start() {
   local fdfile
   fdfile=$(mktemp)
   XVFB_LOG=${XVFB_LOG:-/dev/null}
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fdfile" >>"$XVFB_LOG" 2>&1 &
+  # -noreset: the server would otherwise reset whenever its last client
+  # leaves, and refuse the next connection while it does.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fdfile" >>"$XVFB_LOG" 2>&1 &
   XVFB_PID=$!
   XVFB_DISPLAY=
   local i

@@ -83,8 +83,17 @@ std::string THelpForm::ReadmePath(const std::string& executableDirectory) {
   return executableDirectory + kPathSeparator + "lumora_readme.txt";
 }
 
+std::string THelpForm::InstalledReadmePath(const std::string& executableDirectory) {
+  const std::string sep(1, kPathSeparator);
+  return executableDirectory + sep + ".." + sep + "share" + sep + "lumora" + sep +
+         "lumora_readme.txt";
+}
+
 void THelpForm::FormCreate() {
-  const std::string path = ReadmePath(Application->GetBackend().ExecutableDirectory());
+  const std::string directory = Application->GetBackend().ExecutableDirectory();
+  std::string path = ReadmePath(directory);
+  if (!FileExists(path) && FileExists(InstalledReadmePath(directory)))
+    path = InstalledReadmePath(directory);
   if (FileExists(path)) {
     Memo1->LoadFromFile(path);
   } else {

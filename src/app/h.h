@@ -22,6 +22,9 @@ class THelpForm : public TForm {
 
   // Where the readme is looked for: the directory of the executable.
   static std::string ReadmePath(const std::string& executableDirectory);
+  // Where an installed program keeps it: ../share/lumora/ from that
+  // directory. Used only when there is none beside the program.
+  static std::string InstalledReadmePath(const std::string& executableDirectory);
 };
 
 extern THelpForm* HelpForm;

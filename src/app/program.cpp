@@ -14,22 +14,26 @@ bool IsPreviewSwitch(const std::string& firstArgument) {
 }
 
 std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& registry,
-                                            const std::vector<std::string>& args) {
+                                            const std::vector<std::string>& args,
+                                            const RunOptions& options) {
   auto app = std::make_unique<TApplication>(backend);
   app->Arguments = args;
   app->Initialize();
   // A preview start creates no window: the message loop then returns at once.
   if (IsPreviewSwitch(app->ParamStr(1))) return app;
   app->Title = "Quillaris";
-  auto* form = new TForm1(app.get(), registry);  // its FormCreate runs here
+  // Settings given for one run, or a run the host owns, must leave the store
+  // as it was.
+  const bool saveSettings = !options.InHostWindow && options.Overrides.Empty();
+  auto* form = new TForm1(app.get(), registry, options.Overrides, saveSettings);  // FormCreate
   new THelpForm(app.get());                     // loads the readme
   app->Icon = form->Icon;
   return app;
 }
 
-int RunProgram(Backend& backend, RegistryBackend& registry,
-               const std::vector<std::string>& args) {
-  std::unique_ptr<TApplication> app = CreateProgram(backend, registry, args);
+int RunProgram(Backend& backend, RegistryBackend& registry, const std::vector<std::string>& args,
+               const RunOptions& options) {
+  std::unique_ptr<TApplication> app = CreateProgram(backend, registry, args, options);
   app->Run();
   return 0;
 }

@@ -26,8 +26,9 @@ TFont WindowFont() {
 
 std::uint32_t IntervalOf(std::int32_t ms) { return static_cast<std::uint32_t>(ms); }
 
-TForm1::TForm1(TComponent* owner, RegistryBackend& registry)
-    : TForm(owner), registry_(registry) {
+TForm1::TForm1(TComponent* owner, RegistryBackend& registry, SettingsOverrides overrides,
+               bool saveSettings)
+    : TForm(owner), Overrides(overrides), SaveSettings(saveSettings), registry_(registry) {
   Form1 = this;
   CreateComponents();
   DoCreate();
@@ -93,6 +94,7 @@ void TForm1::FormCreate() {
   mode = mode.size() > 1 ? mode.substr(1) : std::string();
   ConfigMode = !mode.empty() && std::toupper(static_cast<unsigned char>(mode[0])) == 'C';
   RegLoad();
+  ApplyOverrides();
   Formalize();
   if (!ConfigMode) Button1Click();
   if (DisplayTime) Timer3->SetInterval(125);
@@ -238,7 +240,7 @@ void TForm1::FormKeyPress(char& key) {
     default:
       return;
   }
-  Reg->WriteInteger("int", LineDelay);
+  if (SaveSettings) Reg->WriteInteger("int", LineDelay);
   Timer1->SetInterval(IntervalOf(LineDelay));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/command_line.h"
 #include "base/color.h"
 #include "engine/figure_sequencer.h"
 #include "settings/registry.h"
@@ -19,7 +20,10 @@ namespace lumora {
 class TForm1 : public TForm {
  public:
   // The settings live in the current user's registry that registry stands for.
-  TForm1(TComponent* owner, RegistryBackend& registry);
+  // overrides replace loaded settings for this run; without saveSettings
+  // nothing is ever written to the registry.
+  TForm1(TComponent* owner, RegistryBackend& registry, SettingsOverrides overrides = {},
+         bool saveSettings = true);
   ~TForm1() override;
 
   // Components.
@@ -59,6 +63,10 @@ class TForm1 : public TForm {
 
   // The open settings key, held for the life of the program.
   std::unique_ptr<TRegistry> Reg;
+  // Settings given on the command line, applied after the load.
+  SettingsOverrides Overrides;
+  // False for a run whose settings must stay as stored.
+  bool SaveSettings = true;
 
   // The figure being drawn and the rule for the next count.
   FigureSequencer Figure;
@@ -118,6 +126,7 @@ class TForm1 : public TForm {
   // Settings store.
   void RegLoad();
   void RegSave();
+  void ApplyOverrides();
 
   // Options panel.
   void Edit1Change();

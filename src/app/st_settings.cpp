@@ -65,6 +65,7 @@ void TForm1::RegLoad() {
 }
 
 void TForm1::RegSave() {
+  if (!SaveSettings) return;
   TRegistry& reg = *Reg;
   reg.WriteInteger("int", LineDelay);
   reg.WriteInteger("num", Figure.StartCount);
@@ -82,6 +83,25 @@ void TForm1::RegSave() {
   reg.WriteBool("closeonmove", CloseOnMove);
   reg.WriteBool("closeonclick", CloseOnClick);
   reg.WriteBool("onlyeven", Figure.OnlyEven);
+}
+
+// After the load and the panel's display of it, so that neither the panel nor
+// a save ever sees these values.
+void TForm1::ApplyOverrides() {
+  const SettingsOverrides& o = Overrides;
+  if (o.Points) {
+    Figure.PointCount = *o.Points;
+    Figure.StartCount = *o.Points;
+  }
+  if (o.EndPoints) Figure.EndCount = *o.EndPoints;
+  if (o.LineDelay) LineDelay = *o.LineDelay;
+  if (o.FigureDelay) FigureDelay = *o.FigureDelay;
+  if (o.RandomColors) RandomColor = *o.RandomColors;
+  if (o.PingPong) Figure.PingPong = *o.PingPong;
+  if (o.OnlyEven) Figure.OnlyEven = *o.OnlyEven;
+  if (o.ShowPoints) ShowNumber = *o.ShowPoints;
+  if (o.Clock) DisplayTime = *o.Clock;
+  if (o.Frame) FrameAround = *o.Frame;
 }
 
 }  // namespace lumora

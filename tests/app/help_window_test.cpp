@@ -92,6 +92,26 @@ TEST_F(HelpWindowTest, UnreadableReadmeIsReportedAndTheMemoStaysEmpty) {
   EXPECT_EQ(form->Timer1->Interval(), 333u) << "the run goes on";
 }
 
+// An installed program: bin/lumora, with the readme in share/lumora/.
+TEST_F(HelpWindowTest, InstalledProgramFindsTheReadmeUnderShareUnlessOneIsBesideIt) {
+  struct Case {
+    bool beside;
+    bool shared;
+    const char* shown;
+  } cases[] = {{false, true, "shared"}, {true, true, "beside"}, {true, false, "beside"}};
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "share" / "lumora");
+    backend.ExecutableDir = (dir / "bin").string();
+    if (c.beside) std::ofstream(dir / "bin" / "lumora_readme.txt") << "beside\n";
+    if (c.shared) std::ofstream(dir / "share" / "lumora" / "lumora_readme.txt") << "shared\n";
+    auto program = CreateProgram(backend, registry, {"/c"});
+    EXPECT_EQ(HelpForm->Memo1->Lines(), std::vector<std::string>{c.shown})
+        << "beside " << c.beside << ", shared " << c.shared;
+  }
+}
+
 TEST_F(HelpWindowTest, ReadmePathJoinsTheDirectoryEvenAtTheRoot) {
 #ifdef _WIN32
   EXPECT_EQ(THelpForm::ReadmePath("C:\\Lumora"), "C:\\Lumora\\lumora_readme.txt");
@@ -99,6 +119,8 @@ TEST_F(HelpWindowTest, ReadmePathJoinsTheDirectoryEvenAtTheRoot) {
 #else
   EXPECT_EQ(THelpForm::ReadmePath("/opt/lumora"), "/opt/lumora/lumora_readme.txt");
   EXPECT_EQ(THelpForm::ReadmePath("/"), "//lumora_readme.txt");
+  EXPECT_EQ(THelpForm::InstalledReadmePath("/usr/bin"),
+            "/usr/bin/../share/lumora/lumora_readme.txt");
 #endif
 }
 

@@ -69,18 +69,33 @@ finish() {
 
 # lumora_env: the environment the program runs in; DISPLAY is added by the
 # caller (or left out).
+LUMORA_ENV=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+  XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime")
 lumora_env() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP/runtime" "$@"
+  "${LUMORA_ENV[@]}" "$@"
 }
 
-# start_lumora LOGNAME [ARG]: starts the program on the virtual display, with
-# ARG as its only argument when given; sets LUMORA_PID.
-start_lumora() {
+# start_lumora_env LOGNAME [VAR=VALUE...] [ARG...]: starts the program on the
+# virtual display with the extra variables and its arguments; sets LUMORA_PID
+# to the program itself (the subshell execs it), so that a signal sent to it
+# reaches the program.
+start_lumora_env() {
   local log=$E2E_OUT/$1.log
   shift
-  lumora_env DISPLAY="$XVFB_DISPLAY" "$LUMORA" "$@" </dev/null >"$log" 2>&1 &
+  local vars=()
+  while [[ $# -gt 0 && $1 == [A-Z_]*=* ]]; do
+    vars+=("$1")
+    shift
+  done
+  (exec "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" "${vars[@]}" "$LUMORA" "$@") \
+    </dev/null >"$log" 2>&1 &
   LUMORA_PID=$!
+}
+
+# start_lumora LOGNAME [ARG...]: starts the program on the virtual display
+# with these arguments; sets LUMORA_PID.
+start_lumora() {
+  start_lumora_env "$@"
 }
 
 # lumora_window LABEL: waits up to 10 s for the program's window and sets

@@ -1,21 +1,74 @@
+#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "settings/reg_file_backend.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/x11/x11_display.h"
+#include "ui/x11/x11_host_backend.h"
+
+namespace {
+
+// Qt uses the X display unless it is told to use another platform
+// (QT_QPA_PLATFORM=offscreen, wayland, ...) or runs in a Wayland session.
+bool UsesX11Display() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform) return std::string(platform).rfind("xcb", 0) == 0;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display && *display) || !(wayland && *wayland);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Taken before Qt sees argv: the program reads its own switches only.
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
-    const std::unique_ptr<lumora::Backend> backend = lumora::CreateQtBackend(argc, argv);
+    const lumora::CommandLine line = lumora::ParseCommandLine(args);
+    switch (line.Mode) {
+      case lumora::RunMode::Help:
+        std::cout << lumora::UsageText(lumora::DefaultSettingsPath());
+        return 0;
+      case lumora::RunMode::Version:
+        std::cout << lumora::VersionText();
+        return 0;
+      default:
+        break;
+    }
+    const std::optional<lumora::HostWindow> host =
+        lumora::HostWindowOf(line, std::getenv("XSCREENSAVER_WINDOW"));
+
+    // Without a display the toolkit would abort; say so before it starts.
+    if (line.Mode != lumora::RunMode::Preview && (host || UsesX11Display())) {
+      const std::optional<std::string> display =
+          line.Display ? line.Display : lumora::DisplayArgument(args);
+      if (const auto problem = lumora::X11DisplayProblem(display)) {
+        std::cerr << "lumora: " << *problem
+                  << ".\nLumora needs an X display. Without one, scripts/run.sh --virtual in the "
+                     "source tree runs it on a virtual X server (Xvfb).\n";
+        return 1;
+      }
+    }
+
     // The settings of the current user, in a registry export file under
     // $XDG_CONFIG_HOME.
     lumora::RegFileBackend registry(lumora::DefaultSettingsPath());
-    return lumora::RunProgram(*backend, registry, args);
+    lumora::RunOptions options;
+    options.Overrides = line.Overrides;
+    if (host) {
+      options.InHostWindow = true;
+      const std::unique_ptr<lumora::Backend> backend =
+          lumora::CreateX11HostBackend(line.Display, host->Root, host->Id);
+      return lumora::RunProgram(*backend, registry, args, options);
+    }
+    const std::unique_ptr<lumora::Backend> backend = lumora::CreateQtBackend(argc, argv);
+    return lumora::RunProgram(*backend, registry, args, options);
   } catch (const std::exception& e) {
     std::cerr << "lumora: " << e.what() << '\n';
     return 1;

@@ -1,0 +1,80 @@
+#pragma once
+// The command line of the program: the run switch of the first argument, and
+// the options of a run inside a screen-saver host's window (the window, the
+// display, and settings that hold for this run only).
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumora {
+
+// Settings given on the command line. They replace the stored ones for one
+// run and are never written back.
+struct SettingsOverrides {
+  std::optional<std::int32_t> Points;       // start number of points
+  std::optional<std::int32_t> EndPoints;    // end number of points
+  std::optional<std::int32_t> LineDelay;    // ms per edge
+  std::optional<std::int32_t> FigureDelay;  // ms between figures
+  std::optional<bool> RandomColors;
+  std::optional<bool> PingPong;
+  std::optional<bool> OnlyEven;
+  std::optional<bool> ShowPoints;
+  std::optional<bool> Clock;
+  std::optional<bool> Frame;
+
+  bool Empty() const;
+};
+
+enum class RunMode { FullScreen, Configure, Preview, Help, Version };
+
+struct CommandLine {
+  RunMode Mode = RunMode::FullScreen;
+  bool Root = false;                        // --root: draw into the root window
+  std::optional<std::uint32_t> WindowId;    // --window-id ID
+  std::optional<std::string> Display;       // --display NAME
+  SettingsOverrides Overrides;
+};
+
+// A command line the program refuses; the message names the argument.
+class CommandLineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The first argument's second character picks preview (P) or configuration
+// (C), whose further arguments belong to the screen-saver control and are
+// ignored; "--help" and "--version" ask for those texts. Anything else is the
+// full-screen run: a first argument that is none of the options below is its
+// switch (/s, /a, p, ...), and every argument after it must be an option.
+// Throws CommandLineError for an unknown option, a missing value or a bad
+// number.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The X window id of text: decimal, or hexadecimal after 0x; nullopt for
+// anything else, for 0 and for ids beyond 32 bits.
+std::optional<std::uint32_t> ParseWindowId(const std::string& text);
+
+// Where a full-screen run draws: its own window, or a window a screen-saver
+// host made for it.
+struct HostWindow {
+  bool Root = false;
+  std::uint32_t Id = 0;  // when not Root
+};
+
+// The host window of a full-screen run: --window-id first, then the window
+// in $XSCREENSAVER_WINDOW (xscreensaverWindow, nullptr when unset), then
+// --root. nullopt for a run in a window of its own and for the other modes.
+// Throws CommandLineError when the variable holds no window id.
+std::optional<HostWindow> HostWindowOf(const CommandLine& line, const char* xscreensaverWindow);
+
+// The display named by -display/--display anywhere on the command line,
+// which the toolkit reads in every mode; nullopt when none is named.
+std::optional<std::string> DisplayArgument(const std::vector<std::string>& args);
+
+// What --help and --version print.
+std::string UsageText(const std::string& settingsPath);
+std::string VersionText();
+
+}  // namespace lumora

@@ -1,0 +1,440 @@
+#include "ui/x11/x11_host_backend.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "base/error.h"
+#include "drawing/freetype/freetype_font_engine.h"
+#include "ui/form.h"
+#include "ui/image.h"
+#include "ui/timer.h"
+#include "ui/x11/x11_image_writer.h"
+
+namespace lumora {
+
+namespace {
+
+// ---- process-wide hooks: Xlib's error handlers and the stop signals ----
+
+// Xlib calls the error handler inside its own calls, where no exception may
+// pass and no request may be made: it only records the error, and the loop
+// looks at it.
+int lastErrorCode = 0;
+unsigned long lastErrorResource = 0;
+
+int RecordXError(Display*, XErrorEvent* event) {
+  if (lastErrorCode == 0) {
+    lastErrorCode = event->error_code;
+    lastErrorResource = event->resourceid;
+  }
+  return 0;
+}
+
+// A lost connection cannot be recovered, and Xlib exits if the handler
+// returns: the program ends here with its own message.
+int ConnectionLost(Display*) {
+  static const char message[] = "lumora: the connection to the X display was lost\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  _exit(1);
+}
+
+volatile sig_atomic_t stopRequested = 0;
+int wakeWrite = -1;  // write end of the pipe that wakes the loop
+
+void RequestStop(int) {
+  stopRequested = 1;
+  if (wakeWrite >= 0) {
+    const char byte = 0;
+    ssize_t ignored = write(wakeWrite, &byte, 1);
+    (void)ignored;
+  }
+}
+
+std::string Hex(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
+}
+
+using Clock = std::chrono::steady_clock;
+
+class X11HostBackend;
+
+// The main form: resized with the host window.
+class HostFormPeer : public ControlPeer {
+ public:
+  HostFormPeer(X11HostBackend& backend, TForm& form);
+  ~HostFormPeer() override;
+  void Changed(Prop property) override;
+
+ private:
+  X11HostBackend& backend_;
+  TForm& form_;
+};
+
+// An image: what changes in its picture is put on the host window.
+class HostImagePeer : public ControlPeer {
+ public:
+  HostImagePeer(X11HostBackend& backend, TImage& image);
+  ~HostImagePeer() override;
+  void Changed(Prop property) override;
+  void Invalidate(const TRect& rect) override;
+
+  TImage& Image() { return image_; }
+  // The part of the picture still to be put on the window.
+  TRect Dirty;
+
+ private:
+  X11HostBackend& backend_;
+  TImage& image_;
+};
+
+TRect Union(const TRect& a, const TRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+class X11HostBackend final : public Backend {
+ public:
+  X11HostBackend(const std::optional<std::string>& displayName, bool root, std::uint32_t id) {
+    // From the start: a host may end the hack while it is still starting.
+    InstallSignals();
+    try {
+      Open(displayName, root, id);
+    } catch (...) {
+      RestoreSignals();
+      throw;
+    }
+  }
+
+  ~X11HostBackend() override {
+    timers_.clear();
+    RestoreSignals();
+    writer_.reset();
+    Close();
+  }
+
+ private:
+  void Open(const std::optional<std::string>& displayName, bool root, std::uint32_t id) {
+    display_ = XOpenDisplay(displayName ? displayName->c_str() : nullptr);
+    if (!display_) {
+      const char* env = std::getenv("DISPLAY");
+      throw Error("cannot open the X display '" +
+                  (displayName ? *displayName : std::string(env ? env : "")) + "'");
+    }
+    previousErrorHandler_ = XSetErrorHandler(RecordXError);
+    previousIOErrorHandler_ = XSetIOErrorHandler(ConnectionLost);
+    window_ = root ? DefaultRootWindow(display_) : static_cast<Window>(id);
+    lastErrorCode = 0;
+    XWindowAttributes attributes{};
+    const Status found = XGetWindowAttributes(display_, window_, &attributes);
+    if (!found || lastErrorCode != 0) {
+      const std::string name = XDisplayString(display_);
+      Close();
+      throw Error("there is no window " + Hex(id) + " on the X display '" + name + "'");
+    }
+    size_ = {attributes.width, attributes.height};
+    // Only what the host does to its window: no input, which is the host's.
+    XSelectInput(display_, window_, ExposureMask | StructureNotifyMask);
+    writer_ = std::make_unique<X11ImageWriter>(display_, attributes.visual, attributes.depth,
+                                               window_);
+    XSync(display_, False);
+    if (lastErrorCode != 0) {
+      writer_.reset();  // its GC belongs to the display
+      Close();
+      throw Error("the window " + Hex(id) + " went away");
+    }
+  }
+
+
+ public:
+  TSize ScreenSize() override { return size_; }
+
+  std::int64_t UtcMillisecondsSinceMidnight() override {
+    using namespace std::chrono;
+    const std::int64_t ms =
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    constexpr std::int64_t day = 24LL * 3600 * 1000;
+    return ((ms % day) + day) % day;
+  }
+
+  std::string LongTimeText() override {
+    static std::once_flag localeSet;
+    std::call_once(localeSet, [] { std::setlocale(LC_ALL, ""); });
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[256];
+    std::size_t n = std::strftime(text, sizeof text, nl_langinfo(T_FMT), &local);
+    if (n == 0) n = std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return std::string(text, n);
+  }
+
+  FontEngine& Fonts() override {
+    if (!fonts_) fonts_ = std::make_unique<FreeTypeFontEngine>();
+    return *fonts_;
+  }
+
+  std::string ExecutableDirectory() override {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !exe.has_parent_path()) return ".";
+    return exe.parent_path().string();
+  }
+
+  // The host window has no frame of ours.
+  TFrameInsets FrameInsets(TBorderStyle) override { return {}; }
+
+  void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
+    timers_[&timer] = {intervalMs, Clock::now() + std::chrono::milliseconds(intervalMs)};
+  }
+
+  void StopTimer(TTimer& timer) override { timers_.erase(&timer); }
+
+  std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
+    if (auto* form = dynamic_cast<TForm*>(&control))
+      return std::make_unique<HostFormPeer>(*this, *form);
+    if (auto* image = dynamic_cast<TImage*>(&control))
+      return std::make_unique<HostImagePeer>(*this, *image);
+    return nullptr;  // nothing else is shown in a host's window
+  }
+
+  void ShowMessageBox(const std::string&, const std::string& text, TMessageIcon) override {
+    std::cerr << "lumora: " << text << std::endl;
+  }
+
+  bool ExecuteColorDialog(TColorValue&) override { return false; }
+
+  void RunMessageLoop() override {
+    if (quit_) return;
+    MarkAllDirty();
+    while (!quit_ && !stopRequested) {
+      HandleEvents();
+      ThrowOnXError();
+      FireDueTimers();
+      if (quit_ || stopRequested) break;
+      // At most every kPresentEvery: at a line delay of 1 ms the edges are
+      // drawn into the raster at full speed, and shown in batches.
+      if (Clock::now() >= nextPresent_ && Dirty()) {
+        Present();
+        nextPresent_ = Clock::now() + kPresentEvery;
+      }
+      XFlush(display_);
+      if (XPending(display_) == 0) Wait();
+    }
+  }
+
+  void QuitMessageLoop() override { quit_ = true; }
+
+  // ---- used by the peers ----
+  void AddForm(TForm& form) { forms_.insert(&form); }
+  void RemoveForm(TForm& form) { forms_.erase(&form); }
+  void AddImage(HostImagePeer& peer) { images_.insert(&peer); }
+  void RemoveImage(HostImagePeer& peer) { images_.erase(&peer); }
+
+  void MarkAllDirty() {
+    for (HostImagePeer* peer : images_) peer->Dirty = peer->Image().Picture.Bitmap.Pixels().Bounds();
+  }
+
+ private:
+  void Close() {
+    if (!display_) return;
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    XSetErrorHandler(previousErrorHandler_);
+    XSetIOErrorHandler(previousIOErrorHandler_);
+  }
+
+  void InstallSignals() {
+    stopRequested = 0;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw Error("cannot create a pipe");
+    wakeRead_ = fds[0];
+    wakeWrite = fds[1];
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &previousTerm_);
+    sigaction(SIGINT, &action, &previousInt_);
+  }
+
+  void RestoreSignals() {
+    if (wakeRead_ < 0) return;
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+    sigaction(SIGINT, &previousInt_, nullptr);
+    close(wakeWrite);
+    wakeWrite = -1;
+    close(wakeRead_);
+    wakeRead_ = -1;
+  }
+
+  void HandleEvents() {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.xany.window != window_) continue;
+      switch (event.type) {
+        case Expose:
+          if (event.xexpose.count == 0) MarkAllDirty();
+          break;
+        case ConfigureNotify:
+          Resized(event.xconfigure.width, event.xconfigure.height);
+          break;
+        case DestroyNotify:
+          throw Error("the window " + Hex(window_) + " went away");
+        default:
+          break;
+      }
+    }
+  }
+
+  void Resized(std::int32_t width, std::int32_t height) {
+    if (width == size_.Width && height == size_.Height) return;
+    size_ = {width, height};
+    // Each shown form is the full-screen layout of the new size.
+    const std::vector<TForm*> forms(forms_.begin(), forms_.end());
+    for (TForm* form : forms) {
+      if (forms_.count(form) && form->Visible()) form->UserResized(width, height);
+    }
+    MarkAllDirty();
+  }
+
+  void ThrowOnXError() {
+    if (lastErrorCode == 0) return;
+    const int code = lastErrorCode;
+    lastErrorCode = 0;
+    if (code == BadWindow || code == BadDrawable)
+      throw Error("the window " + Hex(window_) + " went away");
+    char text[256] = "";
+    XGetErrorText(display_, code, text, sizeof text);
+    throw Error(std::string("X error: ") + text + " (resource " + Hex(lastErrorResource) + ")");
+  }
+
+  // Each due timer fires once; one that falls behind skips what it missed.
+  void FireDueTimers() {
+    const Clock::time_point now = Clock::now();
+    std::vector<std::pair<Clock::time_point, TTimer*>> due;
+    for (const auto& [timer, slot] : timers_) {
+      if (slot.next <= now) due.emplace_back(slot.next, const_cast<TTimer*>(timer));
+    }
+    std::sort(due.begin(), due.end());
+    for (const auto& entry : due) {
+      // An earlier handler may have stopped, restarted or freed this one.
+      const auto it = timers_.find(entry.second);
+      if (it == timers_.end() || it->second.next > now) continue;
+      Slot& slot = it->second;
+      slot.next += std::chrono::milliseconds(slot.interval);
+      if (slot.next <= now) slot.next = now + std::chrono::milliseconds(slot.interval);
+      entry.second->Fire();
+      if (quit_ || stopRequested) return;
+    }
+  }
+
+  bool Dirty() const {
+    for (const HostImagePeer* peer : images_) {
+      if (!peer->Dirty.IsEmpty()) return true;
+    }
+    return false;
+  }
+
+  void Present() {
+    for (HostImagePeer* peer : images_) {
+      if (peer->Dirty.IsEmpty()) continue;
+      TImage& image = peer->Image();
+      const TRect dirty = peer->Dirty;
+      peer->Dirty = {};
+      if (!image.Visible()) continue;
+      const TRect shown = Intersect(dirty, {0, 0, image.Width(), image.Height()});
+      writer_->Put(image.Picture.Bitmap.Pixels(), shown, image.Left(), image.Top());
+    }
+  }
+
+  void Wait() {
+    int timeoutMs = -1;
+    Clock::time_point next = Clock::time_point::max();
+    for (const auto& entry : timers_) next = std::min(next, entry.second.next);
+    if (Dirty()) next = std::min(next, nextPresent_);
+    if (next != Clock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+      timeoutMs = static_cast<int>(std::clamp<std::int64_t>(left, 0, 60000));
+    }
+    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    poll(fds, 2, timeoutMs);
+    if (fds[1].revents & POLLIN) {
+      char buffer[64];
+      while (read(wakeRead_, buffer, sizeof buffer) > 0) {
+      }
+    }
+  }
+
+  struct Slot {
+    std::uint32_t interval;
+    Clock::time_point next;
+  };
+
+  static constexpr std::chrono::milliseconds kPresentEvery{10};
+
+  Display* display_ = nullptr;
+  Clock::time_point nextPresent_;
+  Window window_ = 0;
+  TSize size_;
+  std::unique_ptr<X11ImageWriter> writer_;
+  std::unique_ptr<FontEngine> fonts_;
+  std::map<const TTimer*, Slot> timers_;
+  std::set<TForm*> forms_;
+  std::set<HostImagePeer*> images_;
+  bool quit_ = false;
+  int wakeRead_ = -1;
+  struct sigaction previousTerm_ {};
+  struct sigaction previousInt_ {};
+  XErrorHandler previousErrorHandler_ = nullptr;
+  XIOErrorHandler previousIOErrorHandler_ = nullptr;
+};
+
+HostFormPeer::HostFormPeer(X11HostBackend& backend, TForm& form) : backend_(backend), form_(form) {
+  backend_.AddForm(form_);
+}
+HostFormPeer::~HostFormPeer() { backend_.RemoveForm(form_); }
+void HostFormPeer::Changed(Prop property) {
+  if (property == Prop::Visible) backend_.MarkAllDirty();
+}
+
+HostImagePeer::HostImagePeer(X11HostBackend& backend, TImage& image)
+    : Dirty(image.Picture.Bitmap.Pixels().Bounds()), backend_(backend), image_(image) {
+  backend_.AddImage(*this);
+}
+HostImagePeer::~HostImagePeer() { backend_.RemoveImage(*this); }
+void HostImagePeer::Changed(Prop property) {
+  if (property == Prop::Bounds || property == Prop::Visible)
+    Dirty = image_.Picture.Bitmap.Pixels().Bounds();
+}
+void HostImagePeer::Invalidate(const TRect& rect) { Dirty = Union(Dirty, rect); }
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateX11HostBackend(const std::optional<std::string>& display,
+                                              bool root, std::uint32_t windowId) {
+  return std::make_unique<X11HostBackend>(display, root, windowId);
+}
+
+}  // namespace lumora

@@ -1,0 +1,110 @@
+#include "ui/x11/x11_image_writer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace lumora {
+
+namespace {
+
+// A colour channel (0..255) placed in the bits of mask.
+unsigned long Channel(std::uint32_t value, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  int bits = 0;
+  while ((mask >> (shift + bits)) & 1) ++bits;
+  const unsigned long scaled = bits >= 8 ? value << (bits - 8) : value >> (8 - bits);
+  return (scaled << shift) & mask;
+}
+
+bool IsLittleEndianHost() {
+  const std::uint16_t probe = 1;
+  return *reinterpret_cast<const std::uint8_t*>(&probe) == 1;
+}
+
+}  // namespace
+
+struct X11ImageWriter::State {
+  Display* display;
+  Visual* visual;
+  int depth;
+  Window drawable;
+  GC gc;
+  // The raster's 0xFFRRGGBB words are this visual's pixels as they are.
+  bool direct;
+};
+
+X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned long drawable)
+    : state_(new State{static_cast<Display*>(display), static_cast<Visual*>(visual), depth,
+                       drawable, nullptr, false}) {
+  State& s = *state_;
+  s.gc = XCreateGC(s.display, s.drawable, 0, nullptr);
+  int count = 0;
+  int bitsPerPixel = 0;
+  if (XPixmapFormatValues* formats = XListPixmapFormats(s.display, &count)) {
+    for (int i = 0; i < count; ++i) {
+      if (formats[i].depth == depth) bitsPerPixel = formats[i].bits_per_pixel;
+    }
+    XFree(formats);
+  }
+  s.direct = (depth == 24 || depth == 32) && bitsPerPixel == 32 &&
+             s.visual->red_mask == 0xFF0000 && s.visual->green_mask == 0x00FF00 &&
+             s.visual->blue_mask == 0x0000FF;
+}
+
+X11ImageWriter::~X11ImageWriter() { XFreeGC(state_->display, state_->gc); }
+
+void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t left,
+                         std::int32_t top) {
+  State& s = *state_;
+  const TRect r{std::max(rect.left, 0), std::max(rect.top, 0),
+                std::min(rect.right, raster.Width()), std::min(rect.bottom, raster.Height())};
+  if (r.IsEmpty()) return;
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  if (s.direct) {
+    // The raster itself is the image's data: nothing is copied here.
+    XImage* image = XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<std::uint32_t*>(raster.Data())),
+                                 static_cast<unsigned>(raster.Width()),
+                                 static_cast<unsigned>(raster.Height()), 32, raster.Width() * 4);
+    if (!image) return;
+    // The words are in this machine's order; Xlib swaps them for the server.
+    image->byte_order = IsLittleEndianHost() ? LSBFirst : MSBFirst;
+    XPutImage(s.display, s.drawable, s.gc, image, r.left, r.top, left + r.left, top + r.top,
+              static_cast<unsigned>(w), static_cast<unsigned>(h));
+    image->data = nullptr;  // the raster's, not Xlib's to free
+    XDestroyImage(image);
+    return;
+  }
+  // Any other visual: the part is converted pixel by pixel.
+  XImage* image = XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
+                               nullptr, static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+  if (!image) return;
+  image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) *
+                                               static_cast<std::size_t>(h)));
+  if (!image->data) {
+    XDestroyImage(image);
+    return;
+  }
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = raster.Data() + static_cast<std::size_t>(r.top + y) *
+                                                   static_cast<std::size_t>(raster.Width());
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = row[r.left + x];
+      const unsigned long pixel = Channel((p >> 16) & 0xFF, s.visual->red_mask) |
+                                  Channel((p >> 8) & 0xFF, s.visual->green_mask) |
+                                  Channel(p & 0xFF, s.visual->blue_mask);
+      XPutPixel(image, x, y, pixel);
+    }
+  }
+  XPutImage(s.display, s.drawable, s.gc, image, 0, 0, left + r.left, top + r.top,
+            static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XDestroyImage(image);  // frees the buffer too
+}
+
+}  // namespace lumora

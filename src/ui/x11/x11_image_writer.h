@@ -1,0 +1,30 @@
+#pragma once
+// Puts parts of a raster on an X drawable. Xlib types are kept out of the
+// header so that only the backend's own files see them.
+#include <cstdint>
+#include <memory>
+
+#include "base/geometry.h"
+#include "drawing/raster.h"
+
+namespace lumora {
+
+class X11ImageWriter {
+ public:
+  // display, visual and drawable are Display*, Visual* and Window; depth is
+  // the drawable's depth.
+  X11ImageWriter(void* display, void* visual, int depth, unsigned long drawable);
+  ~X11ImageWriter();
+  X11ImageWriter(const X11ImageWriter&) = delete;
+  X11ImageWriter& operator=(const X11ImageWriter&) = delete;
+
+  // Copies rect of the raster (clipped to it) to the drawable with the
+  // raster's corner at (left, top).
+  void Put(const Raster& raster, const TRect& rect, std::int32_t left, std::int32_t top);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace lumora

@@ -1,0 +1,270 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main_window_fixture.h"
+
+namespace lumora {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string Join(const Args& args) {
+  std::string text;
+  for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
+  return text.empty() ? "(none)" : text;
+}
+
+TEST(CommandLineTest, ModeComesFromTheFirstArgument) {
+  struct Case {
+    Args args;
+    RunMode mode;
+  } cases[] = {
+      {{}, RunMode::FullScreen},
+      {{"/s"}, RunMode::FullScreen},
+      {{"p"}, RunMode::FullScreen},
+      {{"/a"}, RunMode::FullScreen},
+      {{"-x"}, RunMode::FullScreen},
+      {{"/p", "1234"}, RunMode::Preview},
+      {{"-P"}, RunMode::Preview},
+      // Configuration and preview ignore what the screen-saver control adds.
+      {{"/c:1234"}, RunMode::Configure},
+      {{"/c", "--bogus"}, RunMode::Configure},
+      {{"--help"}, RunMode::Help},
+      {{"--version"}, RunMode::Version},
+      {{"--root", "--help"}, RunMode::Help},
+      // Only the exact strings: these follow the second-character rule.
+      {{"-help"}, RunMode::FullScreen},
+      {{"-version"}, RunMode::FullScreen},
+      {{"/h"}, RunMode::FullScreen},
+      {{"-clock"}, RunMode::Configure},
+      {{"-points"}, RunMode::Preview},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.args).Mode, c.mode) << Join(c.args);
+  }
+}
+
+TEST(CommandLineTest, HostOptionsInBothSpellings) {
+  struct Case {
+    Args args;
+    bool root;
+    std::optional<std::uint32_t> id;
+    std::optional<std::string> display;
+  } cases[] = {
+      {{"--root"}, true, std::nullopt, std::nullopt},
+      {{"-root"}, true, std::nullopt, std::nullopt},
+      {{"/s", "-root"}, true, std::nullopt, std::nullopt},
+      {{"--window-id", "0x1a00007"}, false, 0x1a00007u, std::nullopt},
+      {{"-window-id", "27262983"}, false, 27262983u, std::nullopt},
+      {{"-display", ":3", "-root"}, true, std::nullopt, ":3"},
+      {{"--display", "host:0.1"}, false, std::nullopt, "host:0.1"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.Mode, RunMode::FullScreen) << Join(c.args);
+    EXPECT_EQ(line.Root, c.root) << Join(c.args);
+    EXPECT_EQ(line.WindowId, c.id) << Join(c.args);
+    EXPECT_EQ(line.Display, c.display) << Join(c.args);
+    EXPECT_TRUE(line.Overrides.Empty()) << Join(c.args);
+  }
+}
+
+TEST(CommandLineTest, SettingsOptions) {
+  const CommandLine line = ParseCommandLine(
+      {"-root", "--points", "12", "--end-points", "40", "--line-delay", "0", "--figure-delay",
+       "2147483647", "--no-random-colors", "--ping-pong", "--no-only-even", "--no-show-points",
+       "--clock", "--frame"});
+  const SettingsOverrides& o = line.Overrides;
+  EXPECT_EQ(o.Points, 12);
+  EXPECT_EQ(o.EndPoints, 40);
+  EXPECT_EQ(o.LineDelay, 0);
+  EXPECT_EQ(o.FigureDelay, 2147483647);
+  EXPECT_EQ(o.RandomColors, false);
+  EXPECT_EQ(o.PingPong, true);
+  EXPECT_EQ(o.OnlyEven, false);
+  EXPECT_EQ(o.ShowPoints, false);
+  EXPECT_EQ(o.Clock, true);
+  EXPECT_EQ(o.Frame, true);
+  EXPECT_FALSE(o.Empty());
+
+  // The last of two contradicting switches wins; untouched ones stay unset.
+  const SettingsOverrides last =
+      ParseCommandLine({"--random-colors", "--no-random-colors", "--no-clock"}).Overrides;
+  EXPECT_EQ(last.RandomColors, false);
+  EXPECT_EQ(last.Clock, false);
+  EXPECT_FALSE(last.Points);
+  EXPECT_FALSE(last.PingPong);
+}
+
+TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
+  struct Case {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus' (try lumora --help)"},
+      {{"/s", "extra"}, "unknown option 'extra' (try lumora --help)"},
+      {{"--root", "-points", "5"}, "unknown option '-points' (try lumora --help)"},
+      {{"--points"}, "--points needs a value"},
+      {{"--points", "abc"}, "--points needs a number of points from 1 to 2147483647, not 'abc'"},
+      {{"--points", "0"}, "--points needs a number of points from 1 to 2147483647, not '0'"},
+      {{"--points", "-5"}, "--points needs a number of points from 1 to 2147483647, not '-5'"},
+      {{"--end-points", "2147483648"},
+       "--end-points needs a number of points from 1 to 2147483647, not '2147483648'"},
+      {{"--line-delay", "99999999999999999999"},
+       "--line-delay needs a delay in milliseconds from 0 to 2147483647, not "
+       "'99999999999999999999'"},
+      {{"--figure-delay", "1.5"},
+       "--figure-delay needs a delay in milliseconds from 0 to 2147483647, not '1.5'"},
+      {{"--figure-delay", ""},
+       "--figure-delay needs a delay in milliseconds from 0 to 2147483647, not ''"},
+      {{"--window-id", "0x"},
+       "--window-id needs a window id (decimal, or hexadecimal after 0x), not '0x'"},
+      {{"-window-id", "zz"},
+       "-window-id needs a window id (decimal, or hexadecimal after 0x), not 'zz'"},
+      {{"--window-id"}, "--window-id needs a value"},
+      {{"--no-root"}, "unknown option '--no-root' (try lumora --help)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseCommandLine(c.args);
+      ADD_FAILURE() << Join(c.args) << " was accepted";
+    } catch (const CommandLineError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << Join(c.args);
+    }
+  }
+}
+
+TEST(CommandLineTest, WindowIds) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> id;
+  } cases[] = {
+      {"0x1a00007", 0x1a00007u}, {"0X1A00007", 0x1a00007u}, {"123", 123u},
+      {"0xffffffff", 0xffffffffu}, {"4294967295", 0xffffffffu}, {"0x100000000", std::nullopt},
+      {"4294967296", std::nullopt}, {"0", std::nullopt},         {"0x0", std::nullopt},
+      {"", std::nullopt},          {"12a", std::nullopt},        {"-1", std::nullopt},
+      {" 12", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseWindowId(c.text), c.id) << "'" << c.text << "'";
+}
+
+TEST(CommandLineTest, HostWindowPrefersTheIdThenTheVariableThenTheRoot) {
+  struct Case {
+    Args args;
+    const char* env;
+    std::optional<std::uint32_t> id;  // nullopt: the root when root, else no host
+    bool root;
+    bool host;
+  } cases[] = {
+      {{}, nullptr, std::nullopt, false, false},
+      {{"/s"}, "", std::nullopt, false, false},
+      {{}, "0x400001", 0x400001u, false, true},
+      {{"/s"}, "4194305", 4194305u, false, true},
+      {{"--root"}, nullptr, std::nullopt, true, true},
+      {{"--root"}, "0x400001", 0x400001u, false, true},
+      {{"--window-id", "0x22", "--root"}, "0x400001", 0x22u, false, true},
+      // A configuration or preview switch keeps its own mode.
+      {{"/c"}, "0x400001", std::nullopt, false, false},
+      {{"/p"}, "0x400001", std::nullopt, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<HostWindow> host = HostWindowOf(ParseCommandLine(c.args), c.env);
+    ASSERT_EQ(host.has_value(), c.host) << Join(c.args) << " env " << (c.env ? c.env : "unset");
+    if (!host) continue;
+    EXPECT_EQ(host->Root, c.root) << Join(c.args);
+    if (c.id) {
+      EXPECT_EQ(host->Id, *c.id) << Join(c.args);
+    }
+  }
+  EXPECT_THROW(HostWindowOf(ParseCommandLine({}), "window"), CommandLineError);
+}
+
+TEST(CommandLineTest, DisplayArgumentIsFoundInEveryMode) {
+  EXPECT_EQ(DisplayArgument({"/c", "-display", ":9"}), ":9");
+  EXPECT_EQ(DisplayArgument({"--display", ":7", "/s"}), ":7");
+  EXPECT_EQ(DisplayArgument({"/c", "-display"}), std::nullopt);
+  EXPECT_EQ(DisplayArgument({"/s"}), std::nullopt);
+}
+
+TEST(CommandLineTest, UsageNamesTheOptionsAndTheSettingsFile) {
+  const std::string usage = UsageText("/home/u/.config/lumora/settings.reg");
+  for (const char* word : {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points",
+                           "--end-points", "--line-delay", "--figure-delay", "--random-colors",
+                           "--ping-pong", "--only-even", "--show-points", "--clock", "--frame",
+                           "/home/u/.config/lumora/settings.reg"}) {
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(VersionText(), "lumora 1.0\n");
+}
+
+// ---- the overrides in a run ----
+
+using OverridesTest = MainWindowTest;
+const char* const kKey = "Software\\Velmoth";
+
+TEST_F(OverridesTest, OverridesReplaceTheStoredSettingsForTheRun) {
+  registry.SetDWord(kKey, "num", 9);
+  registry.SetDWord(kKey, "int", 100);
+  registry.SetDWord(kKey, "displaytime", 0);
+  RunOptions options;
+  options.Overrides = ParseCommandLine({"--points", "12", "--line-delay", "50", "--clock",
+                                        "--ping-pong", "--end-points", "20", "--no-only-even",
+                                        "--no-random-colors", "--no-show-points", "--frame",
+                                        "--figure-delay", "10"})
+                          .Overrides;
+  app = CreateProgram(backend, registry, {"--points", "12"}, options);
+  form = Form1;
+  app->Run();
+  EXPECT_EQ(form->Figure.PointCount, 12);
+  EXPECT_EQ(form->Figure.StartCount, 12);
+  EXPECT_EQ(form->Figure.EndCount, 20);
+  EXPECT_EQ(form->LineDelay, 50);
+  EXPECT_EQ(form->FigureDelay, 10);
+  EXPECT_EQ(form->Timer1->Interval(), 50u) << "the first figure already runs at the new speed";
+  EXPECT_EQ(form->Timer3->Interval(), 125u) << "the clock runs";
+  EXPECT_TRUE(form->Figure.PingPong);
+  EXPECT_FALSE(form->Figure.OnlyEven);
+  EXPECT_FALSE(form->RandomColor);
+  EXPECT_FALSE(form->ShowNumber);
+  EXPECT_TRUE(form->FrameAround);
+  EXPECT_TRUE(form->DisplayTime);
+  // The panel shows what is stored, not the overrides.
+  EXPECT_EQ(form->Edit1->Text(), "9");
+}
+
+// Neither the panel's display at start-up, nor the speed keys, nor a close
+// by the mouse may write the store in a run with overrides or in a host's
+// window.
+TEST_F(OverridesTest, RunsWithOverridesOrInAHostWindowWriteNothing) {
+  RunOptions withOverrides;
+  withOverrides.Overrides.Points = 12;
+  RunOptions inHost;
+  inHost.InHostWindow = true;
+  for (const RunOptions& options : {withOverrides, inHost}) {
+    MemoryRegistry store;
+    store.SetDWord(kKey, "num", 9);
+    HeadlessBackend be;
+    auto program = CreateProgram(be, store, {"/s"}, options);
+    program->Run();
+    be.Advance(5000);
+    Form1->UserKeyPress('+');
+    Form1->Image1->UserClick();
+    EXPECT_TRUE(program->Terminated());
+    EXPECT_TRUE(store.WriteLog().empty()) << store.WriteLog().size() << " writes";
+    EXPECT_EQ(store.DWord(kKey, "num"), 9);
+  }
+  // The same run without them saves, as it always did.
+  MemoryRegistry store;
+  HeadlessBackend be;
+  auto program = CreateProgram(be, store, {"/s"});
+  program->Run();
+  Form1->Image1->UserClick();
+  EXPECT_FALSE(store.WriteLog().empty());
+}
+
+}  // namespace
+}  // namespace lumora

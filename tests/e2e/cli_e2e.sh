@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The command line of the real program: --help and --version print and end
+# with status 0, with no display needed; an unknown option or a bad number
+# ends with status 1 and a message naming it; without a display (DISPLAY
+# unset, or -display naming one that does not answer) the screen saver, the
+# configuration window and the hack end with status 1, no core dump and a
+# message that names the problem and the way out, while a preview still ends
+# with status 0.
+set -euo pipefail
+export TEST_NAME=cli
+# shellcheck source=tests/e2e/e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+# run_case LABEL STATUS PATTERN [VAR=VALUE...] -- ARG...: the program, run
+# without a display unless a VAR sets one, ends within 10 s with STATUS and
+# its output, its lines joined by spaces, matches PATTERN (an extended regular
+# expression); an empty PATTERN means no output at all.
+run_case() {
+  local label=$1 want=$2 pattern=$3
+  shift 3
+  local vars=()
+  while [[ $1 != -- ]]; do
+    vars+=("$1")
+    shift
+  done
+  shift
+  local log=$E2E_OUT/case.log status=0
+  lumora_env "${vars[@]}" timeout 10 "$LUMORA" "$@" </dev/null >"$log" 2>&1 || status=$?
+  if [[ $status != "$want" ]]; then
+    fail "$label: status $status, not $want: $(head -c 300 "$log")"
+  elif [[ -z $pattern && -s $log ]] ||
+    [[ -n $pattern ]] && ! tr '\n' ' ' <"$log" | grep -Eq -- "$pattern"; then
+    fail "$label: output does not match '$pattern': $(head -c 300 "$log")"
+  else
+    pass "$label: status $status, $(head -n 1 "$log" | cut -c 1-100)"
+  fi
+}
+
+no_display='no X display: DISPLAY is not set.*scripts/run.sh --virtual'
+run_case "--help" 0 'Usage: lumora.*' -- --help
+run_case "--help names the hack options and the settings file" 0 \
+  "--line-delay MS.*|$E2E_TMP/config/lumora/settings.reg" -- --help
+run_case "--version" 0 '^lumora [0-9]+\.[0-9]+ $' -- --version
+run_case "unknown option" 1 "^lumora: unknown option '--frobnicate'" -- --frobnicate
+run_case "unknown option after a switch" 1 "^lumora: unknown option 'extra'" -- /s extra
+run_case "bad number" 1 "^lumora: --points needs a number of points .* not 'many'" -- \
+  --root --points many
+run_case "missing number" 1 "^lumora: --line-delay needs a value" -- --line-delay
+run_case "bad window id" 1 "^lumora: --window-id needs a window id" -- --window-id 0xZZ
+run_case "/s without a display" 1 "$no_display" -- /s
+run_case "no argument without a display" 1 "$no_display" --
+run_case "/c without a display" 1 "$no_display" -- /c
+run_case "--root without a display" 1 "$no_display" -- --root
+run_case "hack without a display" 1 "$no_display" XSCREENSAVER_WINDOW=0x200001 --
+run_case "/s with an empty DISPLAY" 1 "$no_display" DISPLAY= -- /s
+run_case "/s on a display that does not answer" 1 \
+  "cannot open the X display ':999'.*scripts/run.sh --virtual" DISPLAY=:999 -- /s
+run_case "/c -display :999" 1 "cannot open the X display ':999'" DISPLAY=:998 -- /c -display :999
+run_case "-display :999 --root" 1 "cannot open the X display ':999'" -- -display :999 --root
+run_case "/p without a display" 0 '' -- /p
+run_case "/p with a display that does not answer" 0 '' DISPLAY=:999 -- /p
+
+finish

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The Debian package: CPack builds the .deb from this build, lintian reports
+# no errors for it, and dpkg installs it into this machine. The installed
+# lumora prints its version, the XScreenSaver link runs the hack on the root
+# window of a virtual screen (drawing the first figure, ending with status 0
+# at SIGTERM), and dpkg -r removes it again, leaving none of its files behind.
+# Needs root, or sudo without a password; skipped (77) without, and when a
+# lumora package is already installed, which this test must not replace.
+set -euo pipefail
+export TEST_NAME=package
+# shellcheck source=tests/e2e/e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+require_tool "$SCREEN_CHECK"
+build_dir=$(dirname "$LUMORA")
+
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! sudo -n true 2>/dev/null; then
+    echo "package: needs root or sudo without a password; skipped"
+    exit 77
+  fi
+  as_root=(sudo -n)
+fi
+if dpkg-query -W -f='${Status}' lumora 2>/dev/null | grep -q 'install ok'; then
+  echo "package: a lumora package is already installed; skipped rather than replace it"
+  exit 77
+fi
+
+installed=false
+# shellcheck disable=SC2317  # run by the trap
+package_cleanup() {
+  if $installed; then
+    "${as_root[@]}" dpkg -r lumora >/dev/null 2>&1 || true
+  fi
+  e2e_cleanup
+}
+trap package_cleanup EXIT
+
+if cpack -G DEB -B "$E2E_TMP/pkg" --config "$build_dir/CPackConfig.cmake" \
+  >"$E2E_OUT/cpack.log" 2>&1; then
+  pass "cpack built $(cd "$E2E_TMP/pkg" && ls ./*.deb)"
+else
+  fail "cpack failed: $(tail -n 5 "$E2E_OUT/cpack.log")"
+  finish
+fi
+deb=$(ls "$E2E_TMP"/pkg/lumora_*.deb)
+
+dpkg-deb -f "$deb" Package Version Depends >"$E2E_OUT/control.txt"
+if grep -q '^Package: lumora$' "$E2E_OUT/control.txt" &&
+  grep -q '^Version: [0-9]' "$E2E_OUT/control.txt" &&
+  grep -q '^Depends: .*libqt6widgets6.*libx11-6' "$E2E_OUT/control.txt"; then
+  pass "control: $(tr '\n' ' ' <"$E2E_OUT/control.txt" | cut -c 1-120)..."
+else
+  fail "control fields: $(cat "$E2E_OUT/control.txt")"
+fi
+
+# lintian refuses to run as root without this switch.
+lintian_args=()
+[[ $(id -u) -eq 0 ]] && lintian_args=(--allow-root)
+lintian "${lintian_args[@]}" "$deb" >"$E2E_OUT/lintian.log" 2>&1 || true
+if grep -q '^E: ' "$E2E_OUT/lintian.log"; then
+  fail "lintian reports errors:"
+  grep '^E: ' "$E2E_OUT/lintian.log" | sed 's/^/    /'
+else
+  pass "lintian reports no errors ($(grep -c '^W: ' "$E2E_OUT/lintian.log" || true) warnings)"
+fi
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\.||' >"$E2E_OUT/contents.txt"
+for path in /usr/bin/lumora /usr/libexec/xscreensaver/lumora \
+  /usr/share/xscreensaver/config/lumora.xml /usr/share/lumora/lumora_readme.txt \
+  /usr/share/applications/lumora.desktop /usr/share/icons/hicolor/32x32/apps/lumora.png \
+  /usr/share/man/man6/lumora.6.gz /usr/share/doc/lumora/copyright; do
+  grep -qx "$path" "$E2E_OUT/contents.txt" || fail "the package lacks $path"
+done
+
+if "${as_root[@]}" dpkg -i "$deb" >"$E2E_OUT/dpkg-i.log" 2>&1; then
+  installed=true
+  pass "dpkg -i installed it"
+else
+  fail "dpkg -i failed: $(tail -n 5 "$E2E_OUT/dpkg-i.log")"
+  finish
+fi
+
+version=$(lumora_env /usr/bin/lumora --version 2>&1 || true)
+if [[ $version =~ ^lumora\ [0-9] ]]; then
+  pass "the installed lumora --version prints '$version'"
+else
+  fail "the installed lumora --version prints '$version'"
+fi
+
+xvfb_start 800x600x24
+LUMORA=/usr/libexec/xscreensaver/lumora
+start_lumora hack --root
+sleep 2.5
+shoot hack
+if "$SCREEN_CHECK" "$E2E_OUT/hack.ppm" --points 7 >"$E2E_OUT/hack-check.txt" 2>&1; then
+  pass "/usr/libexec/xscreensaver/lumora --root draws the first figure"
+else
+  fail "/usr/libexec/xscreensaver/lumora --root does not draw the first figure:"
+  sed 's/^/    /' "$E2E_OUT/hack-check.txt"
+fi
+kill -TERM "$LUMORA_PID"
+expect_exit 2 "/usr/libexec/xscreensaver/lumora --root, SIGTERM"
+
+if "${as_root[@]}" dpkg -r lumora >"$E2E_OUT/dpkg-r.log" 2>&1; then
+  installed=false
+  pass "dpkg -r removed it"
+else
+  fail "dpkg -r failed: $(tail -n 5 "$E2E_OUT/dpkg-r.log")"
+fi
+left=()
+while read -r path; do
+  [[ -z $path || -d $path && ! -L $path ]] && continue
+  if [[ -e $path || -L $path ]]; then left+=("$path"); fi
+done <"$E2E_OUT/contents.txt"
+for dir in /usr/share/lumora /usr/share/doc/lumora /usr/libexec/xscreensaver/lumora; do
+  [[ -e $dir || -L $dir ]] && left+=("$dir")
+done
+if ((${#left[@]} == 0)) && ! dpkg-query -W -f='${Status}' lumora 2>/dev/null | grep -q 'installed'; then
+  pass "nothing of the package is left behind"
+else
+  fail "left behind: ${left[*]} (status: $(dpkg-query -W -f='${Status}' lumora 2>&1))"
+fi
+
+finish
