@@ -24,6 +24,8 @@ std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& r
   auto* form = new TForm1(app.get(), registry);  // its FormCreate runs here
   new THelpForm(app.get());                     // loads the readme
   app->Icon = form->Icon;
+  // The settings the start-up wrote go to the store in one piece.
+  app->Flush();
   return app;
 }
 
@@ -31,6 +33,7 @@ int RunProgram(Backend& backend, RegistryBackend& registry,
                const std::vector<std::string>& args) {
   std::unique_ptr<TApplication> app = CreateProgram(backend, registry, args);
   app->Run();
+  app->Flush();
   return 0;
 }
 

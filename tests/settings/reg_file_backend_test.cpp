@@ -110,8 +110,10 @@ TEST_F(RegFileTest, FirstWriteMakesAnExactExportFile) {
   for (const char* name : settings::kLoadOrder) EXPECT_FALSE(reg.ValueExists(name)) << name;
 
   reg.WriteInteger("int", 333);
+  reg.Flush();
   EXPECT_EQ(ReadBytes(file), kHeader + "\"int\"=dword:0000014d\r\n\r\n");
   reg.WriteBool("pingpong", true);
+  reg.Flush();
   EXPECT_EQ(ReadBytes(file), kHeader + "\"int\"=dword:0000014d\r\n\"pingpong\"=dword:00000001\r\n\r\n");
 
   EXPECT_EQ(Mode(dir), 0700u);
@@ -134,6 +136,7 @@ TEST_F(RegFileTest, IntegersRoundTripAsTwosComplementHex) {
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
   for (const auto& c : cases) {
     reg.WriteInteger("num", c.value);
+    reg.Flush();
     EXPECT_THAT(ReadBytes(file), HasSubstr(std::string("\"num\"=dword:") + c.hex + "\r\n"));
     EXPECT_EQ(ReadFresh(file, "num"), c.value);
   }
@@ -179,6 +182,7 @@ TEST_F(RegFileTest, WritesKeepTheRestOfTheFileAndItsMode) {
 
   reg.WriteInteger("int", 7);
   reg.WriteInteger("num", 12);
+  reg.Flush();
   std::string expected = original;
   expected.replace(expected.find("dword:00000064"), 14, "dword:00000007");
   const std::string last = "\"colors\"=hex(7):41,00,00,00,00,00\n";
@@ -209,6 +213,7 @@ TEST_F(RegFileTest, MalformedLinesAreKeptAndReportedOnceWithFileAndLine) {
   reg.WriteInteger("num", 12);
   reg.WriteInteger("total", 128);
   EXPECT_TRUE(reg.ValueExists("total"));
+  reg.Flush();
   EXPECT_EQ(warnings.str(), path + ":5: value data not understood: \"num\"=dword:twelve\n" + path +
                                 ":6: line not understood: total = 128\n");
 
@@ -240,10 +245,14 @@ TEST_F(RegFileTest, ReadsSeeOtherWritersAndWritesKeepTheirValues) {
   ASSERT_TRUE(b.OpenKey(settings::kKeyPath, true));
   EXPECT_FALSE(a.ValueExists("int"));
 
+  // Each burst of writes is seen by the other once it is flushed.
   b.WriteInteger("int", 5);
+  b.Flush();
   EXPECT_EQ(a.ReadInteger("int"), 5);
   a.WriteInteger("num", 9);
+  a.Flush();
   b.WriteInteger("total", 40);
+  b.Flush();
   EXPECT_EQ(a.ReadInteger("total"), 40);
   EXPECT_EQ(b.ReadInteger("num"), 9);
   EXPECT_EQ(ReadFresh(file, "int"), 5);
@@ -261,6 +270,7 @@ TEST_F(RegFileTest, Utf16ExportsStayUtf16) {
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false));
   EXPECT_EQ(reg.ReadInteger("int"), 32);
   reg.WriteInteger("num", 7);
+  reg.Flush();
   EXPECT_EQ(ReadBytes(file), utf16(kHeader + "\"int\"=dword:00000020\r\n\"num\"=dword:00000007\r\n\r\n"));
 }
 
@@ -273,6 +283,7 @@ TEST_F(RegFileTest, ALinkedFileIsUpdatedThroughTheLink) {
   TRegistry reg(backend);
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false));
   reg.WriteInteger("int", 1);
+  reg.Flush();
   EXPECT_TRUE(fs::is_symlink(file));
   EXPECT_EQ(ReadBytes(real), kHeader + "\"int\"=dword:00000001\r\n\r\n");
 }
@@ -406,7 +417,12 @@ TEST_F(RegFileTest, TwoProcessesWritingAtOnceLoseNothing) {
       TRegistry reg(backend);
       reg.OpenKey(settings::kKeyPath, true);
       try {
-        for (int i = 0; i < kValues; ++i) reg.WriteInteger((w ? "b" : "a") + std::to_string(i), w ? -i : i);
+        // Bursts of a few values, as the program's handlers write them.
+        for (int i = 0; i < kValues; ++i) {
+          reg.WriteInteger((w ? "b" : "a") + std::to_string(i), w ? -i : i);
+          if (i % 7 == 6) reg.Flush();
+        }
+        reg.Flush();
       } catch (...) {
         ::_exit(1);
       }
