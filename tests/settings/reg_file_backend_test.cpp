@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -449,6 +450,199 @@ TEST_F(RegFileTest, TwoProcessesWritingAtOnceLoseNothing) {
   const std::string text = ReadBytes(file);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 2 * kValues + 1);
   EXPECT_EQ(warnings.str(), "");
+}
+
+// What a directory holds besides the settings file and its lock.
+std::set<std::string> Leftovers(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name != "settings.reg" && name != "settings.reg.lock") names.insert(name);
+  }
+  return names;
+}
+
+ino_t Inode(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(RegFileTest, ABurstOfWritesReachesTheFileOnce) {
+  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  const ino_t before = Inode(file);
+  RegFileBackend backend(file.string(), warnings);
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  for (std::size_t i = 0; i < settings::kSaveOrder.size(); ++i) {
+    reg.WriteInteger(settings::kSaveOrder[i], static_cast<std::int32_t>(i) + 100);
+    EXPECT_EQ(reg.ReadInteger(settings::kSaveOrder[i]), static_cast<std::int32_t>(i) + 100) << "read back at once";
+  }
+  EXPECT_EQ(Inode(file), before) << "nothing on disk before the flush";
+  EXPECT_EQ(ReadBytes(file), kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{}) << "the pending text has no name";
+
+  reg.Flush();
+  reg.Flush();  // nothing pending: nothing written
+  EXPECT_EQ(backend.Flushes(), 1u);
+  EXPECT_NE(Inode(file), before);
+  for (std::size_t i = 0; i < settings::kSaveOrder.size(); ++i) {
+    EXPECT_EQ(ReadFresh(file, settings::kSaveOrder[i]), static_cast<std::int32_t>(i) + 100);
+  }
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+}
+
+// A process killed after a flush keeps that burst; one killed before the
+// flush of the next burst loses only that burst.
+TEST_F(RegFileTest, AKillAfterTheFlushKeepsTheBurst) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::ostringstream sink;
+    RegFileBackend backend(file.string(), sink);
+    TRegistry reg(backend);
+    reg.OpenKey(settings::kKeyPath, true);
+    for (const char* name : settings::kSaveOrder) reg.WriteInteger(name, 1);
+    reg.Flush();
+    for (const char* name : settings::kSaveOrder) reg.WriteInteger(name, 2);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  for (const char* name : settings::kSaveOrder) EXPECT_EQ(ReadFresh(file, name), 1) << name;
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+}
+
+// Writes refused in the middle of a burst: the values before stay written,
+// the cause is printed, and the flush puts exactly those on disk.
+TEST_F(RegFileTest, ARefusalInTheMiddleOfABurstKeepsTheValuesBeforeIt) {
+  RegFileBackend first(file.string(), warnings);
+  TRegistry setup(first);
+  setup.OpenKey(settings::kKeyPath, true);
+  setup.WriteInteger("int", 0);
+  setup.Flush();
+  const std::string base = ReadBytes(file);
+  // Room for the first three new lines only.
+  const rlim_t limit = base.size() + 3 * std::string("\"total\"=dword:00000000\r\n").size();
+
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(20);
+    std::ostringstream sink;
+    RegFileBackend backend(file.string(), sink);
+    TRegistry reg(backend);
+    reg.OpenKey(settings::kKeyPath, true);
+    std::string out;
+    for (const char* name : {"num", "total", "int2", "drawcolor", "fontcolor"}) {
+      try {
+        reg.WriteInteger(name, 7);
+      } catch (const Error& e) {
+        out += std::string(e.what()) + "\n";
+        break;
+      }
+    }
+    reg.Flush();
+    out += sink.str();
+    (void)!::write(report[1], out.data(), out.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_EQ(out, "Failed to set data for 'drawcolor'\nlumora: cannot save settings to " + file.string() +
+                     ": File too large\n");
+  for (const char* name : {"num", "total", "int2"}) EXPECT_EQ(ReadFresh(file, name), 7) << name;
+  std::ostringstream sink;
+  RegFileBackend after(file.string(), sink);
+  TRegistry check(after);
+  check.OpenKey(settings::kKeyPath, false);
+  EXPECT_FALSE(check.ValueExists("drawcolor"));
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+}
+
+TEST_F(RegFileTest, StaleTemporaryFilesOfOursAreRemovedOnOpen) {
+  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  WriteBytes(dir / "settings.reg.lock", "");
+  const struct {
+    const char* name;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {".settings.reg.Ab3xYz", true, true},   // left by a killed writer
+      {".settings.reg.Qq7Rr8", false, false},  // a writer may be using it
+      {".settings.reg.Ab3xY", true, false},   // not our pattern
+      {".settings.reg.Ab3xYzz", true, false},
+      {".settings.reg.Ab-xYz", true, false},
+      {".other.reg.Ab3xYz", true, false},
+      {"notes.txt", true, false},
+  };
+  const timespec twoMinutesAgo{::time(nullptr) - 120, 0};
+  for (const auto& c : cases) {
+    WriteBytes(dir / c.name, "x");
+    if (c.old) {
+      const timespec times[2] = {twoMinutesAgo, twoMinutesAgo};
+      ASSERT_EQ(::utimensat(AT_FDCWD, (dir / c.name).c_str(), times, 0), 0);
+    }
+  }
+  RegFileBackend backend(file.string(), warnings);
+  TRegistry(backend).OpenKey(settings::kKeyPath, true);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+}
+
+// A process saving bursts in a loop, killed at random moments: the file is
+// always one complete burst, and no temporary file outlives the process
+// (one that lost the race between naming and renaming is removed by the
+// next open once it is old).
+TEST_F(RegFileTest, KillsWhileSavingLeaveACompleteFileAndNoTemporaryFile) {
+  std::mt19937 random(12345);
+  int leftBehind = 0;
+  for (int round = 0; round < 60; ++round) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::ostringstream sink;
+      RegFileBackend backend(file.string(), sink);
+      TRegistry reg(backend);
+      reg.OpenKey(settings::kKeyPath, true);
+      for (std::int32_t burst = 0;; ++burst) {
+        for (const char* name : settings::kSaveOrder) reg.WriteInteger(name, burst);
+        reg.Flush();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 30000)(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (!fs::exists(file)) continue;  // killed before the first rename
+    std::ostringstream sink;
+    RegFileBackend backend(file.string(), sink);
+    TRegistry reg(backend);
+    ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false)) << "round " << round;
+    const std::int32_t burst = reg.ReadInteger("int");
+    for (const char* name : settings::kSaveOrder) {
+      ASSERT_EQ(reg.ReadInteger(name), burst) << name << ", round " << round;
+    }
+    EXPECT_EQ(sink.str(), "");
+    leftBehind += static_cast<int>(Leftovers(dir).size());
+    // Age what is left so that the next open may remove it.
+    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    for (const std::string& name : Leftovers(dir)) ::utimensat(AT_FDCWD, (dir / name).c_str(), old, 0);
+  }
+  std::ostringstream sink;
+  RegFileBackend backend(file.string(), sink);
+  TRegistry(backend).OpenKey(settings::kKeyPath, false);
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+  EXPECT_LE(leftBehind, 3) << "temporary files should have no name until the flush";
 }
 
 TEST(SettingsPathTest, FollowsXdgConfigHome) {
