@@ -4,7 +4,9 @@
 # server; then the portable tests once more, built with the address and
 # undefined-behaviour sanitizers, so that a stray pointer or an arithmetic
 # overflow fails the run. Exits non-zero when anything fails.
-# LUMORA_SANITIZE=0 skips the sanitizer pass.
+# LUMORA_SANITIZE=0 skips the sanitizer pass. When clang is there, the
+# settings file fuzzer replays its seeds and fuzzes for about 60 s
+# (LUMORA_FUZZ=0 skips that).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,4 +28,8 @@ if [[ "${LUMORA_SANITIZE:-1}" != 0 ]]; then
   # are noise.
   (cd "$sanitize_dir" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
+fi
+
+if [[ "${LUMORA_FUZZ:-1}" != 0 ]] && command -v clang++ >/dev/null 2>&1; then
+  bash "$root/scripts/fuzz.sh"
 fi
