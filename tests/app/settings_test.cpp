@@ -257,6 +257,37 @@ TEST_F(SettingsFileRunTest, TheFirstStartAndACloseEachReplaceTheFileOnce) {
   EXPECT_EQ(registry.Flushes(), before + 1);
 }
 
+// The reported case of a lost write: the file ends in hex data cut off by a
+// continuation, and lacks onlyeven. A run and a close must leave every value
+// readable, each once.
+TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n"
+                                           "\"int\"=dword:0000014d\r\n\"note\"=hex:00\\\\\r\n";
+  for (int run = 0; run < 2; ++run) {
+    std::ostringstream warnings;
+    RegFileBackend registry(file.string(), warnings);
+    HeadlessBackend backend;
+    auto program = CreateProgram(backend, registry, {"/s"});
+    program->Run();
+    Form1->Image1->UserClick();
+  }
+  const std::string text = ReadAll(file);
+  std::ostringstream warnings;
+  RegFileBackend registry(file.string(), warnings);
+  TRegistry reg(registry);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false));
+  for (const char* name : settings::kSaveOrder) {
+    EXPECT_TRUE(reg.ValueExists(name)) << name << "\n" << text;
+    const std::string line = "\"" + std::string(name) + "\"=";
+    std::size_t count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << name << "\n" << text;
+  }
+  EXPECT_NE(text.find("\"note\"=hex:00\\\\"), std::string::npos) << "the unreadable line is kept";
+}
+
 // A save the file system refuses: the box says which value, standard error
 // says why, and nothing on disk changes. Each case runs in a child process
 // with a mount namespace of its own, so that it can mount a small file system.
