@@ -570,6 +570,25 @@ TEST_F(RegFileTest, ARefusalInTheMiddleOfABurstKeepsTheValuesBeforeIt) {
   EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
 }
 
+// The flush itself can fail (here the file was replaced by a directory while
+// the burst was pending): the error names the last value written, the cause
+// is printed, and nothing is left behind.
+TEST_F(RegFileTest, AFailedFlushIsReportedAtTheLastValueWritten) {
+  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  RegFileBackend backend(file.string(), warnings);
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  reg.WriteInteger("int", 2);
+  reg.WriteInteger("num", 3);
+  fs::remove(file);
+  fs::create_directories(file / "inside");
+  EXPECT_EQ(ErrorOf([&] { reg.Flush(); }), "Failed to set data for 'num'");
+  EXPECT_THAT(warnings.str(), HasSubstr("lumora: cannot save settings to " + file.string() + ": Is a directory\n"));
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+  EXPECT_TRUE(fs::is_directory(file / "inside"));
+  EXPECT_FALSE(reg.ValueExists("num")) << "what was not flushed is not believed";
+}
+
 TEST_F(RegFileTest, StaleTemporaryFilesOfOursAreRemovedOnOpen) {
   WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
   WriteBytes(dir / "settings.reg.lock", "");
