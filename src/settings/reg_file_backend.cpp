@@ -267,7 +267,8 @@ class RegFile {
   void DropBurst();
   bool LinkTemporary(Burst& burst, std::string& named);
   // The cause goes to the warnings stream for the user; the error carries it
-  // to the caller.
+  // to the caller. Callers save errno first: building the message may
+  // change it.
   [[noreturn]] void Refuse(const std::string& what, int err) const { Refuse(what + ": " + ErrnoText(err), ErrnoText(err)); }
   [[noreturn]] void Refuse(const std::string& what) const { Refuse(what, what); }
   [[noreturn]] void Refuse(const std::string& detail, const std::string& cause) const {
@@ -333,19 +334,29 @@ void RegFile::BeginBurst() {
   struct stat lst;
   if (::lstat(path_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     char* real = ::realpath(path_.c_str(), nullptr);
-    if (!real) Refuse("cannot follow the link", errno);
+    if (!real) {
+      const int err = errno;
+      Refuse("cannot follow the link", err);
+    }
     burst->target = real;
     std::free(real);
   }
   burst->dir = DirName(burst->target);
-  if (!MakeDirs(burst->dir)) Refuse("cannot create the directory " + burst->dir, errno);
+  if (!MakeDirs(burst->dir)) {
+    const int err = errno;
+    Refuse("cannot create the directory " + burst->dir, err);
+  }
 
   const std::string lockPath = burst->target + ".lock";
   burst->lock.Reset(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (!burst->lock.ok()) burst->lock.Reset(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!burst->lock.ok()) Refuse("cannot open the lock file " + lockPath, errno);
+  if (!burst->lock.ok()) {
+    const int err = errno;
+    Refuse("cannot open the lock file " + lockPath, err);
+  }
   while (::flock(burst->lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) Refuse("cannot lock " + lockPath, errno);
+    const int err = errno;
+    if (err != EINTR) Refuse("cannot lock " + lockPath, err);
   }
 
   std::string bytes;
@@ -356,7 +367,10 @@ void RegFile::BeginBurst() {
     case ReadResult::Ok: {
       // Refuse what the owner made unwritable, though the rename would pass.
       Fd probe(::open(burst->target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-      if (!probe.ok()) Refuse("cannot write", errno);
+      if (!probe.ok()) {
+        const int err = errno;
+        Refuse("cannot write", err);
+      }
       burst->doc = RegDocument::Parse(bytes, path_);
       break;
     }
@@ -376,8 +390,9 @@ void RegFile::BeginBurst() {
     burst->tempPath = burst->dir + "/" + TempPrefix(burst->target) + "XXXXXX";
     burst->temp.Reset(::mkstemp(&burst->tempPath[0]));
     if (!burst->temp.ok()) {
+      const int err = errno;
       burst->tempPath.clear();
-      Refuse("cannot create a file in " + burst->dir, errno);
+      Refuse("cannot create a file in " + burst->dir, err);
     }
   }
   if (::fchmod(burst->temp.get(), burst->mode) != 0) {
@@ -417,7 +432,8 @@ void RegFile::Flush() {
   loaded_ = false;
 
   if (::fsync(burst->temp.get()) != 0) {
-    Refuse("cannot flush", errno);
+    const int err = errno;
+    Refuse("cannot flush", err);
   }
   std::string named = burst->tempPath;
   if (named.empty() && !LinkTemporary(*burst, named)) {
@@ -425,7 +441,10 @@ void RegFile::Flush() {
     // into a named one.
     named = burst->dir + "/" + TempPrefix(burst->target) + "XXXXXX";
     Fd out(::mkstemp(&named[0]));
-    if (!out.ok()) Refuse("cannot create a file in " + burst->dir, errno);
+    if (!out.ok()) {
+      const int err = errno;
+      Refuse("cannot create a file in " + burst->dir, err);
+    }
     int err = 0;
     if (::fchmod(out.get(), burst->mode) != 0 || !WriteAll(out.get(), burst->text) || ::fsync(out.get()) != 0) {
       err = errno;
@@ -438,7 +457,10 @@ void RegFile::Flush() {
   }
   burst->temp.Close();
   burst->tempPath = named;  // removed if the rename fails
-  if (::rename(named.c_str(), burst->target.c_str()) != 0) Refuse("cannot replace the file", errno);
+  if (::rename(named.c_str(), burst->target.c_str()) != 0) {
+    const int err = errno;
+    Refuse("cannot replace the file", err);
+  }
   burst->tempPath.clear();
   ++flushes_;
   // Make the rename itself durable; the new file is in place either way.
