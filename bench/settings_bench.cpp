@@ -53,8 +53,8 @@ void RunStartUpWrites(benchmark::State& state, int flushEvery) {
     reg.Flush();
   }
   state.SetItemsProcessed(state.iterations() * 96);
-  state.counters["flushes/burst"] =
-      benchmark::Counter(static_cast<double>(backend.Flushes()) / static_cast<double>(state.iterations()));
+  state.counters["flushes/burst"] = benchmark::Counter(static_cast<double>(backend.Flushes()) /
+                                                       static_cast<double>(state.iterations()));
 }
 
 // One burst of 96 store writes against a file on disk, with its flush.

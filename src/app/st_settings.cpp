@@ -30,7 +30,8 @@ std::string UnreadableSettingsNote(const std::vector<std::string>& warnings) {
   std::string note = "Some settings could not be read and were left as they are:\n";
   for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i) note += warnings[i] + "\n";
   if (warnings.size() > kShown) {
-    note += "and " + std::to_string(warnings.size() - kShown) + " more (all of them are on standard error)\n";
+    note += "and " + std::to_string(warnings.size() - kShown) +
+            " more (all of them are on standard error)\n";
   }
   return note;
 }

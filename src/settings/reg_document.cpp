@@ -419,7 +419,9 @@ std::vector<RegDocument::Line> RegDocument::Lines() const {
   for (const Entry& e : entries_) {
     if (e.kind == Kind::Section || e.endsSection) {
       section = e.text;
-      while (!section.empty() && (section.back() == '\n' || section.back() == '\r')) section.pop_back();
+      while (!section.empty() && (section.back() == '\n' || section.back() == '\r')) {
+        section.pop_back();
+      }
     }
     Line line;
     line.kind = e.kind;

@@ -164,7 +164,8 @@ bool WriteAll(int fd, const std::string& bytes) {
 bool RewriteWhole(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -269,7 +270,9 @@ class RegFile {
   // The cause goes to the warnings stream for the user; the error carries it
   // to the caller. Callers save errno first: building the message may
   // change it.
-  [[noreturn]] void Refuse(const std::string& what, int err) const { Refuse(what + ": " + ErrnoText(err), ErrnoText(err)); }
+  [[noreturn]] void Refuse(const std::string& what, int err) const {
+    Refuse(what + ": " + ErrnoText(err), ErrnoText(err));
+  }
   [[noreturn]] void Refuse(const std::string& what) const { Refuse(what, what); }
   [[noreturn]] void Refuse(const std::string& detail, const std::string& cause) const {
     out_ << "lumora: cannot save settings to " << path_ << ": " << cause << '\n' << std::flush;
@@ -446,7 +449,8 @@ void RegFile::Flush() {
       Refuse("cannot create a file in " + burst->dir, err);
     }
     int err = 0;
-    if (::fchmod(out.get(), burst->mode) != 0 || !WriteAll(out.get(), burst->text) || ::fsync(out.get()) != 0) {
+    if (::fchmod(out.get(), burst->mode) != 0 || !WriteAll(out.get(), burst->text) ||
+        ::fsync(out.get()) != 0) {
       err = errno;
     }
     if (out.Close() != 0 && err == 0) err = errno;
@@ -486,7 +490,8 @@ bool RegFile::LinkTemporary(Burst& burst, std::string& named) {
   const std::string fdPath = "/proc/self/fd/" + std::to_string(burst.temp.get());
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
-                       static_cast<std::uint64_t>(burst.temp.get()) ^ flushes_ * 0xBF58476D1CE4E5B9u;
+                       static_cast<std::uint64_t>(burst.temp.get()) ^
+                       flushes_ * 0xBF58476D1CE4E5B9u;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix;
     for (int i = 0; i < 6; ++i) {
@@ -494,7 +499,9 @@ bool RegFile::LinkTemporary(Burst& burst, std::string& named) {
       suffix += kChars[(seed >> 33) % (sizeof kChars - 1)];
     }
     named = burst.dir + "/" + TempPrefix(burst.target) + suffix;
-    if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
     if (errno != EEXIST) break;
   }
   named.clear();

@@ -38,11 +38,13 @@ class RegFile;
 // leaves the file untouched, and a process killed before the flush loses
 // that burst only. The temporary file has no name until the flush where the
 // file system allows it (O_TMPFILE); temporary files left by a killed process
-// are removed when the store is opened, once they are a minute old. The directory is made (mode 0700) on the
-// first write; a new file gets CRLF line endings and mode 0600, an existing
-// one keeps its line endings, encoding (UTF-8, UTF-8 with BOM or the UTF-16
-// LE that regedit exports) and mode. A symbolic link is followed, and the
-// file it points to is replaced.
+// are removed when the store is opened, once they are a minute old.
+//
+// The directory is made (mode 0700) on the first write; a new file gets CRLF
+// line endings and mode 0600, an existing one keeps its line endings,
+// encoding (UTF-8, UTF-8 with BOM or the UTF-16 LE that regedit exports) and
+// mode. A symbolic link is followed, and the file it points to is replaced.
+// One backend per file in a process: two would wait for each other's lock.
 //
 // Lines that cannot be read are reported as "file:line: what", each printed
 // once to the warnings stream when the file is loaded and kept in Warnings().

@@ -208,7 +208,8 @@ class SettingsFileRunTest : public ::testing::Test {
 // every line.
 TEST_F(SettingsFileRunTest, TheBoxOfUnreadableLinesIsBounded) {
   fs::create_directories(file.parent_path());
-  std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
+  std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
   for (int i = 0; i < 50; ++i) text += "garbage line " + std::to_string(i) + "\r\n";
   std::ofstream(file, std::ios::binary) << text;
   std::ostringstream warnings;
@@ -282,7 +283,9 @@ TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
     EXPECT_TRUE(reg.ValueExists(name)) << name << "\n" << text;
     const std::string line = "\"" + std::string(name) + "\"=";
     std::size_t count = 0;
-    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+      ++count;
+    }
     EXPECT_EQ(count, 1u) << name << "\n" << text;
   }
   EXPECT_NE(text.find("\"note\"=hex:00\\\\"), std::string::npos) << "the unreadable line is kept";
@@ -292,9 +295,10 @@ TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
 // says why, and nothing on disk changes. Each case runs in a child process
 // with a mount namespace of its own, so that it can mount a small file system.
 TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
-  const std::string stored = "Windows Registry Editor Version 5.00\r\n\r\n"
-                             "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n"
-                             "; kept\r\n\"int\"=dword:00000064\r\n\r\n";
+  const std::string stored =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n"
+      "; kept\r\n\"int\"=dword:00000064\r\n\r\n";
   const fs::path dir = file.parent_path();
   auto prepare = [&] {
     fs::create_directories(dir);
@@ -342,8 +346,9 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(report[0]);
-      const bool ns = !c.mounts || (::unshare(CLONE_NEWNS) == 0 &&
-                                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+      const bool ns =
+          !c.mounts || (::unshare(CLONE_NEWNS) == 0 &&
+                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
       if (!ns || !c.setup()) ::_exit(77);
       std::ostringstream out;
       {
@@ -356,7 +361,9 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
         out << warnings.str();
       }
       out << (ReadAll(file) == stored ? "file unchanged\n" : "file changed\n");
-      for (const fs::directory_entry& e : fs::directory_iterator(dir)) out << "in dir: " << e.path().filename().string() << "\n";
+      for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        out << "in dir: " << e.path().filename().string() << "\n";
+      }
       const std::string text = out.str();
       (void)!::write(report[1], text.data(), text.size());
       ::_exit(0);
@@ -364,7 +371,9 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
     ::close(report[1]);
     std::string text;
     char buf[1024];
-    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) {
+      text.append(buf, static_cast<std::size_t>(n));
+    }
     ::close(report[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -375,7 +384,8 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
     }
     // The value display's handlers save at start-up and the click saves
     // again: every save fails at its first value.
-    const std::string line = "lumora: cannot save settings to " + file.string() + ": " + c.cause + "\n";
+    const std::string line =
+        "lumora: cannot save settings to " + file.string() + ": " + c.cause + "\n";
     std::istringstream lines(text);
     int boxes = 0, causes = 0;
     for (std::string l; std::getline(lines, l);) {
@@ -390,7 +400,8 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
     EXPECT_GE(boxes, 2) << text;
     EXPECT_EQ(causes, boxes) << text;
     EXPECT_NE(text.find("file unchanged\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("in dir: .settings"), std::string::npos) << "no temporary file left\n" << text;
+    EXPECT_EQ(text.find("in dir: .settings"), std::string::npos) << "no temporary file left\n"
+                                                                 << text;
   }
   // Mounting needs the right to make a mount namespace (root here).
   if (!skipped.empty()) GTEST_SKIP() << "could not be set up here:" << skipped;

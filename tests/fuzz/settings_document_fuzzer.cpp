@@ -28,11 +28,12 @@ using Line = RegDocument::Line;
 using LineKind = RegDocument::LineKind;
 
 const char* const kKeys[] = {"Software\\Velmoth", "software\\VELMOTH", "Software\\Velmoth\\Sub",
-                             "Software\\Other", "Software", ""};
-const char* const kNames[] = {"int",       "num",         "total",       "bgcolor",    "int2",
-                              "drawcolor", "fontcolor",   "randomcolor", "shownumber", "pingpong",
-                              "randomnew", "framearound", "displaytime", "closeonmove",
-                              "closeonclick", "onlyeven", "", "note", "a", "INT"};
+                             "Software\\Other",   "Software",          ""};
+const char* const kNames[] = {
+    "int",         "num",         "total",        "bgcolor",  "int2",      "drawcolor",
+    "fontcolor",   "randomcolor", "shownumber",   "pingpong", "randomnew", "framearound",
+    "displaytime", "closeonmove", "closeonclick", "onlyeven", "",          "note",
+    "a",           "INT"};
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "settings fuzzer: %s\n%s\n", what, detail.c_str());
@@ -55,7 +56,9 @@ bool SameLine(const Line& a, const Line& b) {
 
 std::string Describe(const std::vector<Line>& lines) {
   std::string out;
-  for (const Line& l : lines) out += std::to_string(static_cast<int>(l.kind)) + " [" + l.text + "]\n";
+  for (const Line& l : lines) {
+    out += std::to_string(static_cast<int>(l.kind)) + " [" + l.text + "]\n";
+  }
   return out;
 }
 
@@ -83,7 +86,8 @@ bool IsWritten(const std::vector<Write>& writes, const std::string& key, const s
 
 // Every line of before that is not blank appears in after, in order, meaning
 // the same; the lines after gained are only what a write adds.
-void CheckLinesKept(const RegDocument& before, const RegDocument& after, const std::vector<Write>& writes) {
+void CheckLinesKept(const RegDocument& before, const RegDocument& after,
+                    const std::vector<Write>& writes) {
   const std::vector<Line> old = before.Lines();
   const std::vector<Line> now = after.Lines();
   std::vector<bool> matched(now.size(), false);
@@ -103,22 +107,29 @@ void CheckLinesKept(const RegDocument& before, const RegDocument& after, const s
           continue;
         }
       }
-      const bool sameText = o.kind == LineKind::Unknown ? n.text.compare(0, Chomp(o.text).size(), Chomp(o.text)) == 0
-                                                        : Chomp(n.text) == Chomp(o.text);
+      const bool sameText = o.kind == LineKind::Unknown
+                                ? n.text.compare(0, Chomp(o.text).size(), Chomp(o.text)) == 0
+                                : Chomp(n.text) == Chomp(o.text);
       if (sameText && n.name == o.name && SameValue(n.value, o.value)) found = matched[j] = true;
     }
-    if (!found) Fail("a line was lost or changed its meaning", o.text + "\n--- now:\n" + Describe(now));
+    if (!found) {
+      Fail("a line was lost or changed its meaning", o.text + "\n--- now:\n" + Describe(now));
+    }
   }
   for (std::size_t k = 0; k < now.size(); ++k) {
     if (matched[k]) continue;
     const Line& n = now[k];
-    const bool added = n.kind == LineKind::Blank || n.kind == LineKind::Header || n.kind == LineKind::Section ||
+    const bool added = n.kind == LineKind::Blank || n.kind == LineKind::Header ||
+                       n.kind == LineKind::Section ||
                        (n.kind == LineKind::Value && n.value.type == RegValueType::DWord);
-    if (!added) Fail("a write added a line it should not have", n.text + "\n--- now:\n" + Describe(now));
+    if (!added) {
+      Fail("a write added a line it should not have", n.text + "\n--- now:\n" + Describe(now));
+    }
   }
 }
 
-void CheckValuesKept(const RegDocument& before, const RegDocument& after, const std::vector<Write>& writes) {
+void CheckValuesKept(const RegDocument& before, const RegDocument& after,
+                     const std::vector<Write>& writes) {
   // The names written plus the first few the file holds: enough to see a
   // value change, without making every run quadratic in the file's size.
   std::set<std::string, lumora::RegNameLess> names(std::begin(kNames), std::end(kNames));
@@ -139,7 +150,9 @@ void CheckValuesKept(const RegDocument& before, const RegDocument& after, const 
                      (k.size() >= probe.size() && RegNamesEqual(k.substr(0, probe.size()), probe) &&
                       (k.size() == probe.size() || k[probe.size()] == '\\'));
     }
-    if (!writtenBelow && before.KeyExists(key) != after.KeyExists(key)) Fail("a key came or went", key);
+    if (!writtenBelow && before.KeyExists(key) != after.KeyExists(key)) {
+      Fail("a key came or went", key);
+    }
   }
 }
 
@@ -162,15 +175,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string bytes(reinterpret_cast<const char*>(data) + kOps, size - kOps);
   const RegDocument original = RegDocument::Parse(bytes, "f.reg");
-  if (original.Serialize() != bytes) Fail("an unchanged document did not give back its bytes", bytes);
+  if (original.Serialize() != bytes) {
+    Fail("an unchanged document did not give back its bytes", bytes);
+  }
 
   // One or two writes, as a save writes several values in a row.
   std::vector<Write> writes;
   const std::size_t nKeys = sizeof kKeys / sizeof *kKeys, nNames = sizeof kNames / sizeof *kNames;
-  const std::int32_t value = static_cast<std::int32_t>(static_cast<std::uint32_t>(data[2]) |
-                                                       static_cast<std::uint32_t>(data[3]) << 8 |
-                                                       static_cast<std::uint32_t>(data[4]) << 16 |
-                                                       static_cast<std::uint32_t>(data[5]) << 24);
+  const std::int32_t value = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(data[2]) | static_cast<std::uint32_t>(data[3]) << 8 |
+      static_cast<std::uint32_t>(data[4]) << 16 | static_cast<std::uint32_t>(data[5]) << 24);
   writes.push_back({kKeys[data[0] % nKeys], kNames[data[1] % nNames], value});
   if (data[6] & 1) {
     const Write second{kKeys[(data[6] >> 1) % nKeys], kNames[data[7] % nNames], ~value};
@@ -185,12 +199,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<Line> mine = doc.Lines(), theirs = reread.Lines();
   bool same = mine.size() == theirs.size();
   for (std::size_t i = 0; same && i < mine.size(); ++i) same = SameLine(mine[i], theirs[i]);
-  if (!same) Fail("the written text reads back differently", Describe(mine) + "--- read back:\n" + Describe(theirs));
+  if (!same)
+    Fail("the written text reads back differently",
+         Describe(mine) + "--- read back:\n" + Describe(theirs));
 
   for (const Write& w : writes) {
     const RegDocument::Value v = reread.Find(w.key, w.name);
     if (v.type != RegValueType::DWord || v.dword != static_cast<std::uint32_t>(w.value)) {
-      Fail("a written value does not read back", std::string(w.key) + " / " + w.name + "\n" + written);
+      Fail("a written value does not read back",
+           std::string(w.key) + " / " + w.name + "\n" + written);
     }
   }
   CheckValuesKept(original, reread, writes);

@@ -289,30 +289,38 @@ TEST(RegDocumentTest, WritingNeverChangesTheMeaningOfOtherLines) {
   } cases[] = {
       {"cut off without a final newline, in the key",
        header + velmoth + "\"int\"=dword:0000014d\r\n\"onlyeven\"=hex:0\\", "num",
-       header + velmoth + "\"int\"=dword:0000014d\r\n\"num\"=dword:00000001\r\n\"onlyeven\"=hex:0\\"},
-      {"two backslashes on the last line, in the key", header + velmoth + "\"note\"=hex:00\\\\\r\n", "onlyeven",
-       header + velmoth + "\"onlyeven\"=dword:00000001\r\n\"note\"=hex:00\\\\\r\n"},
+       header + velmoth +
+           "\"int\"=dword:0000014d\r\n\"num\"=dword:00000001\r\n\"onlyeven\"=hex:0\\"},
+      {"two backslashes on the last line, in the key", header + velmoth + "\"note\"=hex:00\\\\\r\n",
+       "onlyeven", header + velmoth + "\"onlyeven\"=dword:00000001\r\n\"note\"=hex:00\\\\\r\n"},
       {"cut off in another key, so the key is added after it",
        header + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"\"=hex\\\\", "int",
-       header + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"\"=hex\\\\\r\n" + guard + "\r\n" + velmoth +
-           "\"int\"=dword:00000001\r\n\r\n"},
+       header + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"\"=hex\\\\\r\n" + guard + "\r\n" +
+           velmoth + "\"int\"=dword:00000001\r\n\r\n"},
       {"missing final newline", header + velmoth + "\"int\"=dword:00000002", "num",
        header + velmoth + "\"int\"=dword:00000002\r\n\"num\"=dword:00000001\r\n"},
       {"CR-only line ends make one line, kept as it is",
        "\"a\"=hex:00,\\\r[HKEY_CURRENT_USER\\Software\\Velmoth]\r\"int\"=dword:00000002\r", "int",
-       header + "\"a\"=hex:00,\\\r[HKEY_CURRENT_USER\\Software\\Velmoth]\r\"int\"=dword:00000002\r\r\n\r\n" +
+       header +
+           "\"a\"=hex:00,\\\r[HKEY_CURRENT_USER\\Software\\Velmoth]\r\"int\"=dword:"
+           "00000002\r\r\n\r\n" +
            velmoth + "\"int\"=dword:00000001\r\n\r\n"},
       {"CR-only line end after a cut-off line", "\"a\"=hex:00,\\\r", "int",
-       header + "\"a\"=hex:00,\\\r\r\n" + guard + "\r\n" + velmoth + "\"int\"=dword:00000001\r\n\r\n"},
+       header + "\"a\"=hex:00,\\\r\r\n" + guard + "\r\n" + velmoth +
+           "\"int\"=dword:00000001\r\n\r\n"},
       {"byte-order mark and CRLF, cut off in the key",
        "\xEF\xBB\xBF" + header + velmoth + "\"blob\"=hex:01,02,\\\r\n  03,\\", "int",
-       "\xEF\xBB\xBF" + header + velmoth + "\"int\"=dword:00000001\r\n\"blob\"=hex:01,02,\\\r\n  03,\\"},
+       "\xEF\xBB\xBF" + header + velmoth +
+           "\"int\"=dword:00000001\r\n\"blob\"=hex:01,02,\\\r\n  03,\\"},
       {"byte-order mark and CRLF, cut off in a later key",
-       "\xEF\xBB\xBF" + header + velmoth + "\"int\"=dword:00000002\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n\"b\"=hex(4):\\",
+       "\xEF\xBB\xBF" + header + velmoth +
+           "\"int\"=dword:00000002\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n\"b\"=hex(4):\\",
        "num",
-       "\xEF\xBB\xBF" + header + velmoth + "\"int\"=dword:00000002\r\n\"num\"=dword:00000001\r\n\r\n" +
+       "\xEF\xBB\xBF" + header + velmoth +
+           "\"int\"=dword:00000002\r\n\"num\"=dword:00000001\r\n\r\n" +
            "[HKEY_CURRENT_USER\\X]\r\n\"b\"=hex(4):\\"},
-      {"a backslash ending a line that does not go on", header + velmoth + "\"s\"=\"C:\\\\\"\r\n; a\\", "num",
+      {"a backslash ending a line that does not go on",
+       header + velmoth + "\"s\"=\"C:\\\\\"\r\n; a\\", "num",
        header + velmoth + "\"s\"=\"C:\\\\\"\r\n\"num\"=dword:00000001\r\n; a\\"},
   };
   for (const auto& c : cases) {
@@ -328,8 +336,11 @@ TEST(RegDocumentTest, WritingNeverChangesTheMeaningOfOtherLines) {
     // missing header is no longer reported.
     const bool headerAdded = c.before.find("Windows Registry") == std::string::npos;
     EXPECT_EQ(back.Warnings().size() + (headerAdded ? 1 : 0), unreadable);
-    ASSERT_EQ(back.Lines().size(), doc.Lines().size()) << "read back as the document that was written";
-    for (std::size_t i = 0; i < doc.Lines().size(); ++i) EXPECT_EQ(back.Lines()[i].text, doc.Lines()[i].text);
+    ASSERT_EQ(back.Lines().size(), doc.Lines().size())
+        << "read back as the document that was written";
+    for (std::size_t i = 0; i < doc.Lines().size(); ++i) {
+      EXPECT_EQ(back.Lines()[i].text, doc.Lines()[i].text);
+    }
   }
 }
 
@@ -347,7 +358,9 @@ TEST(RegDocumentTest, SavesAfterACutOffLineFindTheirOwnValues) {
   EXPECT_EQ(doc.Find(kKey, "onlyeven").dword, 2u);
   EXPECT_EQ(doc.Find(kKey, "int").dword, 2u);
   std::size_t count = 0;
-  for (std::size_t at = text.find("onlyeven"); at != std::string::npos; at = text.find("onlyeven", at + 1)) ++count;
+  for (std::size_t at = text.find("onlyeven"); at != std::string::npos;
+       at = text.find("onlyeven", at + 1))
+    ++count;
   EXPECT_EQ(count, 1u) << text;
 }
 
@@ -369,7 +382,8 @@ TEST(RegDocumentTest, AnyBytesParseWithoutLoss) {
   }
   // Half a UTF-16 character at the end is reported, not a crash, and kept
   // like a surrogate without its pair.
-  const std::string oddText = Utf16("Windows Registry Editor Version 5.00\r\n\"") + std::string("\x00\xD8", 2) + "x";
+  const std::string oddText =
+      Utf16("Windows Registry Editor Version 5.00\r\n\"") + std::string("\x00\xD8", 2) + "x";
   RegDocument odd = RegDocument::Parse(oddText, "f.reg");
   EXPECT_THAT(odd.Warnings(), Contains(HasSubstr("f.reg: UTF-16 text ends in the middle")));
   EXPECT_EQ(odd.Serialize(), oddText);
