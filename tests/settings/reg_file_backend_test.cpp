@@ -667,7 +667,7 @@ TEST_F(RegFileTest, KillsWhileSavingLeaveACompleteFileAndNoTemporaryFile) {
   TRegistry(backend).OpenKey(settings::kKeyPath, false);
   EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
   // A named temporary file for the whole write (as before) was left by about
-  // every third kill; an unnamed one can only be left between naming it and
+  // two kills in five; an unnamed one can only be left between naming it and
   // the rename, a few system calls, hit now and then on a loaded machine.
   EXPECT_LT(leftBehind, kRounds / 6) << "temporary files should have no name until the flush";
 }
