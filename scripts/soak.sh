@@ -8,7 +8,8 @@
 # per edge of 1 ms with the clock shown, with its settings in a temporary
 # XDG_CONFIG_HOME (your own settings are not touched). Every 10 s it prints
 # the elapsed time, the resident set size (RSS, now and at its peak) and the
-# CPU the program used in that interval, as a share of one core. At the end
+# CPU the program and the X server used in that interval, as a share of one
+# core. At the end
 # it prints the growth of RSS from the first minute to the end, and fails
 # when the program died on the way.
 set -euo pipefail
@@ -63,10 +64,11 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 
 echo "soak.sh: lumora (pid $lumora_pid) on $XVFB_DISPLAY for $minutes min, 1 ms per edge, clock on"
-printf '%8s %10s %10s %8s\n' "time" "RSS MB" "peak MB" "CPU %"
+printf '%8s %10s %10s %8s %8s\n' "time" "RSS MB" "peak MB" "CPU %" "X CPU %"
 start=$(date +%s)
 end=$((start + minutes * 60))
 last_cpu=$(cpu_ticks "$lumora_pid")
+last_xcpu=$(cpu_ticks "$XVFB_PID")
 last_time=$start
 first_minute_rss=
 status=0
@@ -80,11 +82,14 @@ while (($(date +%s) < end)); do
   fi
   now=$(date +%s)
   cpu=$(cpu_ticks "$lumora_pid")
+  xcpu=$(cpu_ticks "$XVFB_PID")
   rss=$(rss_kb "$lumora_pid")
   peak=$(peak_kb "$lumora_pid")
-  awk -v t=$((now - start)) -v rss="$rss" -v peak="$peak" -v dc=$((cpu - last_cpu)) -v dt=$((now - last_time)) \
-    -v hz="$ticks" 'BEGIN {printf "%7ds %10.1f %10.1f %8.1f\n", t, rss / 1024, peak / 1024, 100 * dc / hz / dt}'
+  awk -v t=$((now - start)) -v rss="$rss" -v peak="$peak" -v dc=$((cpu - last_cpu)) \
+    -v dx=$((xcpu - last_xcpu)) -v dt=$((now - last_time)) -v hz="$ticks" \
+    'BEGIN {printf "%7ds %10.1f %10.1f %8.1f %8.1f\n", t, rss / 1024, peak / 1024, 100 * dc / hz / dt, 100 * dx / hz / dt}'
   last_cpu=$cpu
+  last_xcpu=$xcpu
   last_time=$now
   if [[ -z "$first_minute_rss" ]] && ((now - start >= 60)); then first_minute_rss=$rss; fi
 done
