@@ -4,8 +4,9 @@
 # Times-compatible font, GoogleTest and Google Benchmark, and the virtual X
 # server with the tools the end-to-end tests drive it with (and the X11
 # headers the program and two of those tools are built with); what the
-# package test needs (file for CPack, lintian, xmllint); mingw-w64 and wine64
-# for the Windows build and its tests. Only packages that
+# package test needs (file for CPack, lintian, xmllint); clang with its fuzzer
+# runtime for the settings file fuzzer; mingw-w64 and wine64 for the Windows
+# build and its tests. Only packages that
 # are missing are installed, so a second run takes a moment.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ packages=(
   file lintian libxml2-utils
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -3,8 +3,10 @@
 # the end-to-end tests of the real program, which start their own virtual X
 # server; then the portable tests once more, built with the address and
 # undefined-behaviour sanitizers, so that a stray pointer or an arithmetic
-# overflow fails the run; last the Windows build: both targets cross-built,
-# the tests of the x86_64 one run under wine64 (missing wine fails the run).
+# overflow fails the run; when clang is there, the settings file fuzzer
+# replays its seeds and fuzzes for about 60 s (LUMORA_FUZZ=0 skips that);
+# last the Windows build: both targets cross-built, the tests of the x86_64
+# one run under wine64 (missing wine fails the run).
 # Exits non-zero when anything fails.
 # LUMORA_SANITIZE=0 skips the sanitizer pass.
 set -euo pipefail
@@ -28,6 +30,10 @@ if [[ "${LUMORA_SANITIZE:-1}" != 0 ]]; then
   # are noise.
   (cd "$sanitize_dir" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
+fi
+
+if [[ "${LUMORA_FUZZ:-1}" != 0 ]] && command -v clang++ >/dev/null 2>&1; then
+  bash "$root/scripts/fuzz.sh"
 fi
 
 # The Windows build: i686 (the product) is only built, the x86_64 twin runs

@@ -28,6 +28,8 @@ std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& r
   auto* form = new TForm1(app.get(), registry, options.Overrides, saveSettings);  // FormCreate
   new THelpForm(app.get());                     // loads the readme
   app->Icon = form->Icon;
+  // The settings the start-up wrote go to the store in one piece.
+  app->Flush();
   return app;
 }
 
@@ -35,6 +37,7 @@ int RunProgram(Backend& backend, RegistryBackend& registry, const std::vector<st
                const RunOptions& options) {
   std::unique_ptr<TApplication> app = CreateProgram(backend, registry, args, options);
   app->Run();
+  app->Flush();
   return 0;
 }
 

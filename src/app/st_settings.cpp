@@ -1,6 +1,7 @@
 // The sixteen settings in the registry key "Software\Velmoth": read once at
 // start-up, written whole after every change made in the panel and on close.
 #include <string>
+#include <vector>
 
 #include "app/st.h"
 #include "settings/settings_layout.h"
@@ -22,20 +23,36 @@ bool ReadBoolOr(TRegistry& reg, const char* name, bool fallback) {
   return reg.ValueExists(name) ? reg.ReadBool(name) : fallback;
 }
 
+std::string UnreadableSettingsNote(const std::vector<std::string>& warnings) {
+  // A box must fit on the screen whatever the file holds; the store prints
+  // every line to standard error.
+  constexpr std::size_t kShown = 10;
+  std::string note = "Some settings could not be read and were left as they are:\n";
+  for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i) note += warnings[i] + "\n";
+  if (warnings.size() > kShown) {
+    note += "and " + std::to_string(warnings.size() - kShown) +
+            " more (all of them are on standard error)\n";
+  }
+  return note;
+}
+
 }  // namespace
 
 void TForm1::RegLoad() {
   Reg = std::make_unique<TRegistry>(registry_);
+  // The store may hold the values of a save back until the handlers that
+  // wrote them are done; then they go to disk in one piece.
+  Application->AddFlushHandler([this] {
+    if (Reg) Reg->Flush();
+  });
   // When the key cannot be opened no value exists and every save fails,
   // which the user then sees.
   Reg->OpenKey(settings::kKeyPath, true);
   if (ConfigMode && Reg->CurrentKey()) {
-    std::string notes;
-    for (const std::string& warning : Reg->CurrentKey()->Warnings()) notes += warning + "\n";
-    if (!notes.empty()) {
-      Application->GetBackend().ShowMessageBox(
-          Application->Title, "Some settings could not be read and were left as they are:\n" + notes,
-          TMessageIcon::Information);
+    const std::vector<std::string> warnings = Reg->CurrentKey()->Warnings();
+    if (!warnings.empty()) {
+      Application->GetBackend().ShowMessageBox(Application->Title, UnreadableSettingsNote(warnings),
+                                               TMessageIcon::Information);
     }
   }
 

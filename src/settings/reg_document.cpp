@@ -181,8 +181,9 @@ std::string Excerpt(const std::string& line) {
   return s;
 }
 
-// UTF-16 LE (after the byte-order mark) to UTF-8. Unpaired surrogates become
-// U+FFFD; an odd trailing byte is dropped and reported through oddByte.
+// UTF-16 LE (after the byte-order mark) to UTF-8. An unpaired surrogate is
+// kept as its own three-byte sequence, so that writing the text back gives the
+// same units; an odd trailing byte is left out and reported through oddByte.
 std::string Utf16LeToUtf8(const std::string& bytes, std::size_t start, bool& oddByte) {
   std::string out;
   auto unit = [&](std::size_t i) {
@@ -217,7 +218,7 @@ std::string Utf16LeToUtf8(const std::string& bytes, std::size_t start, bool& odd
         continue;
       }
     }
-    put(u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+    put(u);
   }
   oddByte = i < bytes.size();
   return out;
@@ -286,7 +287,10 @@ RegDocument RegDocument::Parse(const std::string& bytes, const std::string& file
     doc.encoding_ = Encoding::Utf16Le;
     bool oddByte = false;
     text = Utf16LeToUtf8(bytes, 2, oddByte);
-    if (oddByte) doc.warnings_.push_back(fileName + ": UTF-16 text ends in the middle of a character");
+    if (oddByte) {
+      doc.warnings_.push_back(fileName + ": UTF-16 text ends in the middle of a character");
+      doc.oddByte_ = bytes.substr(bytes.size() - 1);
+    }
   } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     doc.encoding_ = Encoding::Utf8Bom;
     text = bytes.substr(3);
@@ -373,6 +377,9 @@ RegDocument RegDocument::Parse(const std::string& bytes, const std::string& file
             e.text += lines[i];
             data += Trim(strip(lines[i]));
           }
+          // Cut off at the end of the file: whatever line came next would
+          // become part of this one.
+          e.open = !data.empty() && data.back() == '\\';
         }
         if (!ParseData(data, e.value)) {
           e.kind = Kind::Unknown;
@@ -401,9 +408,30 @@ std::string RegDocument::Serialize() const {
     case Encoding::Utf8Bom:
       return "\xEF\xBB\xBF" + text;
     case Encoding::Utf16Le:
-      return Utf8ToUtf16Le(text);
+      return Utf8ToUtf16Le(text) + oddByte_;
   }
   return text;
+}
+
+std::vector<RegDocument::Line> RegDocument::Lines() const {
+  std::vector<Line> lines;
+  std::string section;
+  for (const Entry& e : entries_) {
+    if (e.kind == Kind::Section || e.endsSection) {
+      section = e.text;
+      while (!section.empty() && (section.back() == '\n' || section.back() == '\r')) {
+        section.pop_back();
+      }
+    }
+    Line line;
+    line.kind = e.kind;
+    line.text = e.text;
+    line.section = section;
+    line.name = e.name;
+    line.value = e.value;
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 RegDocument::Scan RegDocument::ScanFor(const std::string& keyPath, const std::string& name) const {
@@ -498,19 +526,25 @@ void RegDocument::SetDWord(const std::string& keyPath, const std::string& name, 
   }
   if (scan.lastSection >= 0) {
     std::size_t at = static_cast<std::size_t>(scan.insertAfter);
-    EnsureEndsWithNewline(at);
-    const std::string last = TrimRight(entries_[at].text.substr(0, entries_[at].text.size() - 1));
-    if (!last.empty() && last.back() == '\\') {
-      // A line that goes on would swallow the new one: end it with a blank.
-      Entry blank;
-      blank.kind = Kind::Blank;
-      blank.text = newline_;
-      entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(++at), blank);
+    if (entries_[at].open) {
+      // A line cut off at the end of the file would take the new line in:
+      // the new value goes before it, still in the same key.
+      entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), ValueEntry(name, value));
+      return;
     }
+    EnsureEndsWithNewline(at);
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at) + 1, ValueEntry(name, value));
     return;
   }
 
+  if (entries_.back().open) {
+    // A new key cannot go before the cut-off line without taking it in, so
+    // that line is ended with a comment it takes in instead: it stays a
+    // line nobody can read, and nothing after it is swallowed.
+    EnsureEndsWithNewline(entries_.size() - 1);
+    entries_.back().text += std::string(kCutOffGuard) + newline_;
+    entries_.back().open = false;
+  }
   EnsureEndsWithNewline(entries_.size() - 1);
   Entry blank;
   blank.kind = Kind::Blank;

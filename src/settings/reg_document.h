@@ -29,6 +29,19 @@ class RegDocument {
   static RegDocument Parse(const std::string& bytes, const std::string& fileName);
   std::string Serialize() const;
 
+  enum class LineKind { Header, Blank, Comment, Section, Value, Unknown };
+  // One line as read, or a value line together with its continuation lines.
+  struct Line {
+    LineKind kind = LineKind::Unknown;
+    std::string text;     // with its line endings
+    std::string section;  // the text of the section line it comes under, if any
+    std::string name;     // Value
+    Value value;          // Value
+  };
+  // What the document reads as, line by line: for checking that a change
+  // left every other line meaning what it meant.
+  std::vector<Line> Lines() const;
+
   // keyPath is below HKEY_CURRENT_USER ("Software\Velmoth"). A key exists
   // when it or one of its subkeys has a section that no later deletion
   // removes.
@@ -50,9 +63,14 @@ class RegDocument {
   const std::string& newline() const { return newline_; }
 
   static constexpr const char* kHeader = "Windows Registry Editor Version 5.00";
+  // Ends a line cut off in its hex data at the end of the file before
+  // anything is added after it. Read as part of that line, it keeps the line
+  // unreadable whatever came before: hex data cannot hold a semicolon, it
+  // closes no parenthesis, and it does not end in a backslash.
+  static constexpr const char* kCutOffGuard = "; end of a line that was cut off";
 
  private:
-  enum class Kind { Header, Blank, Comment, Section, Value, Unknown };
+  using Kind = LineKind;
   struct Entry {
     Kind kind = Kind::Unknown;
     std::string text;  // as in the file (UTF-8), with its line endings
@@ -67,6 +85,9 @@ class RegDocument {
     // An unreadable line that started like a section: the values after it
     // belong to no known key.
     bool endsSection = false;
+    // Hex data that ended with a continuation backslash at the end of the
+    // file: a line put after it would be read as part of it.
+    bool open = false;
   };
   struct Scan {
     int lastAssign = -1;      // entry of the value's effective line
@@ -82,6 +103,8 @@ class RegDocument {
   std::vector<std::string> warnings_;
   Encoding encoding_ = Encoding::Utf8;
   std::string newline_ = "\r\n";
+  // The odd last byte of a UTF-16 file, kept so that it is written back.
+  std::string oddByte_;
 };
 
 }  // namespace lumora

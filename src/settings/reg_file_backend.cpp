@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <set>
 
@@ -156,6 +158,36 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Writes bytes over the start of the file and cuts it after them. Writing
+// before cutting means that going back to an earlier, shorter text only
+// overwrites space the file already has.
+bool RewriteWhole(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+}
+
+// Temporary files of the settings file /d/settings.reg are
+// /d/.settings.reg.XXXXXX, X being a letter or a digit (mkstemp's pattern).
+std::string TempPrefix(const std::string& target) { return "." + BaseName(target) + "."; }
+
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
 std::int32_t ToSigned(std::uint32_t v) {
   // Two's complement without relying on the conversion of out-of-range values.
   return v <= static_cast<std::uint32_t>(INT32_MAX) ? static_cast<std::int32_t>(v)
@@ -185,10 +217,17 @@ std::string DefaultSettingsPath() {
 class RegFile {
  public:
   RegFile(std::string path, std::ostream& warnings) : path_(std::move(path)), out_(warnings) {}
+  ~RegFile() {
+    try {
+      Flush();
+    } catch (const std::exception&) {
+      // Reported on the warnings stream already; nobody is left to tell.
+    }
+  }
 
   const std::string& path() const { return path_; }
 
-  // The document as the file is now.
+  // The document as the file is now, with this process's pending writes.
   const RegDocument& Document() {
     Refresh();
     return doc_;
@@ -202,12 +241,42 @@ class RegFile {
   }
 
   void WriteDWord(const std::string& key, const std::string& name, std::int32_t value);
+  void Flush();
+  void RemoveStaleTemporaries();
+  unsigned long flushes() const { return flushes_; }
 
  private:
+  // The writes since the last flush: the lock is held and the new text
+  // already sits in a temporary file, so that only fsync and rename remain.
+  struct Burst {
+    Fd lock;
+    Fd temp;
+    std::string tempPath;  // empty while the temporary file has no name
+    std::string target;    // the file itself, links followed
+    std::string dir;
+    mode_t mode = 0600;
+    RegDocument doc;
+    std::string text;  // what the temporary file holds
+    ~Burst() {
+      if (!tempPath.empty()) ::unlink(tempPath.c_str());
+    }
+  };
+
   void Refresh();
   void Report();
-  [[noreturn]] void Refuse(const std::string& file, const std::string& what, int err) const {
-    throw RegistryWriteError(file + ": " + what + ": " + ErrnoText(err));
+  void BeginBurst();
+  void DropBurst();
+  bool LinkTemporary(Burst& burst, std::string& named);
+  // The cause goes to the warnings stream for the user; the error carries it
+  // to the caller. Callers save errno first: building the message may
+  // change it.
+  [[noreturn]] void Refuse(const std::string& what, int err) const {
+    Refuse(what + ": " + ErrnoText(err), ErrnoText(err));
+  }
+  [[noreturn]] void Refuse(const std::string& what) const { Refuse(what, what); }
+  [[noreturn]] void Refuse(const std::string& detail, const std::string& cause) const {
+    out_ << "lumora: cannot save settings to " << path_ << ": " << cause << '\n' << std::flush;
+    throw RegistryWriteError(path_ + ": " + detail);
   }
 
   std::string path_;
@@ -217,9 +286,14 @@ class RegFile {
   FileId id_;
   std::vector<std::string> ioWarnings_;
   std::set<std::string> printed_;
+  std::unique_ptr<Burst> burst_;
+  unsigned long flushes_ = 0;
 };
 
 void RegFile::Refresh() {
+  // While a burst holds the lock nobody else writes, and the file on disk
+  // lacks this process's own writes.
+  if (burst_) return;
   struct stat st;
   FileId now;
   if (::stat(path_.c_str(), &st) == 0) now = FileId::Of(st);
@@ -254,79 +328,213 @@ void RegFile::Report() {
   for (const std::string& w : doc_.Warnings()) print(w);
 }
 
-void RegFile::WriteDWord(const std::string& key, const std::string& name, std::int32_t value) {
+// The file as the last writer left it, read under the lock, with what a new
+// version needs: the target of a link, its directory and its mode.
+void RegFile::BeginBurst() {
+  auto burst = std::make_unique<Burst>();
   // A symbolic link stays; the file it points to is replaced.
-  std::string target = path_;
+  burst->target = path_;
   struct stat lst;
   if (::lstat(path_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     char* real = ::realpath(path_.c_str(), nullptr);
-    if (!real) Refuse(path_, "cannot follow the link", errno);
-    target = real;
+    if (!real) {
+      const int err = errno;
+      Refuse("cannot follow the link", err);
+    }
+    burst->target = real;
     std::free(real);
   }
-  const std::string dir = DirName(target);
-  if (!MakeDirs(dir)) Refuse(dir, "cannot create the directory", errno);
-
-  const std::string lockPath = target + ".lock";
-  Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (!lock.ok()) lock.Reset(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!lock.ok()) Refuse(lockPath, "cannot open the lock file", errno);
-  while (::flock(lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) Refuse(lockPath, "cannot lock", errno);
+  burst->dir = DirName(burst->target);
+  if (!MakeDirs(burst->dir)) {
+    const int err = errno;
+    Refuse("cannot create the directory " + burst->dir, err);
   }
 
-  // Under the lock: the file as the last writer left it.
+  const std::string lockPath = burst->target + ".lock";
+  burst->lock.Reset(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (!burst->lock.ok()) burst->lock.Reset(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!burst->lock.ok()) {
+    const int err = errno;
+    Refuse("cannot open the lock file " + lockPath, err);
+  }
+  while (::flock(burst->lock.get(), LOCK_EX) != 0) {
+    const int err = errno;
+    if (err != EINTR) Refuse("cannot lock " + lockPath, err);
+  }
+
   std::string bytes;
   std::string error;
   FileId id;
-  mode_t mode = 0600;
-  RegDocument doc;
-  switch (ReadWhole(target, bytes, id, error, &mode)) {
+  burst->mode = 0600;
+  switch (ReadWhole(burst->target, bytes, id, error, &burst->mode)) {
     case ReadResult::Ok: {
       // Refuse what the owner made unwritable, though the rename would pass.
-      Fd probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-      if (!probe.ok()) Refuse(target, "cannot write", errno);
-      doc = RegDocument::Parse(bytes, path_);
+      Fd probe(::open(burst->target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+      if (!probe.ok()) {
+        const int err = errno;
+        Refuse("cannot write", err);
+      }
+      burst->doc = RegDocument::Parse(bytes, path_);
       break;
     }
     case ReadResult::Missing:
       break;
     case ReadResult::Failed:
-      throw RegistryWriteError(target + ": cannot be read: " + error);
+      Refuse(error);
   }
+
+  // The new version is written to a file without a name where the file
+  // system allows it, so that a process killed before the flush leaves
+  // nothing behind; otherwise to a named temporary file.
+#ifdef O_TMPFILE
+  burst->temp.Reset(::open(burst->dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+#endif
+  if (!burst->temp.ok()) {
+    burst->tempPath = burst->dir + "/" + TempPrefix(burst->target) + "XXXXXX";
+    burst->temp.Reset(::mkstemp(&burst->tempPath[0]));
+    if (!burst->temp.ok()) {
+      const int err = errno;
+      burst->tempPath.clear();
+      Refuse("cannot create a file in " + burst->dir, err);
+    }
+  }
+  if (::fchmod(burst->temp.get(), burst->mode) != 0) {
+    const int err = errno;
+    Refuse("cannot set the mode", err);
+  }
+  burst_ = std::move(burst);
+}
+
+void RegFile::WriteDWord(const std::string& key, const std::string& name, std::int32_t value) {
+  const bool first = !burst_;
+  if (first) BeginBurst();
+  RegDocument doc = burst_->doc;
   doc.SetDWord(key, name, value);
   const std::string text = doc.Serialize();
+  if (!RewriteWhole(burst_->temp.get(), text)) {
+    const int err = errno;
+    // The values written before this one in the burst stay written: the
+    // temporary file goes back to them, in place, which needs no new space.
+    // When even that fails the burst is dropped and the file stays as it was.
+    if (first || !RewriteWhole(burst_->temp.get(), burst_->text)) DropBurst();
+    Refuse("cannot write", err);
+  }
+  burst_->doc = std::move(doc);
+  burst_->text = text;
+  doc_ = burst_->doc;
+  ioWarnings_.clear();
+  loaded_ = true;
+  Report();
+}
 
-  std::string temp = dir + "/." + BaseName(target) + ".XXXXXX";
-  Fd out(::mkstemp(&temp[0]));
-  if (!out.ok()) Refuse(dir, "cannot create a file", errno);
-  int err = 0;
-  const char* what = nullptr;
-  if (::fchmod(out.get(), mode) != 0) {
-    err = errno, what = "cannot set the mode";
-  } else if (!WriteAll(out.get(), text)) {
-    err = errno, what = "cannot write";
-  } else if (::fsync(out.get()) != 0) {
-    err = errno, what = "cannot flush";
-  } else if (out.Close() != 0) {
-    err = errno, what = "cannot write";
-  } else if (::rename(temp.c_str(), target.c_str()) != 0) {
-    err = errno, what = "cannot replace";
+void RegFile::Flush() {
+  if (!burst_) return;
+  std::unique_ptr<Burst> burst = std::move(burst_);
+  // Until the file is read again, what this process believes it wrote is not
+  // trusted: a failed flush leaves the old file.
+  loaded_ = false;
+
+  if (::fsync(burst->temp.get()) != 0) {
+    const int err = errno;
+    Refuse("cannot flush", err);
   }
-  if (what) {
-    ::unlink(temp.c_str());
-    Refuse(target, what, err);
+  std::string named = burst->tempPath;
+  if (named.empty() && !LinkTemporary(*burst, named)) {
+    // No name for the unnamed file (no /proc): write the text once more
+    // into a named one.
+    named = burst->dir + "/" + TempPrefix(burst->target) + "XXXXXX";
+    Fd out(::mkstemp(&named[0]));
+    if (!out.ok()) {
+      const int err = errno;
+      Refuse("cannot create a file in " + burst->dir, err);
+    }
+    int err = 0;
+    if (::fchmod(out.get(), burst->mode) != 0 || !WriteAll(out.get(), burst->text) ||
+        ::fsync(out.get()) != 0) {
+      err = errno;
+    }
+    if (out.Close() != 0 && err == 0) err = errno;
+    if (err != 0) {
+      ::unlink(named.c_str());
+      Refuse("cannot write", err);
+    }
   }
+  burst->temp.Close();
+  burst->tempPath = named;  // removed if the rename fails
+  if (::rename(named.c_str(), burst->target.c_str()) != 0) {
+    const int err = errno;
+    Refuse("cannot replace the file", err);
+  }
+  burst->tempPath.clear();
+  ++flushes_;
   // Make the rename itself durable; the new file is in place either way.
-  Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd dirFd(::open(burst->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.ok()) ::fsync(dirFd.get());
 
-  doc_ = std::move(doc);
+  doc_ = std::move(burst->doc);
   ioWarnings_.clear();
   struct stat st;
   id_ = ::stat(path_.c_str(), &st) == 0 ? FileId::Of(st) : FileId{};
   loaded_ = true;
-  Report();
+  // The lock goes with the burst.
+}
+
+void RegFile::DropBurst() {
+  burst_.reset();
+  loaded_ = false;
+}
+
+// Gives the unnamed temporary file a name of the temporary pattern, so that
+// it can replace the file by a rename.
+bool RegFile::LinkTemporary(Burst& burst, std::string& named) {
+  const std::string fdPath = "/proc/self/fd/" + std::to_string(burst.temp.get());
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
+                       static_cast<std::uint64_t>(burst.temp.get()) ^
+                       flushes_ * 0xBF58476D1CE4E5B9u;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      suffix += kChars[(seed >> 33) % (sizeof kChars - 1)];
+    }
+    named = burst.dir + "/" + TempPrefix(burst.target) + suffix;
+    if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  named.clear();
+  return false;
+}
+
+void RegFile::RemoveStaleTemporaries() {
+  // Only under the lock, and only when nobody is writing: a writer's own
+  // temporary file must not go from under it.
+  std::string target = path_;
+  if (char* real = ::realpath(path_.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  const std::string dir = DirName(target);
+  Fd lock(::open((target + ".lock").c_str(), O_RDONLY | O_CLOEXEC));
+  if (!lock.ok() || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const std::string prefix = TempPrefix(target);
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!IsTemporaryName(name, prefix)) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // Left by a process that died before its rename: ours, a regular file,
+    // untouched for a minute.
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime > 60) {
+      ::unlinkat(::dirfd(d), name.c_str(), 0);
+    }
+  }
+  ::closedir(d);
 }
 
 namespace {
@@ -343,6 +551,7 @@ class FileKey : public RegistryKey {
     return ToSigned(v.dword);
   }
   void WriteDWord(const std::string& name, std::int32_t value) override { file_->WriteDWord(path_, name, value); }
+  void Flush() override { file_->Flush(); }
   std::vector<std::string> Warnings() override { return file_->Warnings(); }
 
  private:
@@ -361,11 +570,16 @@ RegFileBackend::~RegFileBackend() = default;
 
 std::unique_ptr<RegistryKey> RegFileBackend::OpenCurrentUserKey(const std::string& path, bool create) {
   const std::string key = NormalizeKeyPath(path);
+  file_->RemoveStaleTemporaries();
   if (!create && !file_->Document().KeyExists(key)) return nullptr;
   return std::make_unique<FileKey>(file_, key);
 }
 
 std::vector<std::string> RegFileBackend::Warnings() { return file_->Warnings(); }
+
+void RegFileBackend::Flush() { file_->Flush(); }
+
+unsigned long RegFileBackend::Flushes() const { return file_->flushes(); }
 
 const std::string& RegFileBackend::path() const { return file_->path(); }
 

@@ -46,6 +46,8 @@ bool RegNameLess::operator()(const std::string& a, const std::string& b) const {
 TRegistry::TRegistry(RegistryBackend& backend) : backend_(backend) {}
 
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
+  // Writes to the key open so far must not wait for a flush that never comes.
+  if (key_) Flush();
   const bool relative = path.empty() || path[0] != '\\';
   std::string full = NormalizeKeyPath(relative && key_ ? path_ + "\\" + path : path);
   std::unique_ptr<RegistryKey> key = backend_.OpenCurrentUserKey(full, canCreate);
@@ -56,6 +58,7 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
 }
 
 void TRegistry::CloseKey() {
+  if (key_) Flush();
   key_.reset();
   path_.clear();
 }
@@ -83,10 +86,20 @@ bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 
 void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
   if (!key_) ThrowNamed("Failed to set data for", name);
   try {
+    lastWritten_ = name;
     key_->WriteDWord(name, value);
   } catch (const std::exception&) {
     // The user sees the fixed message; the store's reason rides along nested.
     std::throw_with_nested(Error("Failed to set data for '" + name + "'"));
+  }
+}
+
+void TRegistry::Flush() {
+  if (!key_) return;
+  try {
+    key_->Flush();
+  } catch (const std::exception&) {
+    std::throw_with_nested(Error("Failed to set data for '" + lastWritten_ + "'"));
   }
 }
 

@@ -33,8 +33,14 @@ class RegistryKey {
   virtual RegValueType ValueType(const std::string& name) = 0;
   // The value as signed 32 bits; only called for values of type DWord.
   virtual std::int32_t ReadDWord(const std::string& name) = 0;
-  // Stores the value at once. Throws RegistryWriteError when refused.
+  // Stores the value. Throws RegistryWriteError when refused; a write that
+  // returns is kept, though a store may hold it back until Flush.
   virtual void WriteDWord(const std::string& name, std::int32_t value) = 0;
+  // Puts the writes held back since the last flush where they last (one
+  // update of the store for a burst of writes). Throws RegistryWriteError
+  // when that fails, and the held-back writes are then lost. Stores that
+  // write through have nothing to do.
+  virtual void Flush() {}
   // What was not understood in the store behind the key, for the user.
   virtual std::vector<std::string> Warnings() { return {}; }
 };
@@ -81,11 +87,16 @@ class TRegistry {
   void WriteInteger(const std::string& name, std::int32_t value);
   // Writes 1 or 0.
   void WriteBool(const std::string& name, bool value);
+  // Makes the writes so far last (see RegistryKey::Flush). Throws
+  // Error("Failed to set data for 'NAME'"), NAME being the last value written,
+  // when the store fails to.
+  void Flush();
 
  private:
   RegistryBackend& backend_;
   std::unique_ptr<RegistryKey> key_;
   std::string path_;
+  std::string lastWritten_;
 };
 
 // Joins and tidies key paths: drops empty components (leading, trailing and

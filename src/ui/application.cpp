@@ -42,7 +42,31 @@ std::string TApplication::MessageWithFullStop(const std::string& message) {
   return message + ".";
 }
 
+void TApplication::AddFlushHandler(std::function<void()> flush) {
+  flushHandlers_.push_back(std::move(flush));
+}
+
+void TApplication::Flush() noexcept {
+  // An error box shown for a failing flush flushes first; that must not
+  // start the same flush again.
+  if (flushing_) return;
+  flushing_ = true;
+  for (const std::function<void()>& flush : flushHandlers_) {
+    try {
+      flush();
+    } catch (const std::exception& e) {
+      HandleException(e);
+    } catch (...) {
+      HandleException(std::runtime_error("Unknown error"));
+    }
+  }
+  flushing_ = false;
+}
+
 void TApplication::HandleException(const std::exception& e) {
+  // What the handlers did before they failed is put where it lasts before
+  // the modal box waits for the user.
+  Flush();
   // The box is modal, and timers keep firing while it is open; a handler
   // that fails on every tick would otherwise stack boxes without end. One
   // box at a time: errors while it is open are not shown.

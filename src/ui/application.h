@@ -1,5 +1,6 @@
 #pragma once
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,9 +45,11 @@ class TApplication : public TComponent {
   static std::string MessageWithFullStop(const std::string& message);
 
   // Runs an event handler; whatever it throws is reported here and the
-  // program carries on.
+  // program carries on. When the outermost handler returns (a handler may
+  // set off others), the work held back while they ran is flushed.
   template <class F>
   void Dispatch(F&& handler) noexcept {
+    ++depth_;
     try {
       handler();
     } catch (const std::exception& e) {
@@ -54,13 +57,24 @@ class TApplication : public TComponent {
     } catch (...) {
       HandleException(std::runtime_error("Unknown error"));
     }
+    if (--depth_ == 0) Flush();
   }
+
+  // Work held back during a burst of handlers, such as settings written to
+  // a store that puts them on disk once per burst. Flush runs every flush
+  // handler: after the outermost handler, after the start-up, before an error
+  // box, and before the program ends. Errors are reported like a handler's.
+  void AddFlushHandler(std::function<void()> flush);
+  void Flush() noexcept;
 
  private:
   Backend& backend_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool showingError_ = false;
+  int depth_ = 0;
+  bool flushing_ = false;
+  std::vector<std::function<void()>> flushHandlers_;
 };
 
 // The screen the program runs on.

@@ -129,8 +129,17 @@ TEST_F(SettingsTest, UnopenableKeyFailsEverySaveAtItsFirstValue) {
 }  // namespace lumora
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "settings/reg_file_backend.h"
@@ -169,6 +178,233 @@ TEST(SettingsFileTest, UnreadableLinesAreReportedInTheConfigurationWindow) {
     EXPECT_NE(warnings.str().find(":5"), std::string::npos);
   }
   fs::remove_all(dir);
+}
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SettingsFileRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "lumora-run-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(&name[0]), nullptr);
+    root = name;
+    fs::permissions(root, fs::perms(0755));
+    file = root / "lumora" / "settings.reg";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  fs::path root, file;
+};
+
+// Many lines nobody can read: the box stays small, standard error gets
+// every line.
+TEST_F(SettingsFileRunTest, TheBoxOfUnreadableLinesIsBounded) {
+  fs::create_directories(file.parent_path());
+  std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
+  for (int i = 0; i < 50; ++i) text += "garbage line " + std::to_string(i) + "\r\n";
+  std::ofstream(file, std::ios::binary) << text;
+  std::ostringstream warnings;
+  RegFileBackend registry(file.string(), warnings);
+  HeadlessBackend backend;
+  auto program = CreateProgram(backend, registry, {"/c"});
+  ASSERT_FALSE(backend.MessageBoxes.empty());
+  const std::string box = backend.MessageBoxes[0].Text;
+  EXPECT_EQ(std::count(box.begin(), box.end(), '\n'), 12) << box;
+  EXPECT_NE(box.find(":13: line not understood: garbage line 9\n"), std::string::npos) << box;
+  EXPECT_EQ(box.find("garbage line 10"), std::string::npos) << box;
+  EXPECT_NE(box.find("and 40 more"), std::string::npos) << box;
+  const std::string all = warnings.str();
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 50);
+  EXPECT_NE(all.find(":53: line not understood: garbage line 49\n"), std::string::npos);
+}
+
+// Start-up writes all sixteen values (the value display runs the panel's
+// handlers); the file takes them in one replacement, and a close in one more.
+TEST_F(SettingsFileRunTest, TheFirstStartAndACloseEachReplaceTheFileOnce) {
+  std::ostringstream warnings;
+  RegFileBackend registry(file.string(), warnings);
+  HeadlessBackend backend;
+  auto program = CreateProgram(backend, registry, {"/s"});
+  EXPECT_EQ(registry.Flushes(), 1u);
+  const std::string text = ReadAll(file);
+  for (const char* name : settings::kSaveOrder) {
+    EXPECT_NE(text.find("\"" + std::string(name) + "\"=dword:"), std::string::npos) << name;
+  }
+  program->Run();
+  backend.Advance(5000);
+  EXPECT_EQ(registry.Flushes(), 1u) << "drawing writes nothing";
+  Form1->UserKeyPress('+');
+  EXPECT_EQ(registry.Flushes(), 2u) << "the speed key's write, at once";
+  Form1->Image1->UserClick();
+  EXPECT_TRUE(program->Terminated());
+  EXPECT_EQ(registry.Flushes(), 3u) << "the close's sixteen values";
+  EXPECT_TRUE(backend.MessageBoxes.empty());
+
+  // A configuration start with the values stored, then one change.
+  HeadlessBackend configBackend;
+  auto config = CreateProgram(configBackend, registry, {"/c"});
+  EXPECT_LE(registry.Flushes(), 5u);
+  const unsigned long before = registry.Flushes();
+  Form1->CheckBox7->UserClick();
+  EXPECT_EQ(registry.Flushes(), before + 1);
+}
+
+// The reported case of a lost write: the file ends in hex data cut off by a
+// continuation, and lacks onlyeven. A run and a close must leave every value
+// readable, each once.
+TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n"
+                                           "\"int\"=dword:0000014d\r\n\"note\"=hex:00\\\\\r\n";
+  for (int run = 0; run < 2; ++run) {
+    std::ostringstream warnings;
+    RegFileBackend registry(file.string(), warnings);
+    HeadlessBackend backend;
+    auto program = CreateProgram(backend, registry, {"/s"});
+    program->Run();
+    Form1->Image1->UserClick();
+  }
+  const std::string text = ReadAll(file);
+  std::ostringstream warnings;
+  RegFileBackend registry(file.string(), warnings);
+  TRegistry reg(registry);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false));
+  for (const char* name : settings::kSaveOrder) {
+    EXPECT_TRUE(reg.ValueExists(name)) << name << "\n" << text;
+    const std::string line = "\"" + std::string(name) + "\"=";
+    std::size_t count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+      ++count;
+    }
+    EXPECT_EQ(count, 1u) << name << "\n" << text;
+  }
+  EXPECT_NE(text.find("\"note\"=hex:00\\\\"), std::string::npos) << "the unreadable line is kept";
+}
+
+// A save the file system refuses: the box says which value, standard error
+// says why, and nothing on disk changes. Each case runs in a child process
+// with a mount namespace of its own, so that it can mount a small file system.
+TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
+  const std::string stored =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n"
+      "; kept\r\n\"int\"=dword:00000064\r\n\r\n";
+  const fs::path dir = file.parent_path();
+  auto prepare = [&] {
+    fs::create_directories(dir);
+    std::ofstream(file, std::ios::binary) << stored;
+    std::ofstream(dir / "settings.reg.lock");
+  };
+  const struct {
+    const char* name;
+    const char* cause;
+    bool mounts;
+    std::function<bool()> setup;  // false: not possible here
+  } cases[] = {
+      {"full disk", "No space left on device", true,
+       [&] {
+         fs::create_directories(dir);
+         if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+         prepare();
+         std::ofstream filler(dir / "filler", std::ios::binary);
+         const std::string block(4096, 'x');
+         for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+         return true;
+       }},
+      {"read-only file system", "Read-only file system", true,
+       [&] {
+         fs::create_directories(dir);
+         if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+         prepare();
+         return ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+       }},
+      {"read-only directory", "Permission denied", false,
+       [&] {
+         prepare();
+         fs::permissions(file, fs::perms(0666));
+         fs::permissions(dir, fs::perms(0555));
+         // As root the permissions would not refuse anything.
+         return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+       }},
+  };
+  std::string skipped;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(report[0]);
+      const bool ns =
+          !c.mounts || (::unshare(CLONE_NEWNS) == 0 &&
+                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+      if (!ns || !c.setup()) ::_exit(77);
+      std::ostringstream out;
+      {
+        std::ostringstream warnings;
+        RegFileBackend registry(file.string(), warnings);
+        HeadlessBackend backend;
+        auto program = CreateProgram(backend, registry, {"/c"});
+        Form1->CheckBox7->UserClick();
+        for (const auto& box : backend.MessageBoxes) out << "box: " << box.Text << "\n";
+        out << warnings.str();
+      }
+      out << (ReadAll(file) == stored ? "file unchanged\n" : "file changed\n");
+      for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        out << "in dir: " << e.path().filename().string() << "\n";
+      }
+      const std::string text = out.str();
+      (void)!::write(report[1], text.data(), text.size());
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string text;
+    char buf[1024];
+    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) {
+      text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+      skipped += std::string(" ") + c.name;
+      continue;
+    }
+    // The value display's handlers save at start-up and the click saves
+    // again: every save fails at its first value.
+    const std::string line =
+        "lumora: cannot save settings to " + file.string() + ": " + c.cause + "\n";
+    std::istringstream lines(text);
+    int boxes = 0, causes = 0;
+    for (std::string l; std::getline(lines, l);) {
+      if (l.rfind("box: ", 0) == 0) {
+        EXPECT_EQ(l, "box: Failed to set data for 'int'.");
+        ++boxes;
+      } else if (l.rfind("lumora: ", 0) == 0) {
+        EXPECT_EQ(l + "\n", line);
+        ++causes;
+      }
+    }
+    EXPECT_GE(boxes, 2) << text;
+    EXPECT_EQ(causes, boxes) << text;
+    EXPECT_NE(text.find("file unchanged\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("in dir: .settings"), std::string::npos) << "no temporary file left\n"
+                                                                 << text;
+  }
+  // Mounting needs the right to make a mount namespace (root here).
+  if (!skipped.empty()) GTEST_SKIP() << "could not be set up here:" << skipped;
 }
 
 }  // namespace

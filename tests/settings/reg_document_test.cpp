@@ -9,6 +9,7 @@
 namespace lumora {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -272,6 +273,97 @@ TEST(RegDocumentTest, Utf16ExportsAreReadAndWrittenBackInUtf16) {
   EXPECT_EQ(doc.Serialize(), expected);
 }
 
+// Writing a value must never change what another line means, whatever the
+// file holds. Hex data ending in a backslash goes on into the next line, so
+// a line cut off that way at the end of the file would swallow whatever a
+// write puts after it.
+TEST(RegDocumentTest, WritingNeverChangesTheMeaningOfOtherLines) {
+  const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+  const std::string velmoth = "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
+  const std::string guard = std::string(RegDocument::kCutOffGuard) + "\r\n";
+  const struct {
+    const char* what;
+    std::string before;
+    const char* name;  // written as 1
+    std::string after;
+  } cases[] = {
+      {"cut off without a final newline, in the key",
+       header + velmoth + "\"int\"=dword:0000014d\r\n\"onlyeven\"=hex:0\\", "num",
+       header + velmoth +
+           "\"int\"=dword:0000014d\r\n\"num\"=dword:00000001\r\n\"onlyeven\"=hex:0\\"},
+      {"two backslashes on the last line, in the key", header + velmoth + "\"note\"=hex:00\\\\\r\n",
+       "onlyeven", header + velmoth + "\"onlyeven\"=dword:00000001\r\n\"note\"=hex:00\\\\\r\n"},
+      {"cut off in another key, so the key is added after it",
+       header + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"\"=hex\\\\", "int",
+       header + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"\"=hex\\\\\r\n" + guard + "\r\n" +
+           velmoth + "\"int\"=dword:00000001\r\n\r\n"},
+      {"missing final newline", header + velmoth + "\"int\"=dword:00000002", "num",
+       header + velmoth + "\"int\"=dword:00000002\r\n\"num\"=dword:00000001\r\n"},
+      {"CR-only line ends make one line, kept as it is",
+       "\"a\"=hex:00,\\\r[HKEY_CURRENT_USER\\Software\\Velmoth]\r\"int\"=dword:00000002\r", "int",
+       header +
+           "\"a\"=hex:00,\\\r[HKEY_CURRENT_USER\\Software\\Velmoth]\r\"int\"=dword:"
+           "00000002\r\r\n\r\n" +
+           velmoth + "\"int\"=dword:00000001\r\n\r\n"},
+      {"CR-only line end after a cut-off line", "\"a\"=hex:00,\\\r", "int",
+       header + "\"a\"=hex:00,\\\r\r\n" + guard + "\r\n" + velmoth +
+           "\"int\"=dword:00000001\r\n\r\n"},
+      {"byte-order mark and CRLF, cut off in the key",
+       "\xEF\xBB\xBF" + header + velmoth + "\"blob\"=hex:01,02,\\\r\n  03,\\", "int",
+       "\xEF\xBB\xBF" + header + velmoth +
+           "\"int\"=dword:00000001\r\n\"blob\"=hex:01,02,\\\r\n  03,\\"},
+      {"byte-order mark and CRLF, cut off in a later key",
+       "\xEF\xBB\xBF" + header + velmoth +
+           "\"int\"=dword:00000002\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n\"b\"=hex(4):\\",
+       "num",
+       "\xEF\xBB\xBF" + header + velmoth +
+           "\"int\"=dword:00000002\r\n\"num\"=dword:00000001\r\n\r\n" +
+           "[HKEY_CURRENT_USER\\X]\r\n\"b\"=hex(4):\\"},
+      {"a backslash ending a line that does not go on",
+       header + velmoth + "\"s\"=\"C:\\\\\"\r\n; a\\", "num",
+       header + velmoth + "\"s\"=\"C:\\\\\"\r\n\"num\"=dword:00000001\r\n; a\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegDocument doc = RegDocument::Parse(c.before, "f.reg");
+    const std::size_t unreadable = doc.Warnings().size();
+    doc.SetDWord(kKey, c.name, 1);
+    EXPECT_EQ(doc.Serialize(), c.after);
+    const RegDocument back = RegDocument::Parse(doc.Serialize(), "f.reg");
+    EXPECT_EQ(back.Find(kKey, c.name).dword, 1u);
+    EXPECT_EQ(back.Find(kKey, c.name).type, RegValueType::DWord);
+    // The cut-off line is still one line nobody can read, and only the
+    // missing header is no longer reported.
+    const bool headerAdded = c.before.find("Windows Registry") == std::string::npos;
+    EXPECT_EQ(back.Warnings().size() + (headerAdded ? 1 : 0), unreadable);
+    ASSERT_EQ(back.Lines().size(), doc.Lines().size())
+        << "read back as the document that was written";
+    for (std::size_t i = 0; i < doc.Lines().size(); ++i) {
+      EXPECT_EQ(back.Lines()[i].text, doc.Lines()[i].text);
+    }
+  }
+}
+
+// The reproducer of a lost write: a file whose last line is cut-off hex and
+// which lacks onlyeven. Each save must find the value it wrote the time before.
+TEST(RegDocumentTest, SavesAfterACutOffLineFindTheirOwnValues) {
+  std::string text = Velmoth("\"int\"=dword:0000014d\n\"note\"=hex:00\\\\");
+  for (int save = 0; save < 3; ++save) {
+    RegDocument doc = RegDocument::Parse(text, "f.reg");
+    doc.SetDWord(kKey, "onlyeven", save);
+    doc.SetDWord(kKey, "int", save);
+    text = doc.Serialize();
+  }
+  const RegDocument doc = RegDocument::Parse(text, "f.reg");
+  EXPECT_EQ(doc.Find(kKey, "onlyeven").dword, 2u);
+  EXPECT_EQ(doc.Find(kKey, "int").dword, 2u);
+  std::size_t count = 0;
+  for (std::size_t at = text.find("onlyeven"); at != std::string::npos;
+       at = text.find("onlyeven", at + 1))
+    ++count;
+  EXPECT_EQ(count, 1u) << text;
+}
+
 TEST(RegDocumentTest, AnyBytesParseWithoutLoss) {
   const std::string inputs[] = {
       std::string("\0\0\0", 3),
@@ -288,9 +380,15 @@ TEST(RegDocumentTest, AnyBytesParseWithoutLoss) {
     doc.SetDWord(kKey, "int", 1);
     EXPECT_EQ(RegDocument::Parse(doc.Serialize(), "f.reg").Find(kKey, "int").dword, 1u) << doc.Serialize();
   }
-  // Half a UTF-16 character at the end is reported, not a crash.
-  const RegDocument odd = RegDocument::Parse(Utf16("Windows Registry Editor Version 5.00\r\n") + "x", "f.reg");
-  EXPECT_THAT(odd.Warnings(), ElementsAre(HasSubstr("f.reg: UTF-16 text ends in the middle")));
+  // Half a UTF-16 character at the end is reported, not a crash, and kept
+  // like a surrogate without its pair.
+  const std::string oddText =
+      Utf16("Windows Registry Editor Version 5.00\r\n\"") + std::string("\x00\xD8", 2) + "x";
+  RegDocument odd = RegDocument::Parse(oddText, "f.reg");
+  EXPECT_THAT(odd.Warnings(), Contains(HasSubstr("f.reg: UTF-16 text ends in the middle")));
+  EXPECT_EQ(odd.Serialize(), oddText);
+  odd.SetDWord(kKey, "int", 1);
+  EXPECT_EQ(odd.Serialize().substr(0, oddText.size() - 1), oddText.substr(0, oddText.size() - 1));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -110,8 +111,10 @@ TEST_F(RegFileTest, FirstWriteMakesAnExactExportFile) {
   for (const char* name : settings::kLoadOrder) EXPECT_FALSE(reg.ValueExists(name)) << name;
 
   reg.WriteInteger("int", 333);
+  reg.Flush();
   EXPECT_EQ(ReadBytes(file), kHeader + "\"int\"=dword:0000014d\r\n\r\n");
   reg.WriteBool("pingpong", true);
+  reg.Flush();
   EXPECT_EQ(ReadBytes(file), kHeader + "\"int\"=dword:0000014d\r\n\"pingpong\"=dword:00000001\r\n\r\n");
 
   EXPECT_EQ(Mode(dir), 0700u);
@@ -134,6 +137,7 @@ TEST_F(RegFileTest, IntegersRoundTripAsTwosComplementHex) {
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
   for (const auto& c : cases) {
     reg.WriteInteger("num", c.value);
+    reg.Flush();
     EXPECT_THAT(ReadBytes(file), HasSubstr(std::string("\"num\"=dword:") + c.hex + "\r\n"));
     EXPECT_EQ(ReadFresh(file, "num"), c.value);
   }
@@ -179,6 +183,7 @@ TEST_F(RegFileTest, WritesKeepTheRestOfTheFileAndItsMode) {
 
   reg.WriteInteger("int", 7);
   reg.WriteInteger("num", 12);
+  reg.Flush();
   std::string expected = original;
   expected.replace(expected.find("dword:00000064"), 14, "dword:00000007");
   const std::string last = "\"colors\"=hex(7):41,00,00,00,00,00\n";
@@ -209,6 +214,7 @@ TEST_F(RegFileTest, MalformedLinesAreKeptAndReportedOnceWithFileAndLine) {
   reg.WriteInteger("num", 12);
   reg.WriteInteger("total", 128);
   EXPECT_TRUE(reg.ValueExists("total"));
+  reg.Flush();
   EXPECT_EQ(warnings.str(), path + ":5: value data not understood: \"num\"=dword:twelve\n" + path +
                                 ":6: line not understood: total = 128\n");
 
@@ -240,10 +246,14 @@ TEST_F(RegFileTest, ReadsSeeOtherWritersAndWritesKeepTheirValues) {
   ASSERT_TRUE(b.OpenKey(settings::kKeyPath, true));
   EXPECT_FALSE(a.ValueExists("int"));
 
+  // Each burst of writes is seen by the other once it is flushed.
   b.WriteInteger("int", 5);
+  b.Flush();
   EXPECT_EQ(a.ReadInteger("int"), 5);
   a.WriteInteger("num", 9);
+  a.Flush();
   b.WriteInteger("total", 40);
+  b.Flush();
   EXPECT_EQ(a.ReadInteger("total"), 40);
   EXPECT_EQ(b.ReadInteger("num"), 9);
   EXPECT_EQ(ReadFresh(file, "int"), 5);
@@ -261,6 +271,7 @@ TEST_F(RegFileTest, Utf16ExportsStayUtf16) {
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false));
   EXPECT_EQ(reg.ReadInteger("int"), 32);
   reg.WriteInteger("num", 7);
+  reg.Flush();
   EXPECT_EQ(ReadBytes(file), utf16(kHeader + "\"int\"=dword:00000020\r\n\"num\"=dword:00000007\r\n\r\n"));
 }
 
@@ -273,6 +284,7 @@ TEST_F(RegFileTest, ALinkedFileIsUpdatedThroughTheLink) {
   TRegistry reg(backend);
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false));
   reg.WriteInteger("int", 1);
+  reg.Flush();
   EXPECT_TRUE(fs::is_symlink(file));
   EXPECT_EQ(ReadBytes(real), kHeader + "\"int\"=dword:00000001\r\n\r\n");
 }
@@ -406,7 +418,12 @@ TEST_F(RegFileTest, TwoProcessesWritingAtOnceLoseNothing) {
       TRegistry reg(backend);
       reg.OpenKey(settings::kKeyPath, true);
       try {
-        for (int i = 0; i < kValues; ++i) reg.WriteInteger((w ? "b" : "a") + std::to_string(i), w ? -i : i);
+        // Bursts of a few values, as the program's handlers write them.
+        for (int i = 0; i < kValues; ++i) {
+          reg.WriteInteger((w ? "b" : "a") + std::to_string(i), w ? -i : i);
+          if (i % 7 == 6) reg.Flush();
+        }
+        reg.Flush();
       } catch (...) {
         ::_exit(1);
       }
@@ -433,6 +450,226 @@ TEST_F(RegFileTest, TwoProcessesWritingAtOnceLoseNothing) {
   const std::string text = ReadBytes(file);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 2 * kValues + 1);
   EXPECT_EQ(warnings.str(), "");
+}
+
+// What a directory holds besides the settings file and its lock.
+std::set<std::string> Leftovers(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name != "settings.reg" && name != "settings.reg.lock") names.insert(name);
+  }
+  return names;
+}
+
+ino_t Inode(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(RegFileTest, ABurstOfWritesReachesTheFileOnce) {
+  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  const ino_t before = Inode(file);
+  RegFileBackend backend(file.string(), warnings);
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  for (std::size_t i = 0; i < settings::kSaveOrder.size(); ++i) {
+    reg.WriteInteger(settings::kSaveOrder[i], static_cast<std::int32_t>(i) + 100);
+    EXPECT_EQ(reg.ReadInteger(settings::kSaveOrder[i]), static_cast<std::int32_t>(i) + 100)
+        << "read back at once";
+  }
+  EXPECT_EQ(Inode(file), before) << "nothing on disk before the flush";
+  EXPECT_EQ(ReadBytes(file), kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{}) << "the pending text has no name";
+
+  reg.Flush();
+  reg.Flush();  // nothing pending: nothing written
+  EXPECT_EQ(backend.Flushes(), 1u);
+  EXPECT_NE(Inode(file), before);
+  for (std::size_t i = 0; i < settings::kSaveOrder.size(); ++i) {
+    EXPECT_EQ(ReadFresh(file, settings::kSaveOrder[i]), static_cast<std::int32_t>(i) + 100);
+  }
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+}
+
+// A process killed after a flush keeps that burst; one killed before the
+// flush of the next burst loses only that burst.
+TEST_F(RegFileTest, AKillAfterTheFlushKeepsTheBurst) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::ostringstream sink;
+    RegFileBackend backend(file.string(), sink);
+    TRegistry reg(backend);
+    reg.OpenKey(settings::kKeyPath, true);
+    for (const char* name : settings::kSaveOrder) reg.WriteInteger(name, 1);
+    reg.Flush();
+    for (const char* name : settings::kSaveOrder) reg.WriteInteger(name, 2);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  for (const char* name : settings::kSaveOrder) EXPECT_EQ(ReadFresh(file, name), 1) << name;
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+}
+
+// Writes refused in the middle of a burst: the values before stay written,
+// the cause is printed, and the flush puts exactly those on disk.
+TEST_F(RegFileTest, ARefusalInTheMiddleOfABurstKeepsTheValuesBeforeIt) {
+  RegFileBackend first(file.string(), warnings);
+  TRegistry setup(first);
+  setup.OpenKey(settings::kKeyPath, true);
+  setup.WriteInteger("int", 0);
+  setup.Flush();
+  const std::string base = ReadBytes(file);
+  // Room for the first three new lines only.
+  const rlim_t limit = base.size() + 3 * std::string("\"total\"=dword:00000000\r\n").size();
+
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(20);
+    std::ostringstream sink;
+    RegFileBackend backend(file.string(), sink);
+    TRegistry reg(backend);
+    reg.OpenKey(settings::kKeyPath, true);
+    std::string out;
+    for (const char* name : {"num", "total", "int2", "drawcolor", "fontcolor"}) {
+      try {
+        reg.WriteInteger(name, 7);
+      } catch (const Error& e) {
+        out += std::string(e.what()) + "\n";
+        break;
+      }
+    }
+    reg.Flush();
+    out += sink.str();
+    (void)!::write(report[1], out.data(), out.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) {
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_EQ(out, "Failed to set data for 'drawcolor'\nlumora: cannot save settings to " +
+                     file.string() + ": File too large\n");
+  for (const char* name : {"num", "total", "int2"}) EXPECT_EQ(ReadFresh(file, name), 7) << name;
+  std::ostringstream sink;
+  RegFileBackend after(file.string(), sink);
+  TRegistry check(after);
+  check.OpenKey(settings::kKeyPath, false);
+  EXPECT_FALSE(check.ValueExists("drawcolor"));
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+}
+
+// The flush itself can fail (here the file was replaced by a directory while
+// the burst was pending): the error names the last value written, the cause
+// is printed, and nothing is left behind.
+TEST_F(RegFileTest, AFailedFlushIsReportedAtTheLastValueWritten) {
+  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  RegFileBackend backend(file.string(), warnings);
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  reg.WriteInteger("int", 2);
+  reg.WriteInteger("num", 3);
+  fs::remove(file);
+  fs::create_directories(file / "inside");
+  EXPECT_EQ(ErrorOf([&] { reg.Flush(); }), "Failed to set data for 'num'");
+  EXPECT_THAT(warnings.str(),
+              HasSubstr("lumora: cannot save settings to " + file.string() + ": Is a directory\n"));
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+  EXPECT_TRUE(fs::is_directory(file / "inside"));
+  EXPECT_FALSE(reg.ValueExists("num")) << "what was not flushed is not believed";
+}
+
+TEST_F(RegFileTest, StaleTemporaryFilesOfOursAreRemovedOnOpen) {
+  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  WriteBytes(dir / "settings.reg.lock", "");
+  const struct {
+    const char* name;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {".settings.reg.Ab3xYz", true, true},    // left by a killed writer
+      {".settings.reg.Qq7Rr8", false, false},  // a writer may be using it
+      {".settings.reg.Ab3xY", true, false},    // not our pattern
+      {".settings.reg.Ab3xYzz", true, false}, {".settings.reg.Ab-xYz", true, false},
+      {".other.reg.Ab3xYz", true, false},     {"notes.txt", true, false},
+  };
+  const timespec twoMinutesAgo{::time(nullptr) - 120, 0};
+  for (const auto& c : cases) {
+    WriteBytes(dir / c.name, "x");
+    if (c.old) {
+      const timespec times[2] = {twoMinutesAgo, twoMinutesAgo};
+      ASSERT_EQ(::utimensat(AT_FDCWD, (dir / c.name).c_str(), times, 0), 0);
+    }
+  }
+  RegFileBackend backend(file.string(), warnings);
+  TRegistry(backend).OpenKey(settings::kKeyPath, true);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+}
+
+// A process saving bursts in a loop, killed at random moments: the file is
+// always one complete burst, and no temporary file outlives the process
+// (one that lost the race between naming and renaming is removed by the
+// next open once it is old).
+TEST_F(RegFileTest, KillsWhileSavingLeaveACompleteFileAndNoTemporaryFile) {
+  std::mt19937 random(12345);
+  constexpr int kRounds = 60;
+  int leftBehind = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::ostringstream sink;
+      RegFileBackend backend(file.string(), sink);
+      TRegistry reg(backend);
+      reg.OpenKey(settings::kKeyPath, true);
+      for (std::int32_t burst = 0;; ++burst) {
+        for (const char* name : settings::kSaveOrder) reg.WriteInteger(name, burst);
+        reg.Flush();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 30000)(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (!fs::exists(file)) continue;  // killed before the first rename
+    std::ostringstream sink;
+    RegFileBackend backend(file.string(), sink);
+    TRegistry reg(backend);
+    ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false)) << "round " << round;
+    const std::int32_t burst = reg.ReadInteger("int");
+    for (const char* name : settings::kSaveOrder) {
+      ASSERT_EQ(reg.ReadInteger(name), burst) << name << ", round " << round;
+    }
+    EXPECT_EQ(sink.str(), "");
+    leftBehind += static_cast<int>(Leftovers(dir).size());
+    // Age what is left so that the next open may remove it.
+    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    for (const std::string& name : Leftovers(dir)) {
+      ::utimensat(AT_FDCWD, (dir / name).c_str(), old, 0);
+    }
+  }
+  std::ostringstream sink;
+  RegFileBackend backend(file.string(), sink);
+  TRegistry(backend).OpenKey(settings::kKeyPath, false);
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+  // A named temporary file for the whole write (as before) was left by about
+  // two kills in five; an unnamed one can only be left between naming it and
+  // the rename, a few system calls, hit now and then on a loaded machine.
+  EXPECT_LT(leftBehind, kRounds / 6) << "temporary files should have no name until the flush";
 }
 
 TEST(SettingsPathTest, FollowsXdgConfigHome) {

@@ -100,6 +100,42 @@ TEST_F(ComponentTest, ErrorsWhileAnErrorBoxIsOpenDoNotStackMoreBoxes) {
   EXPECT_EQ(backend.MessageBoxes.size(), 2u) << "once closed, the next error shows again";
 }
 
+// Work held back by handlers (the settings store's writes) is flushed once
+// the outermost handler returns, and before an error box waits for the user;
+// a flush that fails is reported like a handler.
+TEST_F(ComponentTest, FlushHandlersRunAfterTheOutermostHandlerAndBeforeAnErrorBox) {
+  std::vector<std::string> events;
+  app.AddFlushHandler([&] { events.push_back("flush"); });
+  auto* edit = new TEdit(form);
+  edit->OnChange = [&] {
+    events.push_back("change " + edit->Text());
+    if (edit->Text().empty()) edit->SetText("0");  // runs the handler again, nested
+  };
+  edit->SetText("12");
+  EXPECT_EQ(events, (std::vector<std::string>{"change 12", "flush"}));
+  events.clear();
+  edit->SetText("");
+  EXPECT_EQ(events, (std::vector<std::string>{"change ", "change 0", "flush"}));
+
+  events.clear();
+  auto* timer = new TTimer(form);
+  timer->OnTimer = [&] {
+    events.push_back("tick");
+    throw Error("Failed to set data for 'total'");
+  };
+  backend.WhileMessageBoxOpen = [&] { events.push_back("box"); };
+  timer->SetInterval(10);
+  backend.Advance(10);
+  timer->SetInterval(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"tick", "flush", "box", "flush"}));
+
+  app.AddFlushHandler([] { throw Error("Failed to set data for 'onlyeven'"); });
+  backend.MessageBoxes.clear();
+  app.Flush();
+  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes[0].Text, "Failed to set data for 'onlyeven'.");
+}
+
 TEST_F(ComponentTest, ResizeFiresOnlyWhenTheClientSizeChanges) {
   int resizes = 0;
   form->OnResize = [&] { ++resizes; };
