@@ -10,11 +10,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [[ -n "${LUMORA_BUILD_DIR:-}" ]]; then
-  parent=$(dirname "$LUMORA_BUILD_DIR")
-else
-  parent=$root
-fi
+parent=$(dirname "${LUMORA_BUILD_DIR:-$root/build}")
 
 jobs=()
 if [[ -n "${LUMORA_JOBS:-}" ]]; then

@@ -19,9 +19,11 @@ wine_find() {
   if [[ -z "$WINE64" && -x /usr/lib/wine/wine64 ]]; then
     WINE64=/usr/lib/wine/wine64
   fi
-  WINESERVER=$(command -v wineserver 2>/dev/null || true)
-  if [[ -z "$WINESERVER" && -x /usr/lib/wine/wineserver64 ]]; then
+  # Debian's wineserver wrapper puts its own -p0 before the options.
+  if [[ -x /usr/lib/wine/wineserver64 ]]; then
     WINESERVER=/usr/lib/wine/wineserver64
+  else
+    WINESERVER=$(command -v wineserver 2>/dev/null || true)
   fi
   if [[ -z "$WINE64" || -z "$WINESERVER" ]]; then
     echo "wine64 is not installed (scripts/install-deps.sh installs it)" >&2
