@@ -3,7 +3,8 @@
 # the compiler and build tools, Qt 6, FreeType and fontconfig with a
 # Times-compatible font, GoogleTest and Google Benchmark, and the virtual X
 # server with the tools the end-to-end tests drive it with (and the X11
-# headers one of those tools is built with). Only packages that
+# headers one of those tools is built with); mingw-w64 and wine64 for the
+# Windows build and its tests. Only packages that
 # are missing are installed, so a second run takes a moment.
 set -euo pipefail
 
@@ -13,6 +14,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick libx11-dev openbox
+  gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

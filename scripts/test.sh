@@ -3,7 +3,9 @@
 # the end-to-end tests of the real program, which start their own virtual X
 # server; then the portable tests once more, built with the address and
 # undefined-behaviour sanitizers, so that a stray pointer or an arithmetic
-# overflow fails the run. Exits non-zero when anything fails.
+# overflow fails the run; last the Windows build: both targets cross-built,
+# the tests of the x86_64 one run under wine64 (missing wine fails the run).
+# Exits non-zero when anything fails.
 # LUMORA_SANITIZE=0 skips the sanitizer pass.
 set -euo pipefail
 
@@ -27,3 +29,13 @@ if [[ "${LUMORA_SANITIZE:-1}" != 0 ]]; then
   (cd "$sanitize_dir" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
 fi
+
+# The Windows build: i686 (the product) is only built, the x86_64 twin runs
+# the tests under wine64.
+bash "$root/scripts/build-windows.sh"
+# shellcheck source=scripts/wine-lib.sh
+source "$root/scripts/wine-lib.sh"
+win_dir=$(dirname "$build_dir")/build-win-x86_64
+wine_start "$win_dir/wineprefix"
+trap wine_stop EXIT
+(cd "$win_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)

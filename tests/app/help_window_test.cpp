@@ -5,6 +5,14 @@
 
 #include "app/h.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace lumora {
 namespace {
 
@@ -49,9 +57,34 @@ TEST_F(HelpWindowTest, MissingReadmeGivesTheFallbackLine) {
   EXPECT_TRUE(backend.MessageBoxes.empty());
 }
 
+#ifdef _WIN32
+// Holds a file open with no sharing: until it is closed, nobody else can open it.
+class ExclusiveOpen {
+ public:
+  explicit ExclusiveOpen(const fs::path& path)
+      : handle_(CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~ExclusiveOpen() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  ExclusiveOpen(const ExclusiveOpen&) = delete;
+  ExclusiveOpen& operator=(const ExclusiveOpen&) = delete;
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+#endif
+
 TEST_F(HelpWindowTest, UnreadableReadmeIsReportedAndTheMemoStaysEmpty) {
-  // A file that exists but whose content cannot be read, even by root.
+  // A file that exists but whose content cannot be read, even by an
+  // administrator or root.
+#ifdef _WIN32
+  ExclusiveOpen lock(Readme());
+  ASSERT_TRUE(lock.IsOpen());
+#else
   fs::create_symlink("/proc/self/mem", Readme());
+#endif
   Start({"/s"});
   ASSERT_EQ(backend.MessageBoxes.size(), 1u);
   EXPECT_EQ(backend.MessageBoxes[0].Text, "Cannot open file " + Readme().string() + ".");
@@ -60,8 +93,13 @@ TEST_F(HelpWindowTest, UnreadableReadmeIsReportedAndTheMemoStaysEmpty) {
 }
 
 TEST_F(HelpWindowTest, ReadmePathJoinsTheDirectoryEvenAtTheRoot) {
+#ifdef _WIN32
+  EXPECT_EQ(THelpForm::ReadmePath("C:\\Lumora"), "C:\\Lumora\\lumora_readme.txt");
+  EXPECT_EQ(THelpForm::ReadmePath("C:\\"), "C:\\\\lumora_readme.txt");
+#else
   EXPECT_EQ(THelpForm::ReadmePath("/opt/lumora"), "/opt/lumora/lumora_readme.txt");
   EXPECT_EQ(THelpForm::ReadmePath("/"), "//lumora_readme.txt");
+#endif
 }
 
 }  // namespace

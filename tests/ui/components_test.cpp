@@ -242,7 +242,8 @@ TEST(SplitLinesTest, BreaksAtEveryLineEndKind) {
 TEST_F(ComponentTest, MemoLoadsAFileOrReportsThatItCannotOpenIt) {
   auto* memo = new TMemo(form);
   const std::string path = ::testing::TempDir() + "memo_load.txt";
-  std::ofstream(path) << "one\r\ntwo\r\n";
+  // Binary, so that the "\r\n" reaches the file as written on every platform.
+  std::ofstream(path, std::ios::binary) << "one\r\ntwo\r\n";
   memo->LoadFromFile(path);
   EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"one", "two"}));
   std::remove(path.c_str());
