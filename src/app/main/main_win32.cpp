@@ -1,0 +1,44 @@
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "base/utf16.h"
+#include "settings/memory_registry.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/wide_text.h"
+#include "ui/win32/win32_backend.h"
+
+namespace {
+
+// The arguments after the program name, as UTF-8. Windows starts a screen
+// saver with /s, /c, /c:HWND, /p HWND or /p:HWND; the program reads only the
+// first argument's second character.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!argv) return args;
+  for (int i = 1; i < count; ++i) args.push_back(lumora::Narrow(std::wstring(argv[i])));
+  LocalFree(argv);
+  return args;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  const std::vector<std::string> args = Arguments();
+  try {
+    lumora::BecomeDpiAware();
+    const std::unique_ptr<lumora::Backend> backend = lumora::CreateWin32Backend();
+    lumora::MemoryRegistry registry;
+    return lumora::RunProgram(*backend, registry, args);
+  } catch (const std::exception& e) {
+    MessageBoxW(nullptr, lumora::Wide(e.what()).c_str(), L"Quillaris", MB_OK | MB_ICONERROR);
+    return 1;
+  }
+}
