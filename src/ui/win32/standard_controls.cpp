@@ -78,7 +78,9 @@ class GroupBoxPeer : public Win32Peer {
 class TextPeer : public Win32Peer {
  public:
   TextPeer(TControl& control, Backend& backend) : Win32Peer(control, backend) {
-    Attach(MakeControl(L"STATIC", SS_LEFT, 0, control));
+    // One line, as designed: a caption a little wider than its bounds must
+    // not wrap its last word out of sight.
+    Attach(MakeControl(L"STATIC", SS_LEFTNOWORDWRAP, 0, control));
   }
 
   void Changed(Prop property) override {
