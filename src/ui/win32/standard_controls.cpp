@@ -29,6 +29,9 @@ SIZE TextExtent(HWND hwnd, const TControl& control) {
   HGDIOBJ old = SelectObject(dc, FontOf(control.Font()));
   const std::wstring text = Wide(control.Caption());
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  // Room for the overhang of the last glyph, which the extent leaves out.
+  TEXTMETRICW metrics;
+  if (GetTextMetricsW(dc, &metrics)) size.cx += metrics.tmAveCharWidth / 2 + metrics.tmOverhang;
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return size;
