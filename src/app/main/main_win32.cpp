@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "base/utf16.h"
-#include "settings/memory_registry.h"
+#include "settings/win_registry_backend.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/wide_text.h"
 #include "ui/win32/win32_backend.h"
@@ -35,7 +34,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     lumora::BecomeDpiAware();
     const std::unique_ptr<lumora::Backend> backend = lumora::CreateWin32Backend();
-    lumora::MemoryRegistry registry;
+    // The settings of the current user: HKEY_CURRENT_USER\Software\Velmoth.
+    lumora::WinRegistryBackend registry;
     return lumora::RunProgram(*backend, registry, args);
   } catch (const std::exception& e) {
     MessageBoxW(nullptr, lumora::Wide(e.what()).c_str(), L"Quillaris", MB_OK | MB_ICONERROR);
