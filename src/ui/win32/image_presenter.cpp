@@ -120,9 +120,12 @@ LRESULT ImagePeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetCapture(hwnd);
       return 0;
     case WM_LBUTTONUP: {
-      if (GetCapture() == hwnd) ReleaseCapture();
-      if (!pressed_) return 0;
+      // Read first: releasing the capture sends WM_CAPTURECHANGED, which
+      // clears it.
+      const bool wasPressed = pressed_;
       pressed_ = false;
+      if (GetCapture() == hwnd) ReleaseCapture();
+      if (!wasPressed) return 0;
       RECT client;
       GetClientRect(hwnd, &client);
       const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
