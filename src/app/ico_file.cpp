@@ -32,7 +32,8 @@ std::string IconImage(const Raster& picture) {
   for (int i = 0; i < 4; ++i) Put32(out, 0);
   for (std::uint32_t row = h; row-- > 0;) {
     for (std::uint32_t x = 0; x < w; ++x) {
-      const TColorValue c = picture.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(row));
+      const TColorValue c =
+          picture.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(row));
       out += static_cast<char>(BlueOf(c));
       out += static_cast<char>(GreenOf(c));
       out += static_cast<char>(RedOf(c));

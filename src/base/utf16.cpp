@@ -39,8 +39,7 @@ char32_t DecodeUtf8(const std::string& text, std::size_t& i) {
       return kReplacement;
     code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
   }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    return kReplacement;
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kReplacement;
   return code;
 }
 

@@ -14,13 +14,14 @@ namespace {
 // star the program draws; it must not drift from that drawing.
 TEST(StarIco, CommittedIconFileIsTheDrawnStar) {
   std::string source = __FILE__;
-  source = source.substr(0, source.find_last_of("/\\"));       // tests/app
-  source = source.substr(0, source.find_last_of("/\\"));       // tests
-  source = source.substr(0, source.find_last_of("/\\"));       // the source tree
+  source = source.substr(0, source.find_last_of("/\\"));  // tests/app
+  source = source.substr(0, source.find_last_of("/\\"));  // tests
+  source = source.substr(0, source.find_last_of("/\\"));  // the source tree
   const std::string path = source + "/src/app/main/win32/lumora.ico";
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << "cannot read " << path;
-  const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string committed((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
   const Raster large = DrawStarIcon(32);
   const Raster small = DrawStarIcon(16);
   EXPECT_TRUE(committed == EncodeIcoFile({&large, &small}))
@@ -35,12 +36,12 @@ TEST(StarIco, EncodesDirectoryAndBottomUpRows) {
   const std::string ico = EncodeIcoFile({&picture});
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(ico[i]); };
   ASSERT_EQ(ico.size(), 6u + 16 + 40 + 2 * 2 * 4 + 4 * 2);
-  EXPECT_EQ(byte(2), 1);   // type: icon
-  EXPECT_EQ(byte(4), 1);   // one image
-  EXPECT_EQ(byte(6), 2);   // 2 x 2
-  EXPECT_EQ(byte(12), 32);  // bits per pixel
-  EXPECT_EQ(byte(18), 22);  // image offset
-  EXPECT_EQ(byte(22 + 8), 4);  // the header's height covers colours and mask
+  EXPECT_EQ(byte(2), 1);                 // type: icon
+  EXPECT_EQ(byte(4), 1);                 // one image
+  EXPECT_EQ(byte(6), 2);                 // 2 x 2
+  EXPECT_EQ(byte(12), 32);               // bits per pixel
+  EXPECT_EQ(byte(18), 22);               // image offset
+  EXPECT_EQ(byte(22 + 8), 4);            // the header's height covers colours and mask
   const std::size_t firstRow = 22 + 40;  // the bottom row comes first, in BGRA
   EXPECT_EQ(byte(firstRow + 0), 0x33);
   EXPECT_EQ(byte(firstRow + 1), 0x22);

@@ -38,8 +38,7 @@ class TabOrderTest : public ::testing::Test {
 };
 
 TEST_F(TabOrderTest, StopsFollowTabOrderInsideEachContainer) {
-  EXPECT_EQ(TabStops(*form),
-            (std::vector<TControl*>{edit1, check, edit2, untabbed, outside}));
+  EXPECT_EQ(TabStops(*form), (std::vector<TControl*>{edit1, check, edit2, untabbed, outside}));
 }
 
 TEST_F(TabOrderTest, HiddenOrDisabledControlsAndTheirContentsAreSkipped) {
@@ -57,9 +56,9 @@ TEST_F(TabOrderTest, NextAndPreviousGoRoundTheWindow) {
     bool forward;
     const TControl* expected;
   } cases[] = {
-      {edit1, true, check},      {check, true, edit2},    {outside, true, edit1},
-      {edit1, false, outside},   {edit2, false, check},   {form, true, edit1},
-      {form, false, outside},    {label, true, edit1},    {nullptr, true, edit1},
+      {edit1, true, check},    {check, true, edit2},  {outside, true, edit1},
+      {edit1, false, outside}, {edit2, false, check}, {form, true, edit1},
+      {form, false, outside},  {label, true, edit1},  {nullptr, true, edit1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NextTabStop(*form, c.from, c.forward), c.expected)

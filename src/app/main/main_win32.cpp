@@ -1,5 +1,5 @@
 #include <windows.h>
-
+// Needs <windows.h> first.
 #include <shellapi.h>
 
 #include <exception>

@@ -63,8 +63,8 @@ class FormPeer : public Win32Peer {
     const TBorderStyle border = form.BorderStyle();
     Attach(CreateWindowExW(FormExStyle(border), kFormClass, Wide(form.Caption()).c_str(),
                            FormStyle(border) | WS_CLIPCHILDREN, form.Left(), form.Top(),
-                           form.Width(), form.Height(), nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr));
+                           form.Width(), form.Height(), nullptr, nullptr, GetModuleHandleW(nullptr),
+                           nullptr));
   }
 
   ~FormPeer() override {
@@ -115,7 +115,10 @@ class FormPeer : public Win32Peer {
     UINT flags = SWP_NOACTIVATE;
     if (GetWindowLongPtrW(hwnd, GWL_STYLE) != style) {
       SetWindowLongPtrW(hwnd, GWL_STYLE, style);
-      SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(FormExStyle(border)));
+      // Staying on top is part of the extended style too: it is kept here
+      // and changed by SetWindowPos below.
+      const LONG_PTR topmostBit = GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST;
+      SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(FormExStyle(border)) | topmostBit);
       flags |= SWP_FRAMECHANGED;
     }
     const bool topmost = CoversScreen();
@@ -244,8 +247,7 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_SETCURSOR:
-      if (LOWORD(lParam) == HTCLIENT && ApplyCursorFor(reinterpret_cast<HWND>(wParam)))
-        return TRUE;
+      if (LOWORD(lParam) == HTCLIENT && ApplyCursorFor(reinterpret_cast<HWND>(wParam))) return TRUE;
       break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -268,7 +270,8 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (auto* peer = dynamic_cast<FormPeer*>(PeerOf(hwnd))) return peer->Handle(message, wParam, lParam);
+  if (auto* peer = dynamic_cast<FormPeer*>(PeerOf(hwnd)))
+    return peer->Handle(message, wParam, lParam);
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -89,8 +89,8 @@ void ImagePeer::Paint() {
       info.bmiHeader.biCompression = BI_RGB;
       const std::uint32_t* first =
           raster.Data() + static_cast<std::size_t>(inside.top) * raster.Width();
-      SetDIBitsToDevice(dc, inside.left, inside.top, inside.right - inside.left, rows,
-                        inside.left, 0, 0, rows, first, &info, DIB_RGB_COLORS);
+      SetDIBitsToDevice(dc, inside.left, inside.top, inside.right - inside.left, rows, inside.left,
+                        0, 0, rows, first, &info, DIB_RGB_COLORS);
     }
     // Whatever of the window the picture does not cover shows the parent's
     // colour.

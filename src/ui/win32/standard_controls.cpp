@@ -262,12 +262,14 @@ bool IsSingleLineEdit(HWND hwnd) { return hwnd && GetPropW(hwnd, kSingleLineEdit
 std::unique_ptr<Win32Peer> CreateStandardControlPeer(TControl& control, Backend& backend) {
   if (auto* box = dynamic_cast<TGroupBox*>(&control))
     return std::make_unique<GroupBoxPeer>(*box, backend);
-  if (auto* edit = dynamic_cast<TEdit*>(&control)) return std::make_unique<EditPeer>(*edit, backend);
+  if (auto* edit = dynamic_cast<TEdit*>(&control))
+    return std::make_unique<EditPeer>(*edit, backend);
   if (auto* check = dynamic_cast<TCheckBox*>(&control))
     return std::make_unique<CheckBoxPeer>(*check, backend);
   if (auto* button = dynamic_cast<TButton*>(&control))
     return std::make_unique<ButtonPeer>(*button, backend);
-  if (auto* memo = dynamic_cast<TMemo*>(&control)) return std::make_unique<MemoPeer>(*memo, backend);
+  if (auto* memo = dynamic_cast<TMemo*>(&control))
+    return std::make_unique<MemoPeer>(*memo, backend);
   if (dynamic_cast<TStaticText*>(&control) || dynamic_cast<TLabel*>(&control))
     return std::make_unique<TextPeer>(control, backend);
   return nullptr;

@@ -1,7 +1,7 @@
 #include "ui/win32/win32_backend.h"
 
 #include <windows.h>
-
+// These need <windows.h> first.
 #include <commctrl.h>
 #include <commdlg.h>
 

@@ -79,8 +79,8 @@ void Win32Peer::ApplyAll() {
 }
 
 void Win32Peer::ApplyBounds() {
-  SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(),
-               control_.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, control_.Left(), control_.Top(), control_.Width(), control_.Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Peer::ApplyVisible() {
