@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/tab_order.h"
 #include "ui/win32/standard_controls.h"
@@ -32,6 +33,16 @@ bool MoveFocusOnTab(const MSG& msg) {
   return true;
 }
 
+// Enter on a focused push button presses it, as in a dialog; without the
+// dialog manager the button itself answers only to the space bar.
+bool PressButtonOnEnter(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+  const Win32Peer* peer = PeerOf(msg.hwnd);
+  if (!peer || !dynamic_cast<const TButton*>(&peer->Control())) return false;
+  SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+  return true;
+}
+
 }  // namespace
 
 void RunMessageLoop(const bool& quitRequested) {
@@ -39,7 +50,7 @@ void RunMessageLoop(const bool& quitRequested) {
   while (!quitRequested) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;  // WM_QUIT, or no queue to read
-    if (MoveFocusOnTab(msg)) continue;
+    if (MoveFocusOnTab(msg) || PressButtonOnEnter(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
