@@ -1,7 +1,6 @@
 #include "engine/figure_sequencer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/arith.h"
 #include "engine/vertex_trig.h"

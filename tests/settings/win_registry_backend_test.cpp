@@ -31,21 +31,56 @@ class WinRegistryBackendTest : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     RegDeleteTreeW(HKEY_CURRENT_USER, Widen(path).c_str());
   }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kTestRoot); }
+  void TearDown() override {
+    // The owner may always rewrite the permissions: open the key up again so
+    // that it can be removed.
+    HKEY owner = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, WRITE_DAC, &owner) ==
+        ERROR_SUCCESS) {
+      SECURITY_DESCRIPTOR open;
+      InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+      SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);
+      RegSetKeySecurity(owner, DACL_SECURITY_INFORMATION, &open);
+      RegCloseKey(owner);
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, kTestRoot);
+  }
+
+  // Replaces the permissions of the test's key: everyone gets access, and
+  // nothing more (0: no access at all).
+  void AllowEveryone(REGSAM access) {
+    SECURITY_DESCRIPTOR sd;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    ASSERT_TRUE(
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    alignas(DWORD) BYTE aclBuffer[256];
+    ACL* acl = reinterpret_cast<ACL*>(aclBuffer);
+    ASSERT_TRUE(InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION));
+    if (access != 0) {
+      ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, access, everyone));
+    }
+    FreeSid(everyone);
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
+    HKEY raw = RawKey();
+    ASSERT_EQ(RegSetKeySecurity(raw, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
+    RegCloseKey(raw);
+  }
 
   // Opens the test's key directly, bypassing the backend.
   HKEY RawKey() {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     return key;
   }
   void Plant(const std::string& name, DWORD type, const void* data, DWORD size) {
     HKEY key = RawKey();
-    ASSERT_EQ(RegSetValueExW(key, Widen(name).c_str(), 0, type, static_cast<const BYTE*>(data),
-                             size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExW(key, Widen(name).c_str(), 0, type, static_cast<const BYTE*>(data), size),
+        ERROR_SUCCESS);
     RegCloseKey(key);
   }
 
@@ -68,8 +103,12 @@ TEST_F(WinRegistryBackendTest, DWordsRoundTripAsStoredBits) {
   const struct {
     std::int32_t value;
     std::uint32_t bits;
-  } cases[] = {{0, 0u}, {320, 320u}, {-1, 0xFFFFFFFFu}, {-7, 0xFFFFFFF9u},
-               {INT32_MIN, 0x80000000u}, {INT32_MAX, 0x7FFFFFFFu}};
+  } cases[] = {{0, 0u},
+               {320, 320u},
+               {-1, 0xFFFFFFFFu},
+               {-7, 0xFFFFFFF9u},
+               {INT32_MIN, 0x80000000u},
+               {INT32_MAX, 0x7FFFFFFFu}};
   HKEY raw = RawKey();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -124,49 +163,35 @@ TEST_F(WinRegistryBackendTest, DWordOfTheWrongLengthCannotBeRead) {
 TEST_F(WinRegistryBackendTest, KeyThatDeniesWritingIsReadButRefusesEveryWrite) {
   const DWORD stored = 12;
   Plant("num", REG_DWORD, &stored, sizeof stored);
-  // Everyone may read the key; nobody may write it.
-  SECURITY_DESCRIPTOR sd;
-  ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
-  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-  PSID everyone = nullptr;
-  ASSERT_TRUE(
-      AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
-  alignas(DWORD) BYTE aclBuffer[256];
-  ACL* acl = reinterpret_cast<ACL*>(aclBuffer);
-  ASSERT_TRUE(InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION));
-  ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone));
-  ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
-  HKEY raw = RawKey();
-  ASSERT_EQ(RegSetKeySecurity(raw, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
-  RegCloseKey(raw);
-  FreeSid(everyone);
-
+  AllowEveryone(KEY_READ);
   ASSERT_TRUE(reg.OpenKey(path, true));
   EXPECT_EQ(reg.ReadInteger("num"), 12);
   EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("int", 5); }), "Failed to set data for 'int'");
   EXPECT_FALSE(reg.ValueExists("int"));
+  EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("num", 5); }), "Failed to set data for 'num'");
   EXPECT_EQ(reg.ReadInteger("num"), 12);
+}
 
-  // Let the teardown remove the key again: the owner may always rewrite the
-  // permissions.
-  HKEY owner = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, WRITE_DAC, &owner),
-            ERROR_SUCCESS);
-  SECURITY_DESCRIPTOR open;
-  InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
-  SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);
-  EXPECT_EQ(RegSetKeySecurity(owner, DACL_SECURITY_INFORMATION, &open), ERROR_SUCCESS);
-  RegCloseKey(owner);
+TEST_F(WinRegistryBackendTest, KeyThatCannotBeOpenedHasNoValuesAndRefusesEveryWrite) {
+  const DWORD stored = 12;
+  Plant("num", REG_DWORD, &stored, sizeof stored);
+  AllowEveryone(0);
+  EXPECT_FALSE(reg.OpenKey(path, true));
+  EXPECT_FALSE(reg.ValueExists("num"));
+  EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("int", 5); }), "Failed to set data for 'int'");
 }
 
 TEST_F(WinRegistryBackendTest, PathsAndNamesAreUtf8) {
   const std::string unicodePath = path + "\\K\xC3\xA4se";  // "Käse"
   ASSERT_TRUE(reg.OpenKey(unicodePath, true));
-  reg.WriteInteger("gr\xC3\xB6\xC3\x9F" "e", 7);  // "größe"
+  reg.WriteInteger(
+      "gr\xC3\xB6\xC3\x9F"
+      "e",
+      7);  // "größe"
   HKEY raw = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (Widen(path) + L"\\K\u00e4se").c_str(), 0, KEY_READ,
-                          &raw),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExW(HKEY_CURRENT_USER, (Widen(path) + L"\\K\u00e4se").c_str(), 0, KEY_READ, &raw),
+      ERROR_SUCCESS);
   DWORD data = 0, size = sizeof data;
   EXPECT_EQ(RegQueryValueExW(raw, L"gr\u00f6\u00dfe", nullptr, nullptr,
                              reinterpret_cast<BYTE*>(&data), &size),
