@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "drawing/fixed_font.h"
+#include "drawing/gdi/gdi_font_engine.h"
 #include "ui/form.h"
 #include "ui/image.h"
 #include "ui/win32/dpi.h"
@@ -139,7 +139,7 @@ class Win32Backend final : public Backend {
   }
 
  private:
-  FixedFont fonts_;
+  GdiFontEngine fonts_;
   TimerWindow timers_;
   HWND dpiWindow_ = nullptr;
   COLORREF customColors_[16] = {};
