@@ -27,10 +27,10 @@ fi
 sleep 1.5
 still_running "/c" || finish
 shoot config
-# Two spots of the panel between its controls: below the colour buttons, and
-# between the last check box and the Font Color button.
+# Two spots of the panel between its controls: right of the fourth label,
+# and between the last check box and the Font Color button.
 panel_ok=yes
-for spot in "140 292" "188 250"; do
+for spot in "150 100" "188 250"; do
   read -r px py <<<"$spot"
   colour=$(pixel config $((x + px)) $((y + py)))
   [[ $colour == c0c0c0 ]] || panel_ok="no: $colour at ($px,$py)"

@@ -160,6 +160,12 @@ press_key() {
   xdo key "$2"
 }
 
+# close_window WINDOW: asks the window to close, as a window manager's close
+# button does.
+close_window() {
+  "$WINDOW_CLOSE" "$1" </dev/null
+}
+
 # shoot NAME: root-window screenshot NAME.png and its binary PPM NAME.ppm.
 shoot() {
   screenshot "$XVFB_DISPLAY" "$E2E_OUT/$1.png" &&
@@ -185,11 +191,11 @@ reg_set() {
 # (a REG_DWORD in hex, 0x...); nothing when it is missing.
 reg_value() {
   "$WINE64" reg query "$SETTINGS_KEY" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
-    awk -v name="$1" '$1 == name { print $2, $3 }'
+    awk -v name="$1" '$1 == name { print $2, $3 }' || true
 }
 
 # expect_dword NAME WANT WHAT: within 3 s the key holds NAME as a REG_DWORD
-# of the decimal value WANT.
+# of the decimal value WANT; a failure is recorded, and the test goes on.
 expect_dword() {
   local got= i
   for ((i = 0; i < 10; i++)); do
@@ -201,7 +207,6 @@ expect_dword() {
     sleep 0.3
   done
   fail "$3: $1 is '${got}' in the registry, expected REG_DWORD $2"
-  return 1
 }
 
 reg_clear
