@@ -37,6 +37,9 @@ bash "$root/scripts/build-windows.sh"
 # shellcheck source=scripts/wine-lib.sh
 source "$root/scripts/wine-lib.sh"
 win_dir=$(dirname "$build_dir")/build-win-x86_64
+# Both lumora.scr files checked as files: format, imports, resources.
+bash "$root/tests/scr_check/check_scr.sh" "$(dirname "$build_dir")/build-win-i686/lumora.scr" i686
+bash "$root/tests/scr_check/check_scr.sh" "$win_dir/lumora.scr" x86_64
 wine_start "$win_dir/wineprefix"
 trap wine_stop EXIT
 (cd "$win_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
