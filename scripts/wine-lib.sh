@@ -48,10 +48,17 @@ wine_start() {
   mkdir -p "$WINEPREFIX"
   (
     flock 9
-    # The server must not hold the lock: it outlives this function.
-    "$WINESERVER" -p"${LUMORA_WINE_LINGER:-600}" 9>&- 2>/dev/null || true
+    # The server must not hold the lock: it outlives this function. It
+    # refuses to start (status 2) when it runs already.
+    local started=true
+    "$WINESERVER" -p"${LUMORA_WINE_LINGER:-600}" </dev/null >/dev/null 2>&1 9>&- || started=false
+    # wineboot starts the prefix's background services (creating the prefix
+    # the first time); started from here they get no output of the caller,
+    # which would otherwise stay open as long as the server runs.
     if [[ ! -f "$WINEPREFIX/.lumora-ready" ]]; then
       "$WINE64" wineboot --init </dev/null >/dev/null 2>&1 9>&- && touch "$WINEPREFIX/.lumora-ready"
+    elif [[ $started == true ]]; then
+      "$WINE64" wineboot </dev/null >/dev/null 2>&1 9>&- || true
     fi
   ) 9>"$WINEPREFIX.lock"
   if [[ ! -f "$WINEPREFIX/.lumora-ready" ]]; then

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/arith.h"
+#include "engine/vertex_trig.h"
 
 namespace lumora {
 
@@ -29,8 +30,8 @@ TPoint FigureSequencer::VertexPoint(std::int32_t p) const {
   const long double theta =
       static_cast<long double>(p) * static_cast<long double>(AngleStep) * kPi / 180.0L;
   const long double r = static_cast<long double>(Radius);
-  return TPoint{arith::WrapAdd(CenterX, arith::Round(std::sin(theta) * r)),
-                arith::WrapSub(CenterY, arith::Round(std::cos(theta) * r))};
+  return TPoint{arith::WrapAdd(CenterX, arith::Round(VertexSin(theta) * r)),
+                arith::WrapSub(CenterY, arith::Round(VertexCos(theta) * r))};
 }
 
 void FigureSequencer::SetGeometry(std::int32_t w, std::int32_t h) {

@@ -103,19 +103,20 @@ TEST(VertexPoint, ExactHalfPixelOffsetsRoundToEven) {
 }
 
 TEST(VertexPoint, AngleComesFromTheUnreducedIndex) {
-  // Vertex 25 of a 12-point figure lies where vertex 1 does, but its angle,
-  // 750 deg, has a sine of exactly 0.5 where 30 deg gives a hair more; at
-  // radius 5 that is 2.5 (rounds to 2) against 2.5000...2 (rounds to 3).
+  // Vertex 25 of a 12-point figure lies where vertex 13 and vertex 1 do, but
+  // the sine of its unreduced angle decides a half-pixel tie: at radius 5,
+  // 5 sin 390 deg is a hair below 2.5 (rounds to 2) and 5 sin 750 deg a hair
+  // above (rounds to 3), as the x87 FSIN instruction computes them.
   FigureSequencer s;
   s.PointCount = 12;
   s.SetGeometry(50, 50);
   s.BeginFigure();
-  EXPECT_EQ(s.VertexPoint(25), (TPoint{27, 21}));
-  EXPECT_EQ(s.VertexPoint(1), (TPoint{28, 21}));
+  EXPECT_EQ(s.VertexPoint(13), (TPoint{27, 21}));
+  EXPECT_EQ(s.VertexPoint(25), (TPoint{28, 21}));
   // The walk reaches vertex 25 on its sixth tick (cursor 0, 5, ..., 25).
   TickResult r;
   for (int i = 0; i < 6; ++i) r = s.Tick();
-  EXPECT_EQ(r.lineTo, (TPoint{27, 21}));
+  EXPECT_EQ(r.lineTo, (TPoint{28, 21}));
 }
 
 // Runs ticks until completion (at most maxTicks) and records each result.

@@ -29,6 +29,9 @@ SIZE TextExtent(HWND hwnd, const TControl& control) {
   HGDIOBJ old = SelectObject(dc, FontOf(control.Font()));
   const std::wstring text = Wide(control.Caption());
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  // Room for the overhang of the last glyph, which the extent leaves out.
+  TEXTMETRICW metrics;
+  if (GetTextMetricsW(dc, &metrics)) size.cx += metrics.tmAveCharWidth / 2 + metrics.tmOverhang;
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return size;
@@ -78,7 +81,9 @@ class GroupBoxPeer : public Win32Peer {
 class TextPeer : public Win32Peer {
  public:
   TextPeer(TControl& control, Backend& backend) : Win32Peer(control, backend) {
-    Attach(MakeControl(L"STATIC", SS_LEFT, 0, control));
+    // One line, as designed: a caption a little wider than its bounds must
+    // not wrap its last word out of sight.
+    Attach(MakeControl(L"STATIC", SS_LEFTNOWORDWRAP, 0, control));
   }
 
   void Changed(Prop property) override {

@@ -142,7 +142,11 @@ class Win32Backend final : public Backend {
   GdiFontEngine fonts_;
   TimerWindow timers_;
   HWND dpiWindow_ = nullptr;
-  COLORREF customColors_[16] = {};
+  // The dialog's sixteen custom colours, white until the user defines
+  // some; kept between uses like the dialog's last colour.
+  COLORREF customColors_[16] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
   bool quitRequested_ = false;
 };
 
