@@ -17,6 +17,11 @@ namespace lumora {
 // they fall back to std::sin and std::cos on long double. Those draw the same
 // figures except that some exact half-pixel ties may round the other way.
 //
+// The angle itself is a product formed in the x87 registers, so it needs the
+// precision control at 64 bits: Linux starts programs that way, and the
+// mingw-w64 start-up code resets the unit (fninit) to it, where Windows
+// alone would leave 53 bits. The tests check it in every build.
+//
 // Arguments beyond 2^63 in magnitude (outside FSIN's range; the vertex
 // angles stay below 2^35) and NaN also go to std::sin and std::cos.
 
