@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A start number of points stored as text (REG_SZ num) is refused at start-up
 # of lumora.scr: an error box captioned "Quillaris" says "Invalid data type
-# for 'num'."; after it is dismissed the window still opens and Escape ends
-# the program with status 0.
+# for 'num'."; after it is dismissed the window still opens, and closing it
+# ends the program with status 0.
 set -euo pipefail
 export TEST_NAME=type-error
 # shellcheck source=tests/wine_e2e/wine_e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e_common.sh"
 require_tool "$WINDOW_TEXT"
+require_tool "$WINDOW_CLOSE"
 
 reg_set num REG_SZ 12
 start_lumora run /s
@@ -25,7 +26,12 @@ fi
 press_key "$box" Return
 lumora_window "REG_SZ num, after the box" || finish
 pass "REG_SZ num: the window opens after the box"
-press_key "$LUMORA_WID" Escape
-expect_exit 5 "REG_SZ num, Escape"
+sleep 0.5
+shoot after-box
+# The load stopped before the layout was made, so the window keeps its
+# designed form with the panel, whose first edit box has the focus and would
+# take an Escape: close the window instead.
+close_window "$LUMORA_WID"
+expect_exit 5 "REG_SZ num, window closed"
 
 finish

@@ -70,6 +70,8 @@ if [[ "${WINE_E2E_SHARED:-}" == 1 && -n "${XVFB_DISPLAY:-}" && -n "${WINEPREFIX:
 else
   WINE_E2E_OWN=1
   xvfb_start 1920x1080x24 || exit 2
+  # Wine's desktop process, started with the server, opens this display.
+  export DISPLAY=$XVFB_DISPLAY
   # The wine server keeps the display its desktop process opened: a server
   # left from a run on another display must go first.
   export WINEPREFIX=${LUMORA_WINE_E2E_PREFIX:-$(dirname "$LUMORA_SCR")/wine-e2e-prefix}
@@ -116,7 +118,8 @@ lumora_window() {
   if LUMORA_WID=$(find_window "$XVFB_DISPLAY" "$title" 20); then
     return 0
   fi
-  fail "$1: no visible window titled $title within 20 s"
+  fail "$1: no visible window titled $title within 20 s (screen: no-window.png)"
+  screenshot "$XVFB_DISPLAY" "$E2E_OUT/no-window.png" || true
   stop_pid "$LUMORA_PID"
   LUMORA_PID=
   return 1
