@@ -44,7 +44,7 @@ pass() {
 
 # --- The executable.
 headers=$("$objdump" -p "$scr" 2>&1 || true)
-if grep -q "file format $format\$" <<<"$headers" && grep -q "^Magic[[:space:]]*$magic[[:space:]]" <<<"$headers"; then
+if grep -q "file format $format\$" <<<"$headers" && grep -q "^Magic[[:space:]]*${magic}[[:space:]]" <<<"$headers"; then
   pass "a $kind executable ($format)"
 else
   fail "not a $kind executable: $(grep -E 'file format|^Magic' <<<"$headers" | tr -s '\t\n' '  ')"
@@ -57,7 +57,7 @@ fi
 
 # --- Imports: DLLs of Windows itself only.
 system_dlls='kernel32|user32|gdi32|comdlg32|advapi32|comctl32|shell32|uxtheme|msvcrt|ucrtbase|ole32|oleaut32|shlwapi|shcore|imm32|version|winmm|dwmapi|api-ms-win-[a-z0-9-]+'
-mapfile -t dlls < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
+mapfile -t dlls < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]' | sort -u)
 foreign=()
 for dll in "${dlls[@]}"; do
   [[ $dll =~ ^($system_dlls)\.dll$ ]] || foreign+=("$dll")
@@ -90,6 +90,7 @@ if has_resource 6 1; then
   for ((i = 1; i <= length; i++)); do
     unit=${words[$((at + i))]:-0}
     if ((unit >= 32 && unit < 127)); then
+      # shellcheck disable=SC2059  # an octal escape made from the unit
       string1+=$(printf "\\$(printf '%03o' "$unit")")
     else
       string1+='?'

@@ -34,6 +34,7 @@ WINDOWS_TOOLS=${3:-$(dirname "$LUMORA_SCR")/tests/wine_e2e}
 # shellcheck disable=SC2034  # used by the tests that source this
 SCREEN_CHECK=$LINUX_TOOLS/screen_check
 WINDOW_CLOSE=$LINUX_TOOLS/window_close
+# shellcheck disable=SC2034  # used by the tests that source this
 WINDOW_TEXT=$WINDOWS_TOOLS/window_text.exe
 
 # The settings key of the program, as reg.exe names it.
@@ -115,6 +116,7 @@ start_lumora() {
 # program and returns 1.
 lumora_window() {
   local title=${2:-Lumora}
+  # shellcheck disable=SC2034  # read by the tests
   if LUMORA_WID=$(find_window "$XVFB_DISPLAY" "$title" 20); then
     return 0
   fi
@@ -200,7 +202,7 @@ reg_value() {
 # expect_dword NAME WANT WHAT: within 3 s the key holds NAME as a REG_DWORD
 # of the decimal value WANT; a failure is recorded, and the test goes on.
 expect_dword() {
-  local got= i
+  local got='' i
   for ((i = 0; i < 10; i++)); do
     got=$(reg_value "$1")
     if [[ "$got" == REG_DWORD\ 0x* ]] && (($(cut -d' ' -f2 <<<"$got") == $2)); then
