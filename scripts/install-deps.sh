@@ -4,7 +4,7 @@
 # Times-compatible font, GoogleTest and Google Benchmark, and the virtual X
 # server with the tools the end-to-end tests drive it with (and the X11
 # headers one of those tools is built with); mingw-w64 and wine64 for the
-# Windows build and its tests. Only packages that
+# Windows build and its tests, icoutils to read its resources. Only packages that
 # are missing are installed, so a second run takes a moment.
 set -euo pipefail
 
@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick libx11-dev openbox
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
-  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
 )
 
 missing=()

@@ -4,7 +4,8 @@
 # server; then the portable tests once more, built with the address and
 # undefined-behaviour sanitizers, so that a stray pointer or an arithmetic
 # overflow fails the run; last the Windows build: both targets cross-built,
-# the tests of the x86_64 one run under wine64 (missing wine fails the run).
+# the tests of the x86_64 one run under wine64 (missing wine fails the run),
+# and its lumora.scr end to end.
 # Exits non-zero when anything fails.
 # LUMORA_SANITIZE=0 skips the sanitizer pass.
 set -euo pipefail
@@ -36,6 +37,14 @@ bash "$root/scripts/build-windows.sh"
 # shellcheck source=scripts/wine-lib.sh
 source "$root/scripts/wine-lib.sh"
 win_dir=$(dirname "$build_dir")/build-win-x86_64
+# Both lumora.scr files checked as files: format, imports, resources.
+bash "$root/tests/scr_check/check_scr.sh" "$(dirname "$build_dir")/build-win-i686/lumora.scr" i686
+bash "$root/tests/scr_check/check_scr.sh" "$win_dir/lumora.scr" x86_64
 wine_start "$win_dir/wineprefix"
 trap wine_stop EXIT
 (cd "$win_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
+
+# The x86_64 lumora.scr end to end under wine64 on a virtual X server, its
+# screens checked with the Linux build's screen checker.
+bash "$root/tests/wine_e2e/run_all.sh" "$win_dir/lumora.scr" "$build_dir/tests/e2e" \
+  "$win_dir/tests/wine_e2e"
