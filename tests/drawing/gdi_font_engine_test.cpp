@@ -100,8 +100,8 @@ TEST_F(GdiFontEngineTest, NonAsciiTextIsDecodedFromUtf8) {
 }
 
 TEST_F(GdiFontEngineTest, UnknownFaceFallsBackToAnotherFace) {
-  for (const std::string& face : {std::string("No Such Face Anywhere 4711"), std::string(),
-                                  std::string(200, 'x')}) {
+  for (const std::string& face :
+       {std::string("No Such Face Anywhere 4711"), std::string(), std::string(200, 'x')}) {
     const TextImage image = fonts.Render(face, 64, "12:00:00");
     EXPECT_NEAR(image.Height, 64, 1);
     EXPECT_GT(image.Width, 0);
