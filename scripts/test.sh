@@ -45,6 +45,8 @@ trap wine_stop EXIT
 (cd "$win_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
 
 # The x86_64 lumora.scr end to end under wine64 on a virtual X server, its
-# screens checked with the Linux build's screen checker.
-bash "$root/tests/wine_e2e/run_all.sh" "$win_dir/lumora.scr" "$build_dir/tests/e2e" \
+# screens checked with the Linux build's screen checker. It reuses the unit
+# tests' wine prefix, which saves setting up another one.
+LUMORA_WINE_E2E_PREFIX=$win_dir/wineprefix \
+  bash "$root/tests/wine_e2e/run_all.sh" "$win_dir/lumora.scr" "$build_dir/tests/e2e" \
   "$win_dir/tests/wine_e2e"
