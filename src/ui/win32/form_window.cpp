@@ -121,12 +121,12 @@ class FormPeer : public Win32Peer {
       SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(FormExStyle(border)) | topmostBit);
       flags |= SWP_FRAMECHANGED;
     }
-    const bool topmost = CoversScreen();
-    fullScreen_ = topmost;
+    // The full-screen layout stays above every other window.
+    const bool fullScreen = CoversScreen();
     HWND after = nullptr;
-    if (topmost != topmost_) {
-      after = topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
-      topmost_ = topmost;
+    if (fullScreen != fullScreen_) {
+      after = fullScreen ? HWND_TOPMOST : HWND_NOTOPMOST;
+      fullScreen_ = fullScreen;
     } else {
       flags |= SWP_NOZORDER;
     }
@@ -183,8 +183,7 @@ class FormPeer : public Win32Peer {
   HICON small_ = nullptr;
   HWND lastFocus_ = nullptr;
   bool updating_ = false;
-  bool fullScreen_ = false;
-  bool topmost_ = false;
+  bool fullScreen_ = false;  // covers the screen, on top
   bool pressed_ = false;
 };
 

@@ -1,6 +1,5 @@
 #include "ui/win32/image_presenter.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "ui/win32/gdi_resources.h"

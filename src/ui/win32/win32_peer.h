@@ -18,7 +18,6 @@ class Win32Peer : public ControlPeer {
 
   HWND Window() const { return hwnd_; }
   TControl& Control() const { return control_; }
-  Backend& GetBackend() const { return backend_; }
 
   void Changed(Prop property) override;
   // Copies every property; called once the window exists.
