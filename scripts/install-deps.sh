@@ -6,7 +6,7 @@
 # headers the program and two of those tools are built with); what the
 # package test needs (file for CPack, lintian, xmllint); clang with its fuzzer
 # runtime for the settings file fuzzer; mingw-w64 and wine64 for the Windows
-# build and its tests. Only packages that
+# build and its tests, icoutils to read its resources. Only packages that
 # are missing are installed, so a second run takes a moment.
 set -euo pipefail
 
@@ -18,7 +18,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick libx11-dev openbox
   file lintian libxml2-utils
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
-  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   clang libclang-rt-14-dev
 )
 

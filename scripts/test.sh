@@ -6,7 +6,8 @@
 # overflow fails the run; when clang is there, the settings file fuzzer
 # replays its seeds and fuzzes for about 60 s (LUMORA_FUZZ=0 skips that);
 # last the Windows build: both targets cross-built, the tests of the x86_64
-# one run under wine64 (missing wine fails the run).
+# one run under wine64 (missing wine fails the run),
+# and its lumora.scr end to end.
 # Exits non-zero when anything fails.
 # LUMORA_SANITIZE=0 skips the sanitizer pass.
 set -euo pipefail
@@ -42,6 +43,16 @@ bash "$root/scripts/build-windows.sh"
 # shellcheck source=scripts/wine-lib.sh
 source "$root/scripts/wine-lib.sh"
 win_dir=$(dirname "$build_dir")/build-win-x86_64
+# Both lumora.scr files checked as files: format, imports, resources.
+bash "$root/tests/scr_check/check_scr.sh" "$(dirname "$build_dir")/build-win-i686/lumora.scr" i686
+bash "$root/tests/scr_check/check_scr.sh" "$win_dir/lumora.scr" x86_64
 wine_start "$win_dir/wineprefix"
 trap wine_stop EXIT
 (cd "$win_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
+
+# The x86_64 lumora.scr end to end under wine64 on a virtual X server, its
+# screens checked with the Linux build's screen checker. It reuses the unit
+# tests' wine prefix, which saves setting up another one.
+LUMORA_WINE_E2E_PREFIX=$win_dir/wineprefix \
+  bash "$root/tests/wine_e2e/run_all.sh" "$win_dir/lumora.scr" "$build_dir/tests/e2e" \
+  "$win_dir/tests/wine_e2e"

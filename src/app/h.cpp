@@ -21,7 +21,8 @@ constexpr char kPathSeparator = '/';
 // A file, not a directory, is at the path.
 bool FileExists(const std::string& path) {
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  // UTF-8 to the file system's own encoding (UTF-16 on Windows).
+  const auto status = std::filesystem::status(std::filesystem::u8path(path), error);
   return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 

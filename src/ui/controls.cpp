@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -83,7 +84,9 @@ void TMemo::LoadFromFile(const std::string& path) {
   std::string text;
   bool readable = false;
   try {
-    std::ifstream in(path, std::ios::binary);
+    // The path is UTF-8; as a filesystem path it reaches Windows as UTF-16,
+    // whatever the system's code page.
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (in) {
       // A read error inside the stream buffer surfaces as an exception here.
       text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

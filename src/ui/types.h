@@ -13,8 +13,14 @@ constexpr TColorValue clWindowText = clSystemColor | 8;
 constexpr TColorValue clBtnFace = clSystemColor | 15;
 constexpr bool IsSystemColor(TColorValue c) { return (c & 0xFF000000u) == clSystemColor; }
 
+// <windows.h> defines both as macros of the same values; the Win32 front end
+// sees those.
+#ifndef DEFAULT_CHARSET
 constexpr std::uint8_t DEFAULT_CHARSET = 1;
+#endif
+#ifndef RUSSIAN_CHARSET
 constexpr std::uint8_t RUSSIAN_CHARSET = 204;
+#endif
 
 enum class TCursor { crDefault, crNone, crCross };
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable };

@@ -48,6 +48,19 @@ TEST_F(HelpWindowTest, ShowsTheReadmeBesideTheProgram) {
   EXPECT_FALSE(app->Terminated()) << "hiding the help window leaves the program running";
 }
 
+// The executable's directory comes as UTF-8; on Windows a name outside the
+// system's code page must still find the readme.
+TEST_F(HelpWindowTest, FindsTheReadmeInADirectoryWithANonAsciiName) {
+  const fs::path named = dir / fs::u8path("\xD0\x97\xD0\xB2\xD1\x91\xD0\xB7\xD0\xB4\xD1\x8B \xC3\xBC");
+  fs::create_directories(named);
+  std::ofstream(named / "lumora_readme.txt", std::ios::binary) << "Lumora\r\n";
+  backend.ExecutableDir = named.u8string();
+  Start({"/c"});
+  ASSERT_NE(HelpForm, nullptr);
+  EXPECT_EQ(HelpForm->Memo1->Lines(), (std::vector<std::string>{"Lumora"}));
+  EXPECT_TRUE(backend.MessageBoxes.empty());
+}
+
 TEST_F(HelpWindowTest, MissingReadmeGivesTheFallbackLine) {
   fs::create_directory(Readme());  // a directory is not a readme
   Start({"/c"});

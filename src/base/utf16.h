@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+namespace lumora {
+
+// Text inside the program is UTF-8; the Windows interfaces take UTF-16. Both
+// directions are total: a malformed sequence (a stray continuation byte, an
+// overlong or cut-off form, an encoded surrogate, a lone surrogate unit)
+// becomes U+FFFD instead of failing or being passed on.
+std::u16string Utf8ToUtf16(const std::string& utf8);
+std::string Utf16ToUtf8(const std::u16string& utf16);
+
+}  // namespace lumora

@@ -1,0 +1,55 @@
+#include "ui/tab_order.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "ui/controls.h"
+
+namespace lumora {
+
+namespace {
+
+bool TakesFocus(const TControl& control) {
+  return dynamic_cast<const TEdit*>(&control) || dynamic_cast<const TMemo*>(&control) ||
+         dynamic_cast<const TButton*>(&control) || dynamic_cast<const TCheckBox*>(&control);
+}
+
+void Collect(const TWinControl& parent, std::vector<TControl*>& stops) {
+  std::vector<TControl*> children(parent.Controls().begin(), parent.Controls().end());
+  auto key = [](const TControl* c) {
+    return c->TabOrder() < 0 ? INT64_MAX : static_cast<std::int64_t>(c->TabOrder());
+  };
+  std::stable_sort(children.begin(), children.end(),
+                   [&](const TControl* a, const TControl* b) { return key(a) < key(b); });
+  for (TControl* child : children) {
+    if (!child->Visible() || !child->Enabled()) continue;
+    if (TakesFocus(*child)) stops.push_back(child);
+    if (const auto* box = dynamic_cast<const TWinControl*>(child)) Collect(*box, stops);
+  }
+}
+
+bool IsOrHolds(const TControl* stop, const TControl* from) {
+  for (const TControl* c = from; c; c = c->Parent())
+    if (c == stop) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<TControl*> TabStops(const TWinControl& root) {
+  std::vector<TControl*> stops;
+  Collect(root, stops);
+  return stops;
+}
+
+TControl* NextTabStop(const TWinControl& root, const TControl* from, bool forward) {
+  const std::vector<TControl*> stops = TabStops(root);
+  if (stops.empty()) return nullptr;
+  const auto n = static_cast<std::ptrdiff_t>(stops.size());
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    if (IsOrHolds(stops[i], from)) return stops[((forward ? i + 1 : i - 1) + n) % n];
+  }
+  return forward ? stops.front() : stops.back();
+}
+
+}  // namespace lumora

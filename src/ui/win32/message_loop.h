@@ -1,0 +1,11 @@
+#pragma once
+
+namespace lumora {
+
+// The program's message loop: gets and dispatches messages until WM_QUIT.
+// No dialog manager (IsDialogMessage) stands in between, so Escape reaches
+// the form as a character instead of becoming IDCANCEL; the loop itself
+// moves the focus on Tab and Shift+Tab, in the controls' TabOrder.
+void RunMessageLoop(const bool& quitRequested);
+
+}  // namespace lumora

@@ -1,0 +1,69 @@
+#include "base/utf16.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora {
+namespace {
+
+struct RoundTrip {
+  const char* name;
+  std::string utf8;
+  std::u16string utf16;
+};
+
+// Text that survives both directions unchanged: every length of sequence,
+// the edges of each range, and a character outside the basic plane.
+TEST(Utf16, WellFormedTextConvertsBothWays) {
+  const RoundTrip cases[] = {
+      {"empty", "", u""},
+      {"ascii with a path", "C:\\Saver\\lumora.scr", u"C:\\Saver\\lumora.scr"},
+      {"two-byte Cyrillic", "\xD0\x9F\xD1\x83\xD1\x82\xD1\x8C", u"\u041F\u0443\u0442\u044C"},
+      {"three-byte edges", "\xE0\xA0\x80\xEF\xBF\xBF", u"\u0800\uFFFF"},
+      {"last before surrogates", "\xED\x9F\xBF", u"\uD7FF"},
+      {"four-byte star", "\xF0\x9F\x8C\x9F", u"\U0001F31F"},
+      {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+      {"embedded NUL", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+  };
+  for (const RoundTrip& c : cases) {
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+    EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.name;
+  }
+}
+
+// Malformed UTF-8 from outside (a file name, a command line) must neither
+// throw nor pass invalid UTF-16 on: each bad sequence is one U+FFFD, and the
+// character after it survives.
+TEST(Utf16, MalformedUtf8BecomesReplacementCharacters) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  } cases[] = {
+      {"stray continuation", "a\x80z", u"a\uFFFDz"},
+      {"cut-off sequence at the end", "a\xE2\x82", u"a\uFFFD"},
+      {"lead byte followed by ascii", "\xC3z", u"\uFFFDz"},
+      {"overlong slash", "\xC0\xAFz", u"\uFFFDz"},
+      {"encoded surrogate", "\xED\xA0\x80z", u"\uFFFDz"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80z", u"\uFFFDz"},
+      {"invalid lead byte", "\xFFz", u"\uFFFDz"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+}
+
+TEST(Utf16, LoneSurrogatesBecomeReplacementCharacters) {
+  const struct {
+    const char* name;
+    std::u16string utf16;
+    std::string utf8;
+  } cases[] = {
+      {"high surrogate at the end", std::u16string(u"a") + char16_t(0xD83C), "a\xEF\xBF\xBD"},
+      {"low surrogate alone", std::u16string(1, char16_t(0xDF1F)) + u"z", "\xEF\xBF\xBDz"},
+      {"two high surrogates then a pair",
+       std::u16string{char16_t(0xD83C), char16_t(0xD83C), char16_t(0xDF1F)},
+       "\xEF\xBF\xBD\xF0\x9F\x8C\x9F"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.name;
+}
+
+}  // namespace
+}  // namespace lumora

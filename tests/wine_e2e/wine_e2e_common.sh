@@ -1,0 +1,217 @@
+# shellcheck shell=bash
+# Shared set-up of the end-to-end tests of the Windows program under wine64,
+# sourced by each *_e2e.sh script here after it sets TEST_NAME.
+#
+#   SCRIPT PATH/TO/lumora.scr [LINUX-TOOLS-DIR] [WINDOWS-TOOLS-DIR]
+#
+# lumora.scr is the x86_64 build. LINUX-TOOLS-DIR holds screen_check and
+# window_close from the Linux build (default $LUMORA_E2E_TOOLS, else
+# build/tests/e2e of the repository); WINDOWS-TOOLS-DIR holds window_text.exe
+# (default tests/wine_e2e in the build tree beside lumora.scr).
+#
+# run_all.sh starts one virtual X server and one wine server for all the
+# tests and passes them on (XVFB_DISPLAY, WINEPREFIX, WINE_E2E_SHARED=1); a
+# test started on its own starts and stops both itself. Each test gets an
+# empty settings key, an output directory for screenshots and logs
+# ($LUMORA_E2E_OUT/wine-<test>, default ./e2e-out/wine-<test>) and a trap
+# that stops whatever it started.
+
+wine_e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+wine_e2e_root=$(cd "$wine_e2e_here/../.." && pwd)
+# shellcheck source=scripts/xvfb-lib.sh
+source "$wine_e2e_root/scripts/xvfb-lib.sh"
+# shellcheck source=scripts/wine-lib.sh
+source "$wine_e2e_root/scripts/wine-lib.sh"
+
+LUMORA_SCR=${1:-}
+if [[ -z "$LUMORA_SCR" || ! -f "$LUMORA_SCR" ]]; then
+  echo "usage: $0 PATH/TO/lumora.scr [LINUX-TOOLS-DIR] [WINDOWS-TOOLS-DIR]" >&2
+  exit 2
+fi
+LUMORA_SCR=$(cd "$(dirname "$LUMORA_SCR")" && pwd)/$(basename "$LUMORA_SCR")
+LINUX_TOOLS=${2:-${LUMORA_E2E_TOOLS:-$wine_e2e_root/build/tests/e2e}}
+WINDOWS_TOOLS=${3:-$(dirname "$LUMORA_SCR")/tests/wine_e2e}
+# shellcheck disable=SC2034  # used by the tests that source this
+SCREEN_CHECK=$LINUX_TOOLS/screen_check
+WINDOW_CLOSE=$LINUX_TOOLS/window_close
+# shellcheck disable=SC2034  # used by the tests that source this
+WINDOW_TEXT=$WINDOWS_TOOLS/window_text.exe
+
+# The settings key of the program, as reg.exe names it.
+SETTINGS_KEY='HKCU\Software\Velmoth'
+
+E2E_OUT=${LUMORA_E2E_OUT:-$PWD/e2e-out}/wine-$TEST_NAME
+mkdir -p "$E2E_OUT"
+rm -f "$E2E_OUT"/*
+XVFB_LOG=$E2E_OUT/xvfb.log
+
+LUMORA_PID=
+E2E_FAILURES=0
+WINE_E2E_OWN=
+
+wine_e2e_cleanup() {
+  stop_pid "$LUMORA_PID"
+  if [[ -n "$WINE_E2E_OWN" ]]; then
+    wine_stop
+    xvfb_stop
+  fi
+}
+trap wine_e2e_cleanup EXIT
+
+# require_tool PATH: the helper tool must have been built.
+require_tool() {
+  if [[ ! -f "$1" ]]; then
+    echo "$(basename "$1") not found at $1 (build the $(basename "$1" .exe) target)" >&2
+    exit 2
+  fi
+}
+
+if [[ "${WINE_E2E_SHARED:-}" == 1 && -n "${XVFB_DISPLAY:-}" && -n "${WINEPREFIX:-}" ]]; then
+  wine_find || exit 2
+else
+  WINE_E2E_OWN=1
+  xvfb_start 1920x1080x24 || exit 2
+  # Wine's desktop process, started with the server, opens this display.
+  export DISPLAY=$XVFB_DISPLAY
+  # The wine server keeps the display its desktop process opened: a server
+  # left from a run on another display must go first.
+  export WINEPREFIX=${LUMORA_WINE_E2E_PREFIX:-$(dirname "$LUMORA_SCR")/wine-e2e-prefix}
+  wine_find || exit 2
+  [[ -d "$WINEPREFIX" ]] && wine_stop
+  wine_start "$WINEPREFIX" || exit 2
+fi
+export DISPLAY=$XVFB_DISPLAY
+
+fail() {
+  echo "FAIL: $*"
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+
+pass() {
+  echo "ok: $*"
+}
+
+# finish: the test's verdict and exit status.
+finish() {
+  if ((E2E_FAILURES)); then
+    echo "wine-$TEST_NAME: $E2E_FAILURES check(s) failed; screenshots and logs in $E2E_OUT"
+    exit 1
+  fi
+  echo "wine-$TEST_NAME: all checks passed"
+  exit 0
+}
+
+# start_lumora LOGNAME [ARGS...]: starts the program on the virtual display
+# with ARGS; sets LUMORA_PID.
+start_lumora() {
+  local log=$E2E_OUT/$1.log
+  shift
+  "$WINE64" "$LUMORA_SCR" "$@" </dev/null >"$log" 2>&1 &
+  LUMORA_PID=$!
+}
+
+# lumora_window LABEL [TITLE]: waits up to 20 s (wine starts slowly on a busy
+# machine) for the program's window, titled Lumora unless TITLE is given,
+# and sets LUMORA_WID; when none shows, records the failure, stops the
+# program and returns 1.
+lumora_window() {
+  local title=${2:-Lumora}
+  # shellcheck disable=SC2034  # read by the tests
+  if LUMORA_WID=$(find_window "$XVFB_DISPLAY" "$title" 20); then
+    return 0
+  fi
+  fail "$1: no visible window titled $title within 20 s (screen: no-window.png)"
+  screenshot "$XVFB_DISPLAY" "$E2E_OUT/no-window.png" || true
+  stop_pid "$LUMORA_PID"
+  LUMORA_PID=
+  return 1
+}
+
+# expect_exit SECONDS WHAT: the program must end within SECONDS with status 0.
+expect_exit() {
+  local limit=$1 what=$2
+  if wait_exit "$LUMORA_PID" "$limit"; then
+    LUMORA_PID=
+    if [[ $EXIT_STATUS == 0 ]]; then
+      pass "$what: the program ended with status 0"
+    else
+      fail "$what: the program ended with status $EXIT_STATUS"
+    fi
+  else
+    fail "$what: the program is still running after ${limit} s"
+    stop_pid "$LUMORA_PID"
+    LUMORA_PID=
+  fi
+}
+
+# still_running WHAT: the program must not have ended.
+still_running() {
+  if kill -0 "$LUMORA_PID" 2>/dev/null && [[ $(ps -o stat= -p "$LUMORA_PID") != Z* ]]; then
+    return 0
+  fi
+  fail "$1: the program ended on its own"
+  expect_exit 1 "$1"
+  return 1
+}
+
+# xdo ARGS...: xdotool on the virtual display.
+xdo() {
+  xdotool "$@" </dev/null
+}
+
+# press_key WINDOW KEY: focuses the window and presses KEY.
+press_key() {
+  xdo windowfocus --sync "$1" >/dev/null 2>&1 || true
+  xdo key "$2"
+}
+
+# close_window WINDOW: asks the window to close, as a window manager's close
+# button does.
+close_window() {
+  "$WINDOW_CLOSE" "$1" </dev/null
+}
+
+# shoot NAME: root-window screenshot NAME.png and its binary PPM NAME.ppm.
+shoot() {
+  screenshot "$XVFB_DISPLAY" "$E2E_OUT/$1.png" &&
+    convert "$E2E_OUT/$1.png" -depth 8 "ppm:$E2E_OUT/$1.ppm"
+}
+
+# pixel NAME X Y: the colour of one pixel of screenshot NAME as rrggbb.
+pixel() {
+  convert "$E2E_OUT/$1.png" -format "%[hex:p{$2,$3}]" info: | tr 'A-F' 'a-f' | cut -c1-6
+}
+
+# reg_clear: removes the settings key, so the program starts from nothing.
+reg_clear() {
+  "$WINE64" reg delete "$SETTINGS_KEY" /f </dev/null >/dev/null 2>&1 || true
+}
+
+# reg_set NAME TYPE DATA: stores a value under the settings key.
+reg_set() {
+  "$WINE64" reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f </dev/null >/dev/null 2>&1
+}
+
+# reg_value NAME: prints "TYPE DATA" of the value NAME as reg query shows it
+# (a REG_DWORD in hex, 0x...); nothing when it is missing.
+reg_value() {
+  "$WINE64" reg query "$SETTINGS_KEY" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
+    awk -v name="$1" '$1 == name { print $2, $3 }' || true
+}
+
+# expect_dword NAME WANT WHAT: within 3 s the key holds NAME as a REG_DWORD
+# of the decimal value WANT; a failure is recorded, and the test goes on.
+expect_dword() {
+  local got='' i
+  for ((i = 0; i < 10; i++)); do
+    got=$(reg_value "$1")
+    if [[ "$got" == REG_DWORD\ 0x* ]] && (($(cut -d' ' -f2 <<<"$got") == $2)); then
+      pass "$3: $1 is the REG_DWORD $2"
+      return 0
+    fi
+    sleep 0.3
+  done
+  fail "$3: $1 is '${got}' in the registry, expected REG_DWORD $2"
+}
+
+reg_clear
