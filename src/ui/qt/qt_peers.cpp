@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
@@ -19,10 +20,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -493,8 +496,11 @@ class ImageWidget : public QWidget {
     setMouseTracking(true);
   }
 
+  std::function<void()> OnPainted;
+
  protected:
   void paintEvent(QPaintEvent* event) override {
+    if (OnPainted) OnPainted();
     QPainter painter(this);
     const Raster& raster = image_.Picture.Bitmap.Pixels();
     const QRect picture(0, 0, raster.Width(), raster.Height());
@@ -538,17 +544,54 @@ class ImageWidget : public QWidget {
 class ImagePeer : public QtPeer {
  public:
   ImagePeer(TImage& image, Backend& backend) : QtPeer(image, backend) {
-    SetWidget(new ImageWidget(image, ParentWidgetOf(image)));
+    auto* widget = new ImageWidget(image, ParentWidgetOf(image));
+    widget->OnPainted = [this] { awaitingPaint_ = false; };
+    SetWidget(widget);
+    flush_.setSingleShot(true);
+    flush_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&flush_, &QTimer::timeout, &flush_, [this] { Flush(); });
   }
 
-  // Only the changed part is repainted: an edge, an overlay box.
+  // Only the changed part is repainted: an edge, an overlay box. Changes
+  // are shown at once, but at most once a display frame: changes that come
+  // faster (edges at a line delay of a few milliseconds) are gathered and
+  // shown together at the end of the frame.
   void Invalidate(const TRect& rect) override {
     if (rect.IsEmpty() || !Widget()) return;
-    Widget()->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    const QRect changed(rect.left, rect.top, rect.Width(), rect.Height());
+    // Shown but not painted yet: it goes into that same repaint.
+    if (awaitingPaint_) {
+      Widget()->update(changed);
+      return;
+    }
+    pending_ += changed;
+    if (flush_.isActive()) return;
+    const qint64 since = shown_.isValid() ? shown_.elapsed() : kFrameMs;
+    if (since >= kFrameMs)
+      Flush();
+    else
+      flush_.start(static_cast<int>(kFrameMs - since));
   }
 
  protected:
   bool FillsBackground() const override { return false; }
+
+ private:
+  static constexpr qint64 kFrameMs = 16;
+
+  void Flush() {
+    if (Widget() && !pending_.isEmpty()) {
+      Widget()->update(pending_);
+      awaitingPaint_ = true;
+    }
+    pending_ = QRegion();
+    shown_.start();
+  }
+
+  QRegion pending_;
+  bool awaitingPaint_ = false;
+  QTimer flush_;
+  QElapsedTimer shown_;
 };
 
 // ---- standard controls ----
