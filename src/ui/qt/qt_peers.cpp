@@ -499,6 +499,8 @@ class ImageWidget : public QWidget {
   std::function<void()> OnPainted;
 
  protected:
+  static constexpr int kBandRows = 64;
+
   void paintEvent(QPaintEvent* event) override {
     if (OnPainted) OnPainted();
     QPainter painter(this);
@@ -514,7 +516,13 @@ class ImageWidget : public QWidget {
     const QColor background = palette().color(QPalette::Window);
     for (const QRect& rect : event->region()) {
       const QRect inside = rect & picture;
-      if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), image, inside);
+      // In bands of a few rows: Qt hands taller copies to worker threads,
+      // which for a copy this cheap costs more in wake-ups than it saves.
+      for (int top = inside.top(); top <= inside.bottom(); top += kBandRows) {
+        const QRect band(inside.left(), top, inside.width(),
+                         std::min(kBandRows, inside.bottom() + 1 - top));
+        painter.drawImage(band.topLeft(), image, band);
+      }
       for (const QRect& outside : QRegion(rect).subtracted(QRegion(picture)))
         painter.fillRect(outside, background);
     }
