@@ -167,8 +167,12 @@ TEST_F(QtBackendTest, WindowManagerCloseGoesThroughTheForm) {
 // Records the regions the image widget is asked to repaint.
 struct PaintRecorder : QObject {
   QRegion painted;
+  int paints = 0;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    if (event->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(event)->region();
+      ++paints;
+    }
     return false;
   }
 };
@@ -193,8 +197,8 @@ TEST_F(QtBackendTest, ImageShowsTheRasterAndRepaintsOnlyWhatChanged) {
   canvas.Pen.Color = clLime;
   canvas.MoveTo(20, 30);
   canvas.LineTo(60, 30);
-  Pump();
-  EXPECT_FALSE(recorder.painted.isEmpty());
+  // Shown within a display frame of the last repaint.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.paints > 0; }, 1000));
   EXPECT_TRUE(QRect(20, 30, 40, 1).contains(recorder.painted.boundingRect()))
       << "repainted " << recorder.painted.boundingRect().width() << "x"
       << recorder.painted.boundingRect().height();
@@ -205,6 +209,39 @@ TEST_F(QtBackendTest, ImageShowsTheRasterAndRepaintsOnlyWhatChanged) {
   EXPECT_EQ(shot.pixelColor(59, 30), QColor(0, 255, 0));
   EXPECT_EQ(shot.pixelColor(60, 30), QColor(0, 0, 0));  // the end pixel is not drawn
   EXPECT_EQ(shot.pixelColor(190, 20), QColor(192, 192, 192));  // past the picture: the form
+}
+
+TEST_F(QtBackendTest, ImageGathersChangesFasterThanAFrameIntoOneRepaint) {
+  auto* image = new TImage(form);
+  image->SetParent(form);
+  image->SetBounds(0, 0, 200, 150);
+  ShowSizeable();
+  TCanvas& canvas = image->Canvas();
+  image->Picture.Bitmap.SetSize(200, 150);
+  canvas.Rectangle(0, 0, 200, 150);
+  QTest::qWait(50);
+
+  QWidget* w = WidgetOf(*image);
+  PaintRecorder recorder;
+  w->installEventFilter(&recorder);
+  // Forty edges, one per pass of the event loop, as a line timer of 1 ms or
+  // less delivers them: the first is shown at once, the rest together once
+  // the frame has passed.
+  canvas.Pen.Color = clRed;
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 40; ++i) {
+    canvas.MoveTo(10, 10 + i);
+    canvas.LineTo(190, 10 + i);
+    QApplication::processEvents();
+  }
+  const qint64 frames = clock.elapsed() / 16;
+  QTest::qWait(100);
+  w->removeEventFilter(&recorder);
+  EXPECT_LE(recorder.paints, frames + 2);
+  EXPECT_TRUE(recorder.painted.contains(QRect(10, 10, 180, 40)));
+  const QImage shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(10, 49), QColor(255, 0, 0));
 }
 
 TEST_F(QtBackendTest, ImageReportsMovesAndClicksRelativeToItself) {
