@@ -512,6 +512,35 @@ TEST_F(QtBackendTest, TimersFireAtTheirIntervalUntilStopped) {
   EXPECT_EQ(slowFired, 0);
 }
 
+// A line delay of a few milliseconds: a handler that now and then takes
+// longer than the interval must not cost the expiries that fell due
+// meanwhile; they are delivered as soon as the loop is free again. A stop
+// from the handler ends the delivery of those still due.
+TEST_F(QtBackendTest, ShortTimersDeliverTheExpiriesMissedWhileBusy) {
+  auto* timer = new TTimer(form);
+  int fired = 0;
+  QElapsedTimer clock;
+  timer->OnTimer = [&] {
+    if (++fired % 10 == 1) {
+      QElapsedTimer busy;
+      busy.start();
+      while (busy.elapsed() < 12) {
+      }
+    }
+    if (clock.elapsed() >= 300) timer->SetInterval(0);
+  };
+  clock.start();
+  timer->SetInterval(2);
+  while (timer->Running() && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const qint64 due = clock.elapsed() / 2;
+  EXPECT_GE(fired, due * 9 / 10) << fired << " of " << due << " expiries delivered";
+  EXPECT_LE(fired, due + 1);
+  const int stoppedAt = fired;
+  QTest::qWait(30);
+  EXPECT_EQ(fired, stoppedAt);
+}
+
 TEST_F(QtBackendTest, QuitEndsTheMessageLoop) {
   ShowSizeable();
   auto* timer = new TTimer(form);
