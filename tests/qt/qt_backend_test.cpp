@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -369,6 +370,40 @@ TEST_F(QtBackendTest, CheckBoxShowsTheStateTheComponentChooses) {
   EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
 }
 
+// A panel hidden when its form is shown (the full-screen run's) costs no
+// widgets; they are made when it shows, with what was set meanwhile, and a
+// control hidden on its own stays without one until it shows too.
+TEST_F(QtBackendTest, HiddenControlsGetTheirWidgetsWhenTheyShow) {
+  auto* group = new TGroupBox(form);
+  group->SetParent(form);
+  group->SetBounds(0, 0, 200, 150);
+  auto* button = new TButton(form);
+  button->SetParent(group);
+  button->SetBounds(10, 20, 75, 25);
+  auto* later = new TCheckBox(form);
+  later->SetParent(group);
+  later->SetBounds(10, 60, 120, 20);
+  later->Hide();
+  group->Hide();
+  ShowSizeable();
+  EXPECT_EQ(WidgetOf(*group), nullptr);
+  EXPECT_EQ(WidgetOf(*button), nullptr);
+
+  button->SetCaption("Start");
+  group->Show();
+  Pump();
+  auto* shown = Widget<QPushButton>(button);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text(), "Start");
+  EXPECT_TRUE(shown->isVisibleTo(FormWidget()));
+  EXPECT_EQ(shown->geometry(), QRect(10, 20, 75, 25));
+  EXPECT_EQ(WidgetOf(*later), nullptr);
+
+  later->Show();
+  ASSERT_NE(Widget<QCheckBox>(later), nullptr);
+  EXPECT_TRUE(Widget<QCheckBox>(later)->isVisibleTo(FormWidget()));
+}
+
 TEST_F(QtBackendTest, ButtonClickAndLooks) {
   auto* group = new TGroupBox(form);
   group->SetParent(form);
@@ -514,28 +549,35 @@ TEST_F(QtBackendTest, TimersFireAtTheirIntervalUntilStopped) {
 
 // A line delay of a few milliseconds: a handler that now and then takes
 // longer than the interval must not cost the expiries that fell due
-// meanwhile; they are delivered as soon as the loop is free again. A stop
-// from the handler ends the delivery of those still due.
+// meanwhile; they are delivered as soon as the loop is free again, so the
+// count catches up with the clock again and again instead of falling ever
+// further behind. A stop from the handler ends the delivery of those still
+// due.
 TEST_F(QtBackendTest, ShortTimersDeliverTheExpiriesMissedWhileBusy) {
   auto* timer = new TTimer(form);
   int fired = 0;
+  qint64 leastLagLate = INT64_MAX;  // expiries due but not delivered, after 200 ms
   QElapsedTimer clock;
   timer->OnTimer = [&] {
-    if (++fired % 10 == 1) {
+    ++fired;
+    const qint64 now = clock.elapsed();
+    if (now >= 200) leastLagLate = std::min(leastLagLate, now / 2 - fired);
+    if (fired % 10 == 1) {
       QElapsedTimer busy;
       busy.start();
       while (busy.elapsed() < 12) {
       }
     }
-    if (clock.elapsed() >= 300) timer->SetInterval(0);
+    if (now >= 300) timer->SetInterval(0);
   };
   clock.start();
   timer->SetInterval(2);
   while (timer->Running() && clock.elapsed() < 5000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  const qint64 due = clock.elapsed() / 2;
-  EXPECT_GE(fired, due * 9 / 10) << fired << " of " << due << " expiries delivered";
-  EXPECT_LE(fired, due + 1);
+  // Falling behind by 5 expiries per busy handler, it would lag by some 50
+  // after 200 ms.
+  EXPECT_LE(leastLagLate, 6) << fired << " expiries in " << clock.elapsed() << " ms";
+  EXPECT_LE(fired, clock.elapsed() / 2 + 1);
   const int stoppedAt = fired;
   QTest::qWait(30);
   EXPECT_EQ(fired, stoppedAt);

@@ -119,6 +119,8 @@ namespace {
 class QtPeer;
 
 QtPeer* QtPeerOf(const TControl& control);
+// Gives the widgets of the children that show now, once their parent shows.
+void ShowChildren(const TControl& control);
 
 QWidget* ParentWidgetOf(const TControl& control) {
   return control.Parent() ? WidgetOf(*control.Parent()) : nullptr;
@@ -197,6 +199,7 @@ class QtPeer : public ControlPeer {
         break;
       case Prop::Visible:
         ApplyVisible();
+        if (control_.Visible()) ShowChildren(control_);
         break;
       case Prop::Enabled:
         widget_->setEnabled(control_.Enabled());
@@ -300,7 +303,6 @@ class QtPeer : public ControlPeer {
   QPointer<QWidget> widget_;
 };
 
-QtPeer* QtPeerOf(const TControl& control) { return dynamic_cast<QtPeer*>(control.Peer()); }
 
 // ---- forms ----
 
@@ -838,14 +840,17 @@ std::unique_ptr<QtPeer> Make(Control& control, Backend& backend) {
   return std::make_unique<Peer>(control, backend);
 }
 
-}  // namespace
-
-QWidget* WidgetOf(const TControl& control) {
-  QtPeer* peer = QtPeerOf(control);
-  return peer ? peer->Widget() : nullptr;
+// Whether the control shows on its form: it and every container up to the
+// form are visible.
+bool Showing(const TControl& control) {
+  for (const TControl* c = &control; c; c = c->Parent()) {
+    if (dynamic_cast<const TForm*>(c)) return true;
+    if (!c->Visible()) return false;
+  }
+  return true;
 }
 
-std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend) {
+std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, Backend& backend) {
   std::unique_ptr<QtPeer> peer;
   if (auto* form = dynamic_cast<TForm*>(&control))
     peer = Make<FormPeer>(*form, backend);
@@ -867,6 +872,72 @@ std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend) {
     peer = Make<PlainPeer>(control, backend);
   peer->ApplyAll();
   return peer;
+}
+
+// The peer of a control that does not show yet: its widget is made when it
+// first shows, with every property as it then stands. A full-screen run never
+// shows the options panel, so it never pays for the panel's widgets.
+class DeferredPeer : public ControlPeer {
+ public:
+  DeferredPeer(TControl& control, Backend& backend) : control_(control), backend_(backend) {}
+
+  QtPeer* Real() const { return real_.get(); }
+
+  void Changed(Prop property) override {
+    if (real_) {
+      real_->Changed(property);
+    } else if (property == Prop::Visible) {
+      Show();
+    }
+  }
+
+  void Invalidate(const TRect& rect) override {
+    if (real_) real_->Invalidate(rect);
+  }
+
+  // The widget once the control shows, then those of its children.
+  void Show() {
+    if (real_) return;
+    if (!Showing(control_)) return;
+    real_ = MakeQtPeer(control_, backend_);
+    ShowChildren(control_);
+  }
+
+ private:
+  TControl& control_;
+  Backend& backend_;
+  std::unique_ptr<QtPeer> real_;
+};
+
+QtPeer* QtPeerOf(const TControl& control) {
+  if (auto* deferred = dynamic_cast<DeferredPeer*>(control.Peer())) return deferred->Real();
+  return dynamic_cast<QtPeer*>(control.Peer());
+}
+
+void ShowChildren(const TControl& control) {
+  const auto* container = dynamic_cast<const TWinControl*>(&control);
+  if (!container) return;
+  for (TControl* child : container->Controls()) {
+    if (!child->Visible()) continue;
+    if (auto* deferred = dynamic_cast<DeferredPeer*>(child->Peer()))
+      deferred->Show();
+    else if (child->Peer())
+      ShowChildren(*child);
+  }
+}
+
+}  // namespace
+
+QWidget* WidgetOf(const TControl& control) {
+  QtPeer* peer = QtPeerOf(control);
+  return peer ? peer->Widget() : nullptr;
+}
+
+std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend) {
+  // Forms and images always get their window; other controls once they show.
+  if (!dynamic_cast<TForm*>(&control) && !dynamic_cast<TImage*>(&control) && !Showing(control))
+    return std::make_unique<DeferredPeer>(control, backend);
+  return MakeQtPeer(control, backend);
 }
 
 }  // namespace lumora
