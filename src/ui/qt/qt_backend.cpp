@@ -1,6 +1,7 @@
 #include "ui/qt/qt_backend.h"
 
 #include <langinfo.h>
+#include <sys/mman.h>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -19,6 +20,7 @@
 #include <system_error>
 
 #include "drawing/freetype/freetype_font_engine.h"
+#include "drawing/raster.h"
 #include "base/error.h"
 #include "ui/qt/qt_peers.h"
 #include "ui/timer.h"
@@ -77,7 +79,18 @@ struct TimerSlot {
 
 class QtBackend final : public Backend {
  public:
-  QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+  QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
+    // Full-screen pictures on large pages: a handful of page faults instead
+    // of two thousand when the picture is first drawn.
+    SetPixelMemoryAdvice([](void* block, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+      madvise(block, bytes, MADV_HUGEPAGE);
+#else
+      (void)block;
+      (void)bytes;
+#endif
+    });
+  }
 
   ~QtBackend() override {
     // Timers and everything else of Qt go before the application object.
