@@ -8,7 +8,7 @@
 //       (the same clock as `date +%s%N`).
 //   screen_probe edges POINTS
 //       reads the screen and prints how many edges of the first figure of
-//       POINTS points are on it: the count of leading edges, in drawing
+//       POINTS points are on it, and the wall-clock time (ns) of the reading: the count of leading edges, in drawing
 //       order, whose every pixel is lit (not black). The edges come from the
 //       program's own sequencer and line rule, so they match pixel for pixel.
 #include <X11/Xlib.h>
@@ -63,6 +63,8 @@ int Edges(Display* display, int points) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display, root, &attributes);
   const int w = attributes.width, h = attributes.height;
+  timespec taken{};
+  clock_gettime(CLOCK_REALTIME, &taken);
   XImage* shot = XGetImage(display, root, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
   if (!shot) {
     std::fprintf(stderr, "screen_probe: cannot read the screen\n");
@@ -89,7 +91,8 @@ int Edges(Display* display, int points) {
     ++edges;
   }
   XDestroyImage(shot);
-  std::printf("%ld\n", edges);
+  std::printf("%ld %lld\n", edges,
+              static_cast<long long>(taken.tv_sec) * 1000000000LL + taken.tv_nsec);
   return 0;
 }
 

@@ -25,16 +25,16 @@
 # then the ratios against deco. Not part of the test command.
 #
 #   bash scripts/bench.sh [PATH/TO/lumora]
-# BENCH_WARMUP (s, default 5), BENCH_SECONDS (s, default 20), BENCH_POINTS
-# (default 8000) and BENCH_FAST_SECONDS (default 4) change the run;
+# BENCH_WARMUP (s, default 5), BENCH_SECONDS (s, default 30), BENCH_POINTS
+# (default 9000) and BENCH_FAST_SECONDS (default 4) change the run;
 # LUMORA_BUILD_DIR the build directory.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LUMORA_BUILD_DIR:-$root/build}
 warmup=${BENCH_WARMUP:-5}
-seconds=${BENCH_SECONDS:-20}
-points=${BENCH_POINTS:-8000}
+seconds=${BENCH_SECONDS:-30}
+points=${BENCH_POINTS:-9000}
 # The fast run measures within its first figure: BENCH_POINTS ticks of 1 ms.
 fast_seconds=${BENCH_FAST_SECONDS:-4}
 
@@ -142,16 +142,14 @@ measure() {
   sleep 1
   R[$name.startup]=$(cpu_ticks_ms "$APP_PID")
   sleep "$warmup"
-  local t0 e0=0 e1=0 c0 x0 w0 c1 x1 w1 t1 s0 s1
-  t0=$(now_ns)
-  ((figure > 0)) && e0=$(DISPLAY=$XVFB_DISPLAY "$probe" edges "$figure")
+  local t0=0 e0=0 e1=0 c0 x0 w0 c1 x1 w1 t1=0 s0 s1
+  ((figure > 0)) && read -r e0 t0 < <(DISPLAY=$XVFB_DISPLAY "$probe" edges "$figure")
   s0=$(now_ns)
   c0=$(cpu_ns "$APP_PID") x0=$(cpu_ns "$XVFB_PID") w0=$(wakeups "$APP_PID")
   sleep "$seconds"
   c1=$(cpu_ns "$APP_PID") x1=$(cpu_ns "$XVFB_PID") w1=$(wakeups "$APP_PID")
   s1=$(now_ns)
-  t1=$(now_ns)
-  ((figure > 0)) && e1=$(DISPLAY=$XVFB_DISPLAY "$probe" edges "$figure")
+  ((figure > 0)) && read -r e1 t1 < <(DISPLAY=$XVFB_DISPLAY "$probe" edges "$figure")
   local span=$((s1 - s0))
   R[$name.client]=$(awk -v c=$((c1 - c0)) -v s=$span 'BEGIN {printf "%.3f", 100 * c / s}')
   R[$name.server]=$(awk -v c=$((x1 - x0)) -v s=$span 'BEGIN {printf "%.3f", 100 * c / s}')
@@ -203,7 +201,7 @@ mkdir -p "$work/fast"
 settings_file "$work/fast" '"int"=dword:00000001' "\"num\"=dword:$(printf %08x "$points")" \
   '"displaytime"=dword:00000001'
 echo "bench: lumora /s at 1 ms, clock on, $points-point figure" >&2
-measure fast "$points" 0 "$fast_seconds" "$work/fast" "$lumora" /s
+measure fast "$points" 1 "$fast_seconds" "$work/fast" "$lumora" /s
 echo "bench: deco -root" >&2
 measure deco 0 "$warmup" "$seconds" "$work/defaults" "$deco" -root
 echo "bench: qt_floor" >&2
