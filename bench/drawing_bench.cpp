@@ -29,13 +29,19 @@ std::vector<TPoint> StarVertices(int points) {
 }
 
 // One LineTo per iteration, walking a 37-point star whose edges span nearly
-// the whole height. Damage rects are collected as a window would.
+// the whole height. Damage rects are collected as a window would; with
+// state.range(0) == 0 nobody listens, so the difference between the two is
+// the cost of the damage computation.
 void BM_LineToStarEdges(benchmark::State& state) {
   Raster raster(kW, kH, clBlack);
   TCanvas canvas(raster);
   canvas.Pen.Color = clLime;
-  std::int64_t rects = 0;
-  canvas.OnChanged = [&](const TRect&) { ++rects; };
+  std::int64_t rects = 0, area = 0;
+  if (state.range(0))
+    canvas.OnChanged = [&](const TRect& r) {
+      ++rects;
+      area += std::int64_t(r.Width()) * r.Height();
+    };
   const std::vector<TPoint> v = StarVertices(37);
   const std::size_t step = 18;  // joins almost opposite vertices
   std::size_t at = 0;
@@ -46,8 +52,9 @@ void BM_LineToStarEdges(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["rects/edge"] = benchmark::Counter(double(rects) / double(state.iterations()));
+  state.counters["area/edge"] = benchmark::Counter(double(area) / double(state.iterations()));
 }
-BENCHMARK(BM_LineToStarEdges);
+BENCHMARK(BM_LineToStarEdges)->ArgName("damage")->Arg(0)->Arg(1);
 
 // An edge that starts and ends far outside the picture: clipping must not
 // walk the outside part.
@@ -72,9 +79,12 @@ void ClockText(benchmark::State& state, Font& font) {
   canvas.Brush.Color = clBlack;
   const char* times[] = {"12:34:56", "12:34:57", "12:34:58", "12:34:59"};
   int i = 0;
+  std::int64_t area = 0;
+  canvas.OnChanged = [&](const TRect& r) { area += std::int64_t(r.Width()) * r.Height(); };
   for (auto _ : state) {
     WriteTimeOn(canvas, kW, kH, kH / 12, false, times[i++ & 3]);
   }
+  state.counters["area/redraw"] = benchmark::Counter(double(area) / double(state.iterations()));
 }
 
 void BM_ClockTextFreeType(benchmark::State& state) {
@@ -88,6 +98,28 @@ void BM_ClockTextFixedFont(benchmark::State& state) {
   ClockText(state, font);
 }
 BENCHMARK(BM_ClockTextFixedFont);
+
+// A scene reset as the figure timer does it on a full-HD picture: the whole
+// picture cleared with its border, then the count box with its text.
+void BM_SceneReset(benchmark::State& state) {
+  FreeTypeFontEngine font;
+  Raster raster(kW, kH, clBlack);
+  TCanvas canvas(raster);
+  canvas.SetFontEngine(&font);
+  canvas.Font.Name = "Times New Roman";
+  canvas.Font.Height = kH / 12;
+  canvas.Font.Color = clWhite;
+  std::int64_t area = 0;
+  canvas.OnChanged = [&](const TRect& r) { area += std::int64_t(r.Width()) * r.Height(); };
+  for (auto _ : state) {
+    canvas.Pen.Color = clAqua;
+    canvas.Brush.Color = clBlack;
+    canvas.Rectangle(0, 0, kW, kH);
+    WriteNumberOn(canvas, kH / 12, false, 37);
+  }
+  state.counters["area/reset"] = benchmark::Counter(double(area) / double(state.iterations()));
+}
+BENCHMARK(BM_SceneReset);
 
 }  // namespace
 }  // namespace lumora

@@ -17,7 +17,33 @@ void CheckSize(std::int32_t width, std::int32_t height) {
     throw Error("Not enough storage is available to process this command");
 }
 
+PixelMemoryAdvice pixelMemoryAdvice = nullptr;
+
 }  // namespace
+
+void SetPixelMemoryAdvice(PixelMemoryAdvice advice) { pixelMemoryAdvice = advice; }
+
+namespace detail {
+
+void* AllocatePixels(std::size_t bytes) {
+  if (bytes < kLargePixelBlock) return ::operator new(bytes);
+  if (bytes > std::size_t(-1) - kLargePixelBlock) throw std::bad_alloc();
+  // Whole blocks: the tail of the last one is never touched, so it costs
+  // address space only.
+  const std::size_t rounded = (bytes + kLargePixelBlock - 1) / kLargePixelBlock * kLargePixelBlock;
+  void* block = ::operator new(rounded, std::align_val_t(kLargePixelBlock));
+  if (pixelMemoryAdvice) pixelMemoryAdvice(block, rounded);
+  return block;
+}
+
+void FreePixels(void* block, std::size_t bytes) {
+  if (bytes < kLargePixelBlock)
+    ::operator delete(block);
+  else
+    ::operator delete(block, std::align_val_t(kLargePixelBlock));
+}
+
+}  // namespace detail
 
 Raster::Raster(std::int32_t width, std::int32_t height, TColorValue fill) {
   width = std::max(width, 0);
@@ -33,7 +59,7 @@ void Raster::Resize(std::int32_t width, std::int32_t height) {
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
   CheckSize(width, height);
-  std::vector<std::uint32_t> next(std::size_t(width) * std::size_t(height), ToNative(clWhite));
+  decltype(pixels_) next(std::size_t(width) * std::size_t(height), ToNative(clWhite));
   const std::int32_t keepW = std::min(width, width_);
   const std::int32_t keepH = std::min(height, height_);
   for (std::int32_t y = 0; y < keepH; ++y) {

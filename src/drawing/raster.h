@@ -1,11 +1,44 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "base/color.h"
 #include "base/geometry.h"
 
 namespace lumora {
+
+// Pixel blocks of kLargePixelBlock bytes or more start on a boundary of that
+// size, so that a platform that can back memory with large pages may do so:
+// a full-screen picture then costs a handful of page faults on first use
+// instead of thousands. The advice, when a backend sets one, is called with
+// every such block before its first use (on Linux: ask for large pages).
+constexpr std::size_t kLargePixelBlock = std::size_t(2) << 20;
+using PixelMemoryAdvice = void (*)(void* block, std::size_t bytes);
+void SetPixelMemoryAdvice(PixelMemoryAdvice advice);
+
+namespace detail {
+void* AllocatePixels(std::size_t bytes);
+void FreePixels(void* block, std::size_t bytes);
+
+template <class T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <class U>
+  PixelAllocator(const PixelAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(AllocatePixels(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) { FreePixels(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PixelAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const PixelAllocator<U>&) const { return false; }
+};
+}  // namespace detail
 
 // A W x H block of 32-bit pixels, rows top to bottom, no padding. Pixels are
 // stored in the native layout 0xFFRRGGBB, which both Qt (QImage::Format_RGB32)
@@ -43,7 +76,7 @@ class Raster {
  private:
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t, detail::PixelAllocator<std::uint32_t>> pixels_;
 };
 
 }  // namespace lumora

@@ -176,9 +176,10 @@ TEST_F(CanvasTest, LineToFarOutsideOnlyMovesThePen) {
 
 // Star edges from the middle and across a 200 x 150 raster, some running far
 // outside it. Every changed pixel must lie in a reported rect, each rect in
-// the raster and non-empty, and the rects must stay thin: at most 16 pixels
-// of area per pixel drawn, under a quarter of the bounding box of a diagonal.
-TEST_F(CanvasTest, LineToReportsThinRectsCoveringEveryChangedPixel) {
+// the raster and non-empty; a line is a few rects (at most 8), a horizontal
+// or vertical one exactly its pixels, and a long diagonal stays thin: under a
+// quarter of its bounding box.
+TEST_F(CanvasTest, LineToReportsAFewThinRectsCoveringEveryChangedPixel) {
   struct Edge {
     TPoint from, to;
   };
@@ -211,7 +212,11 @@ TEST_F(CanvasTest, LineToReportsThinRectsCoveringEveryChangedPixel) {
           covered = covered || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
         ASSERT_TRUE(covered) << x << "," << y;
       }
-    EXPECT_LE(area, 16 * drawn);
+    EXPECT_LE(changes.size(), 8u);
+    if (box.Width() == 1 || box.Height() == 1) {
+      EXPECT_EQ(changes.size(), 1u);
+      EXPECT_EQ(area, drawn);
+    }
     if (box.Width() > 100 && box.Height() > 100) {
       EXPECT_LT(area * 4, std::int64_t(box.Width()) * box.Height());
     }

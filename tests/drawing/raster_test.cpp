@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "base/error.h"
 
 namespace lumora {
@@ -57,6 +61,31 @@ TEST(Raster, RefusesARasterTooLargeToAllocate) {
   EXPECT_THROW(r.Resize(INT32_MAX, INT32_MAX), Error);
   EXPECT_EQ(r.Width(), 2);  // unchanged
   EXPECT_THROW(Raster(100000, 100000), Error);
+}
+
+// A full-screen picture lies on large-block boundaries and is offered to the
+// platform's advice, once, before its first use; small ones are not.
+TEST(Raster, LargePicturesAreAlignedAndAdvised) {
+  static std::vector<std::pair<std::uintptr_t, std::size_t>> advised;
+  advised.clear();
+  SetPixelMemoryAdvice([](void* block, std::size_t bytes) {
+    advised.emplace_back(reinterpret_cast<std::uintptr_t>(block), bytes);
+  });
+  {
+    Raster small(64, 64, clBlack);
+    EXPECT_TRUE(advised.empty());
+    Raster full(1920, 1080, clBlack);
+    const auto at = reinterpret_cast<std::uintptr_t>(full.Data());
+    EXPECT_EQ(at % kLargePixelBlock, 0u);
+    ASSERT_EQ(advised.size(), 1u);
+    EXPECT_EQ(advised[0].first, at);
+    EXPECT_GE(advised[0].second, std::size_t(1920) * 1080 * 4);
+    EXPECT_EQ(advised[0].second % kLargePixelBlock, 0u);
+    full.Resize(100, 100);  // a small picture again: plain memory, no advice
+    EXPECT_EQ(full.Pixel(99, 99), clBlack);
+    EXPECT_EQ(advised.size(), 1u);
+  }
+  SetPixelMemoryAdvice(nullptr);
 }
 
 }  // namespace

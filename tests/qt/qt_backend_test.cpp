@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -167,8 +168,12 @@ TEST_F(QtBackendTest, WindowManagerCloseGoesThroughTheForm) {
 // Records the regions the image widget is asked to repaint.
 struct PaintRecorder : QObject {
   QRegion painted;
+  int paints = 0;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    if (event->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(event)->region();
+      ++paints;
+    }
     return false;
   }
 };
@@ -193,8 +198,8 @@ TEST_F(QtBackendTest, ImageShowsTheRasterAndRepaintsOnlyWhatChanged) {
   canvas.Pen.Color = clLime;
   canvas.MoveTo(20, 30);
   canvas.LineTo(60, 30);
-  Pump();
-  EXPECT_FALSE(recorder.painted.isEmpty());
+  // Shown within a display frame of the last repaint.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.paints > 0; }, 1000));
   EXPECT_TRUE(QRect(20, 30, 40, 1).contains(recorder.painted.boundingRect()))
       << "repainted " << recorder.painted.boundingRect().width() << "x"
       << recorder.painted.boundingRect().height();
@@ -205,6 +210,39 @@ TEST_F(QtBackendTest, ImageShowsTheRasterAndRepaintsOnlyWhatChanged) {
   EXPECT_EQ(shot.pixelColor(59, 30), QColor(0, 255, 0));
   EXPECT_EQ(shot.pixelColor(60, 30), QColor(0, 0, 0));  // the end pixel is not drawn
   EXPECT_EQ(shot.pixelColor(190, 20), QColor(192, 192, 192));  // past the picture: the form
+}
+
+TEST_F(QtBackendTest, ImageGathersChangesFasterThanAFrameIntoOneRepaint) {
+  auto* image = new TImage(form);
+  image->SetParent(form);
+  image->SetBounds(0, 0, 200, 150);
+  ShowSizeable();
+  TCanvas& canvas = image->Canvas();
+  image->Picture.Bitmap.SetSize(200, 150);
+  canvas.Rectangle(0, 0, 200, 150);
+  QTest::qWait(50);
+
+  QWidget* w = WidgetOf(*image);
+  PaintRecorder recorder;
+  w->installEventFilter(&recorder);
+  // Forty edges, one per pass of the event loop, as a line timer of 1 ms or
+  // less delivers them: the first is shown at once, the rest together once
+  // the frame has passed.
+  canvas.Pen.Color = clRed;
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 40; ++i) {
+    canvas.MoveTo(10, 10 + i);
+    canvas.LineTo(190, 10 + i);
+    QApplication::processEvents();
+  }
+  const qint64 frames = clock.elapsed() / 16;
+  QTest::qWait(100);
+  w->removeEventFilter(&recorder);
+  EXPECT_LE(recorder.paints, frames + 2);
+  EXPECT_TRUE(recorder.painted.contains(QRect(10, 10, 180, 40)));
+  const QImage shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(10, 49), QColor(255, 0, 0));
 }
 
 TEST_F(QtBackendTest, ImageReportsMovesAndClicksRelativeToItself) {
@@ -330,6 +368,40 @@ TEST_F(QtBackendTest, CheckBoxShowsTheStateTheComponentChooses) {
   QTest::mouseClick(check, Qt::LeftButton);
   EXPECT_FALSE(check->isEnabled());
   EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
+}
+
+// A panel hidden when its form is shown (the full-screen run's) costs no
+// widgets; they are made when it shows, with what was set meanwhile, and a
+// control hidden on its own stays without one until it shows too.
+TEST_F(QtBackendTest, HiddenControlsGetTheirWidgetsWhenTheyShow) {
+  auto* group = new TGroupBox(form);
+  group->SetParent(form);
+  group->SetBounds(0, 0, 200, 150);
+  auto* button = new TButton(form);
+  button->SetParent(group);
+  button->SetBounds(10, 20, 75, 25);
+  auto* later = new TCheckBox(form);
+  later->SetParent(group);
+  later->SetBounds(10, 60, 120, 20);
+  later->Hide();
+  group->Hide();
+  ShowSizeable();
+  EXPECT_EQ(WidgetOf(*group), nullptr);
+  EXPECT_EQ(WidgetOf(*button), nullptr);
+
+  button->SetCaption("Start");
+  group->Show();
+  Pump();
+  auto* shown = Widget<QPushButton>(button);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->text(), "Start");
+  EXPECT_TRUE(shown->isVisibleTo(FormWidget()));
+  EXPECT_EQ(shown->geometry(), QRect(10, 20, 75, 25));
+  EXPECT_EQ(WidgetOf(*later), nullptr);
+
+  later->Show();
+  ASSERT_NE(Widget<QCheckBox>(later), nullptr);
+  EXPECT_TRUE(Widget<QCheckBox>(later)->isVisibleTo(FormWidget()));
 }
 
 TEST_F(QtBackendTest, ButtonClickAndLooks) {
@@ -473,6 +545,42 @@ TEST_F(QtBackendTest, TimersFireAtTheirIntervalUntilStopped) {
   EXPECT_NO_THROW(slow->SetInterval(0xFFFFFFFFu));
   QTest::qWait(30);
   EXPECT_EQ(slowFired, 0);
+}
+
+// A line delay of a few milliseconds: a handler that now and then takes
+// longer than the interval must not cost the expiries that fell due
+// meanwhile; they are delivered as soon as the loop is free again, so the
+// count catches up with the clock again and again instead of falling ever
+// further behind. A stop from the handler ends the delivery of those still
+// due.
+TEST_F(QtBackendTest, ShortTimersDeliverTheExpiriesMissedWhileBusy) {
+  auto* timer = new TTimer(form);
+  int fired = 0;
+  qint64 leastLagLate = INT64_MAX;  // expiries due but not delivered, after 200 ms
+  QElapsedTimer clock;
+  timer->OnTimer = [&] {
+    ++fired;
+    const qint64 now = clock.elapsed();
+    if (now >= 200) leastLagLate = std::min(leastLagLate, now / 2 - fired);
+    if (fired % 10 == 1) {
+      QElapsedTimer busy;
+      busy.start();
+      while (busy.elapsed() < 12) {
+      }
+    }
+    if (now >= 300) timer->SetInterval(0);
+  };
+  clock.start();
+  timer->SetInterval(2);
+  while (timer->Running() && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // Falling behind by 5 expiries per busy handler, it would lag by some 50
+  // after 200 ms.
+  EXPECT_LE(leastLagLate, 6) << fired << " expiries in " << clock.elapsed() << " ms";
+  EXPECT_LE(fired, clock.elapsed() / 2 + 1);
+  const int stoppedAt = fired;
+  QTest::qWait(30);
+  EXPECT_EQ(fired, stoppedAt);
 }
 
 TEST_F(QtBackendTest, QuitEndsTheMessageLoop) {

@@ -1,9 +1,11 @@
 #include "ui/qt/qt_backend.h"
 
 #include <langinfo.h>
+#include <sys/mman.h>
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include <system_error>
 
 #include "drawing/freetype/freetype_font_engine.h"
+#include "drawing/raster.h"
 #include "base/error.h"
 #include "ui/qt/qt_peers.h"
 #include "ui/timer.h"
@@ -26,9 +29,68 @@ namespace lumora {
 
 namespace {
 
+// Short intervals (line delays under kPreciseBelowMs) run on a precise
+// timer and count their expiries from the start: a wake-up that comes late
+// delivers every expiry that fell due meanwhile, so no tick is lost to a
+// late wake-up, up to kMaxBacklogMs of them after a stall. Longer intervals
+// run on a coarse timer, which lets the system bundle wake-ups.
+constexpr int kPreciseBelowMs = 20;
+constexpr std::int64_t kMaxBacklogMs = 100;
+
+struct TimerSlot {
+  QTimer timer;
+  QElapsedTimer clock;
+  std::int64_t intervalNs = 0;
+  std::int64_t delivered = 0;
+  // Changes with every start and stop, so a handler that restarts or stops
+  // its own timer ends the expiries still to deliver.
+  std::uint64_t generation = 0;
+
+  void Start(std::uint32_t intervalMs) {
+    ++generation;
+    const bool precise = intervalMs < kPreciseBelowMs;
+    timer.setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
+    intervalNs = precise ? std::int64_t(intervalMs) * 1000000 : 0;
+    delivered = 0;
+    clock.start();
+    timer.start(static_cast<int>(intervalMs));
+  }
+
+  void Stop() {
+    ++generation;
+    timer.stop();
+  }
+
+  void Expired(TTimer& target) {
+    std::int64_t due = 1;
+    if (intervalNs > 0) {
+      const std::int64_t expiries = clock.nsecsElapsed() / intervalNs;
+      const std::int64_t backlog = std::max<std::int64_t>(1, kMaxBacklogMs * 1000000 / intervalNs);
+      if (expiries - delivered > backlog) delivered = expiries - backlog;
+      due = std::max<std::int64_t>(1, expiries - delivered);
+    }
+    const std::uint64_t started = generation;
+    for (std::int64_t i = 0; i < due && generation == started; ++i) {
+      ++delivered;
+      target.Fire();
+    }
+  }
+};
+
 class QtBackend final : public Backend {
  public:
-  QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+  QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
+    // Full-screen pictures on large pages: a handful of page faults instead
+    // of two thousand when the picture is first drawn.
+    SetPixelMemoryAdvice([](void* block, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+      madvise(block, bytes, MADV_HUGEPAGE);
+#else
+      (void)block;
+      (void)bytes;
+#endif
+    });
+  }
 
   ~QtBackend() override {
     // Timers and everything else of Qt go before the application object.
@@ -85,20 +147,21 @@ class QtBackend final : public Backend {
 
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
     App();
-    std::unique_ptr<QTimer>& slot = timers_[&timer];
+    std::unique_ptr<TimerSlot>& slot = timers_[&timer];
     if (!slot) {
-      slot = std::make_unique<QTimer>();
-      slot->setTimerType(Qt::PreciseTimer);
+      slot = std::make_unique<TimerSlot>();
+      TimerSlot* state = slot.get();
       TTimer* target = &timer;
-      QObject::connect(slot.get(), &QTimer::timeout, slot.get(), [target] { target->Fire(); });
+      QObject::connect(&state->timer, &QTimer::timeout, &state->timer,
+                       [state, target] { state->Expired(*target); });
     }
-    slot->start(static_cast<int>(std::min<std::uint32_t>(intervalMs, INT_MAX)));
-    if (!slot->isActive()) throw Error("Not enough timers available");
+    slot->Start(std::min<std::uint32_t>(intervalMs, INT_MAX));
+    if (!slot->timer.isActive()) throw Error("Not enough timers available");
   }
 
   void StopTimer(TTimer& timer) override {
     const auto it = timers_.find(&timer);
-    if (it != timers_.end()) it->second->stop();
+    if (it != timers_.end()) it->second->Stop();
   }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
@@ -144,9 +207,12 @@ class QtBackend final : public Backend {
   QApplication& App() {
     if (!app_) {
       // The program works in device pixels, as the drawing must match pixel
-      // for pixel: no scaling of windows on high-density screens.
-      if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+      // for pixel: no scaling of windows on high-density screens, neither
+      // from the screen's density nor from a scale factor the desktop sets
+      // for every Qt program (those apply even with scaling switched off).
+      qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+      qunsetenv("QT_SCALE_FACTOR");
+      qunsetenv("QT_SCREEN_SCALE_FACTORS");
       app_ = std::make_unique<QApplication>(argc_, argv_);
       // Only the program closes its windows and ends the loop.
       app_->setQuitOnLastWindowClosed(false);
@@ -158,7 +224,7 @@ class QtBackend final : public Backend {
   char** argv_;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<FontEngine> fonts_;
-  std::map<const TTimer*, std::unique_ptr<QTimer>> timers_;
+  std::map<const TTimer*, std::unique_ptr<TimerSlot>> timers_;
   bool quitRequested_ = false;
 };
 

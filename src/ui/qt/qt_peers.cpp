@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
@@ -19,10 +20,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -116,6 +119,8 @@ namespace {
 class QtPeer;
 
 QtPeer* QtPeerOf(const TControl& control);
+// Gives the widgets of the children that show now, once their parent shows.
+void ShowChildren(const TControl& control);
 
 QWidget* ParentWidgetOf(const TControl& control) {
   return control.Parent() ? WidgetOf(*control.Parent()) : nullptr;
@@ -194,6 +199,7 @@ class QtPeer : public ControlPeer {
         break;
       case Prop::Visible:
         ApplyVisible();
+        if (control_.Visible()) ShowChildren(control_);
         break;
       case Prop::Enabled:
         widget_->setEnabled(control_.Enabled());
@@ -297,7 +303,6 @@ class QtPeer : public ControlPeer {
   QPointer<QWidget> widget_;
 };
 
-QtPeer* QtPeerOf(const TControl& control) { return dynamic_cast<QtPeer*>(control.Peer()); }
 
 // ---- forms ----
 
@@ -493,8 +498,13 @@ class ImageWidget : public QWidget {
     setMouseTracking(true);
   }
 
+  std::function<void()> OnPainted;
+
  protected:
+  static constexpr int kBandRows = 64;
+
   void paintEvent(QPaintEvent* event) override {
+    if (OnPainted) OnPainted();
     QPainter painter(this);
     const Raster& raster = image_.Picture.Bitmap.Pixels();
     const QRect picture(0, 0, raster.Width(), raster.Height());
@@ -508,7 +518,13 @@ class ImageWidget : public QWidget {
     const QColor background = palette().color(QPalette::Window);
     for (const QRect& rect : event->region()) {
       const QRect inside = rect & picture;
-      if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), image, inside);
+      // In bands of a few rows: Qt hands taller copies to worker threads,
+      // which for a copy this cheap costs more in wake-ups than it saves.
+      for (int top = inside.top(); top <= inside.bottom(); top += kBandRows) {
+        const QRect band(inside.left(), top, inside.width(),
+                         std::min(kBandRows, inside.bottom() + 1 - top));
+        painter.drawImage(band.topLeft(), image, band);
+      }
       for (const QRect& outside : QRegion(rect).subtracted(QRegion(picture)))
         painter.fillRect(outside, background);
     }
@@ -538,17 +554,54 @@ class ImageWidget : public QWidget {
 class ImagePeer : public QtPeer {
  public:
   ImagePeer(TImage& image, Backend& backend) : QtPeer(image, backend) {
-    SetWidget(new ImageWidget(image, ParentWidgetOf(image)));
+    auto* widget = new ImageWidget(image, ParentWidgetOf(image));
+    widget->OnPainted = [this] { awaitingPaint_ = false; };
+    SetWidget(widget);
+    flush_.setSingleShot(true);
+    flush_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&flush_, &QTimer::timeout, &flush_, [this] { Flush(); });
   }
 
-  // Only the changed part is repainted: an edge, an overlay box.
+  // Only the changed part is repainted: an edge, an overlay box. Changes
+  // are shown at once, but at most once a display frame: changes that come
+  // faster (edges at a line delay of a few milliseconds) are gathered and
+  // shown together at the end of the frame.
   void Invalidate(const TRect& rect) override {
     if (rect.IsEmpty() || !Widget()) return;
-    Widget()->update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    const QRect changed(rect.left, rect.top, rect.Width(), rect.Height());
+    // Shown but not painted yet: it goes into that same repaint.
+    if (awaitingPaint_) {
+      Widget()->update(changed);
+      return;
+    }
+    pending_ += changed;
+    if (flush_.isActive()) return;
+    const qint64 since = shown_.isValid() ? shown_.elapsed() : kFrameMs;
+    if (since >= kFrameMs)
+      Flush();
+    else
+      flush_.start(static_cast<int>(kFrameMs - since));
   }
 
  protected:
   bool FillsBackground() const override { return false; }
+
+ private:
+  static constexpr qint64 kFrameMs = 16;
+
+  void Flush() {
+    if (Widget() && !pending_.isEmpty()) {
+      Widget()->update(pending_);
+      awaitingPaint_ = true;
+    }
+    pending_ = QRegion();
+    shown_.start();
+  }
+
+  QRegion pending_;
+  bool awaitingPaint_ = false;
+  QTimer flush_;
+  QElapsedTimer shown_;
 };
 
 // ---- standard controls ----
@@ -787,14 +840,17 @@ std::unique_ptr<QtPeer> Make(Control& control, Backend& backend) {
   return std::make_unique<Peer>(control, backend);
 }
 
-}  // namespace
-
-QWidget* WidgetOf(const TControl& control) {
-  QtPeer* peer = QtPeerOf(control);
-  return peer ? peer->Widget() : nullptr;
+// Whether the control shows on its form: it and every container up to the
+// form are visible.
+bool Showing(const TControl& control) {
+  for (const TControl* c = &control; c; c = c->Parent()) {
+    if (dynamic_cast<const TForm*>(c)) return true;
+    if (!c->Visible()) return false;
+  }
+  return true;
 }
 
-std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend) {
+std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, Backend& backend) {
   std::unique_ptr<QtPeer> peer;
   if (auto* form = dynamic_cast<TForm*>(&control))
     peer = Make<FormPeer>(*form, backend);
@@ -816,6 +872,72 @@ std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend) {
     peer = Make<PlainPeer>(control, backend);
   peer->ApplyAll();
   return peer;
+}
+
+// The peer of a control that does not show yet: its widget is made when it
+// first shows, with every property as it then stands. A full-screen run never
+// shows the options panel, so it never pays for the panel's widgets.
+class DeferredPeer : public ControlPeer {
+ public:
+  DeferredPeer(TControl& control, Backend& backend) : control_(control), backend_(backend) {}
+
+  QtPeer* Real() const { return real_.get(); }
+
+  void Changed(Prop property) override {
+    if (real_) {
+      real_->Changed(property);
+    } else if (property == Prop::Visible) {
+      Show();
+    }
+  }
+
+  void Invalidate(const TRect& rect) override {
+    if (real_) real_->Invalidate(rect);
+  }
+
+  // The widget once the control shows, then those of its children.
+  void Show() {
+    if (real_) return;
+    if (!Showing(control_)) return;
+    real_ = MakeQtPeer(control_, backend_);
+    ShowChildren(control_);
+  }
+
+ private:
+  TControl& control_;
+  Backend& backend_;
+  std::unique_ptr<QtPeer> real_;
+};
+
+QtPeer* QtPeerOf(const TControl& control) {
+  if (auto* deferred = dynamic_cast<DeferredPeer*>(control.Peer())) return deferred->Real();
+  return dynamic_cast<QtPeer*>(control.Peer());
+}
+
+void ShowChildren(const TControl& control) {
+  const auto* container = dynamic_cast<const TWinControl*>(&control);
+  if (!container) return;
+  for (TControl* child : container->Controls()) {
+    if (!child->Visible()) continue;
+    if (auto* deferred = dynamic_cast<DeferredPeer*>(child->Peer()))
+      deferred->Show();
+    else if (child->Peer())
+      ShowChildren(*child);
+  }
+}
+
+}  // namespace
+
+QWidget* WidgetOf(const TControl& control) {
+  QtPeer* peer = QtPeerOf(control);
+  return peer ? peer->Widget() : nullptr;
+}
+
+std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend) {
+  // Forms and images always get their window; other controls once they show.
+  if (!dynamic_cast<TForm*>(&control) && !dynamic_cast<TImage*>(&control) && !Showing(control))
+    return std::make_unique<DeferredPeer>(control, backend);
+  return MakeQtPeer(control, backend);
 }
 
 }  // namespace lumora

@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Side-by-side cost of Lumora, each program alone on its own virtual X server
+# (Xvfb, 1920x1080):
+#   - lumora /s at the defaults;
+#   - lumora /s at a line delay of 1 ms with the clock on (its first figure
+#     has BENCH_POINTS points and lasts longer than its measurement of
+#     BENCH_FAST_SECONDS, right after the start-up);
+#   - the XScreenSaver hack deco drawing on the root window, the reference;
+#   - qt_floor (bench/qt_floor.cpp), a minimal Qt 6 full-screen widget that
+#     paints one pixel every 333 ms: the least a Qt program costs.
+# Per program it prints:
+#   steady   CPU of the program plus the X server, in % of one core, after a
+#            warm-up (from /proc/PID/task/*/schedstat, nanoseconds);
+#   wake/s   voluntary context switches of the program per second: how often
+#            it sleeps and is woken again;
+#   startup  CPU of the program from exec until 1 s after its first frame;
+#   frame    time from exec to the first frame on screen (the first drawing
+#            that covers half the screen, seen through the X DAMAGE extension);
+#   RSS      peak resident memory (VmHWM);
+#   ticks/s  for Lumora: edges that reached the screen per second (counted on
+#            the screen against the program's own figure) and those asked for;
+#   writes   for Lumora: store replacements (renames) and fsyncs from exec
+#            until 1 s after the first frame, first start / later start,
+#            in a separate run under strace;
+# then the ratios against deco. Not part of the test command.
+#
+#   bash scripts/bench.sh [PATH/TO/lumora]
+# BENCH_WARMUP (s, default 5), BENCH_SECONDS (s, default 30), BENCH_POINTS
+# (default 9000) and BENCH_FAST_SECONDS (default 4) change the run;
+# LUMORA_BUILD_DIR the build directory.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${LUMORA_BUILD_DIR:-$root/build}
+warmup=${BENCH_WARMUP:-5}
+seconds=${BENCH_SECONDS:-30}
+points=${BENCH_POINTS:-9000}
+# The fast run measures within its first figure: BENCH_POINTS ticks of 1 ms.
+fast_seconds=${BENCH_FAST_SECONDS:-4}
+
+# What the benchmark needs beyond the build: the reference hack, the DAMAGE
+# headers of the probe, strace.
+bash "$root/scripts/install-deps.sh" >/dev/null
+extra=(xscreensaver-data libxdamage-dev strace)
+missing=()
+for p in "${extra[@]}"; do
+  [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true) == "install ok installed" ]] ||
+    missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+    --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+fi
+
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" --target lumora qt_floor screen_probe >/dev/null
+lumora=$(realpath "${1:-$build_dir/lumora}")
+probe=$build_dir/bench/screen_probe
+floor=$build_dir/bench/qt_floor
+deco=/usr/libexec/xscreensaver/deco
+
+# shellcheck source=scripts/xvfb-lib.sh
+source "$root/scripts/xvfb-lib.sh"
+
+work=$(mktemp -d)
+APP_PID=
+PROBE_PID=
+cleanup() {
+  stop_pid "$APP_PID"
+  stop_pid "$PROBE_PID"
+  xvfb_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# cpu_ns PID: nanoseconds on the CPU of all live threads of PID.
+cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'
+}
+# cpu_ticks_ms PID: CPU time of PID in ms, exited threads included.
+cpu_ticks_ms() {
+  awk -v hz="$(getconf CLK_TCK)" '{printf "%d", ($14 + $15) * 1000 / hz}' /proc/"$1"/stat
+}
+# wakeups PID: voluntary context switches of all live threads of PID.
+wakeups() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches/ {s += $2} END {printf "%d", s}'
+}
+now_ns() { date +%s%N; }
+
+# settings_file DIR LINE...: a settings file with the given value lines.
+settings_file() {
+  local dir=$1/lumora
+  shift
+  mkdir -p "$dir"
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n'
+    printf '%s\r\n' "$@"
+  } >"$dir/settings.reg"
+}
+
+# start_on_screen CONFIG CMD...: starts CMD on the current Xvfb with
+# XDG_CONFIG_HOME=CONFIG and waits for its first frame. Sets APP_PID,
+# START_NS and FRAME_NS.
+start_on_screen() {
+  local config=$1
+  shift
+  local out=$work/probe.out
+  : >"$out"
+  DISPLAY=$XVFB_DISPLAY "$probe" first-frame $((1920 * 1080 / 2)) >"$out" &
+  PROBE_PID=$!
+  local i
+  for ((i = 0; i < 500; i++)); do
+    grep -q ready "$out" && break
+    sleep 0.01
+  done
+  START_NS=$(now_ns)
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$XVFB_DISPLAY" XDG_CONFIG_HOME="$config" \
+    XDG_RUNTIME_DIR="$work/runtime" "$@" </dev/null >"$work/app.log" 2>&1 &
+  APP_PID=$!
+  if ! wait_exit "$PROBE_PID" 30; then
+    echo "bench: no first frame from $* within 30 s" >&2
+    exit 1
+  fi
+  PROBE_PID=
+  FRAME_NS=$(tail -n 1 "$out")
+}
+
+declare -A R
+
+# measure NAME POINTS WARMUP SECONDS CONFIG CMD...: one program alone on a
+# fresh Xvfb. POINTS > 0: count the edges of a POINTS-point first figure on
+# screen.
+measure() {
+  local name=$1 figure=$2 warmup=$3 seconds=$4 config=$5
+  shift 5
+  xvfb_start 1920x1080x24
+  start_on_screen "$config" "$@"
+  R[$name.frame]=$(((FRAME_NS - START_NS) / 1000000))
+  sleep 1
+  R[$name.startup]=$(cpu_ticks_ms "$APP_PID")
+  sleep "$warmup"
+  local t0=0 e0=0 e1=0 c0 x0 w0 c1 x1 w1 t1=0 s0 s1
+  ((figure > 0)) && read -r e0 t0 < <(DISPLAY=$XVFB_DISPLAY "$probe" edges "$figure")
+  s0=$(now_ns)
+  c0=$(cpu_ns "$APP_PID") x0=$(cpu_ns "$XVFB_PID") w0=$(wakeups "$APP_PID")
+  sleep "$seconds"
+  c1=$(cpu_ns "$APP_PID") x1=$(cpu_ns "$XVFB_PID") w1=$(wakeups "$APP_PID")
+  s1=$(now_ns)
+  ((figure > 0)) && read -r e1 t1 < <(DISPLAY=$XVFB_DISPLAY "$probe" edges "$figure")
+  local span=$((s1 - s0))
+  R[$name.client]=$(awk -v c=$((c1 - c0)) -v s=$span 'BEGIN {printf "%.3f", 100 * c / s}')
+  R[$name.server]=$(awk -v c=$((x1 - x0)) -v s=$span 'BEGIN {printf "%.3f", 100 * c / s}')
+  R[$name.steady]=$(awk -v a="${R[$name.client]}" -v b="${R[$name.server]}" 'BEGIN {printf "%.3f", a + b}')
+  R[$name.wake]=$(awk -v w=$((w1 - w0)) -v s=$span 'BEGIN {printf "%.1f", w * 1e9 / s}')
+  R[$name.rss]=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$APP_PID"/status)
+  if ((figure > 0)); then
+    R[$name.ticks]=$(awk -v e=$((e1 - e0)) -v s=$((t1 - t0)) 'BEGIN {printf "%.0f", e * 1e9 / s}')
+    if ((e1 >= figure)); then R[$name.ticks]="${R[$name.ticks]}(figure done: raise BENCH_POINTS)"; fi
+  fi
+  stop_pid "$APP_PID"
+  APP_PID=
+  xvfb_stop
+}
+
+# store_io NAME CONFIG CMD...: renames and fsyncs from exec until 1 s after
+# the first frame, under strace.
+store_io() {
+  local name=$1 config=$2
+  shift 2
+  xvfb_start 1920x1080x24
+  start_on_screen "$config" strace -f -qq -o "$work/strace.log" \
+    -e trace=fsync,fdatasync,rename,renameat,renameat2 "$@"
+  sleep 1
+  R[$name.renames]=$(grep -c 'rename' "$work/strace.log" || true)
+  R[$name.fsyncs]=$(grep -Ec 'fsync|fdatasync' "$work/strace.log" || true)
+  # The traced program first (strace would only let go of it), then strace.
+  local traced
+  traced=$(cat /proc/"$APP_PID"/task/*/children 2>/dev/null || true)
+  for pid in $traced; do kill "$pid" 2>/dev/null || true; done
+  stop_pid "$APP_PID"
+  APP_PID=
+  xvfb_stop
+}
+
+echo "bench: $(nproc) cores, $(uname -r); warm-up ${warmup} s, steady ${seconds} s" >&2
+
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+for run in first later; do
+  [[ $run == first ]] && rm -rf "$work/io-config"
+  mkdir -p "$work/io-config"
+  store_io "lumora.$run" "$work/io-config" "$lumora" /s
+done
+
+mkdir -p "$work/defaults"
+echo "bench: lumora /s at the defaults" >&2
+measure lumora 0 "$warmup" "$seconds" "$work/defaults" "$lumora" /s
+mkdir -p "$work/fast"
+settings_file "$work/fast" '"int"=dword:00000001' "\"num\"=dword:$(printf %08x "$points")" \
+  '"displaytime"=dword:00000001'
+echo "bench: lumora /s at 1 ms, clock on, $points-point figure" >&2
+measure fast "$points" 1 "$fast_seconds" "$work/fast" "$lumora" /s
+echo "bench: deco -root" >&2
+measure deco 0 "$warmup" "$seconds" "$work/defaults" "$deco" -root
+echo "bench: qt_floor" >&2
+measure floor 0 "$warmup" "$seconds" "$work/defaults" "$floor"
+
+row() {
+  local key=$1 label=$2 ticks=$3 writes=$4
+  printf '%-30s %7s%% %7s%% %7s%% %8s %7s ms %6s ms %7s MB %16s %s\n' "$label" \
+    "${R[$key.steady]}" "${R[$key.client]}" "${R[$key.server]}" "${R[$key.wake]}" \
+    "${R[$key.startup]}" "${R[$key.frame]}" "${R[$key.rss]}" "$ticks" "$writes"
+}
+printf '%-30s %8s %8s %8s %8s %10s %9s %10s %16s %s\n' program steady client X wake/s \
+  startup frame 'peak RSS' 'ticks/s (asked)' 'store renames/fsyncs'
+row lumora "lumora /s (defaults)" "-" \
+  "first ${R[lumora.first.renames]}/${R[lumora.first.fsyncs]}, later ${R[lumora.later.renames]}/${R[lumora.later.fsyncs]}"
+row fast "lumora /s (1 ms, clock on)" "${R[fast.ticks]} (1000)" ""
+row deco "deco -root (reference)" "-" ""
+row floor "qt_floor (minimal Qt 6)" "-" ""
+
+echo
+echo "against deco:"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else printf "-"}'; }
+floor_rss_fb=$(awk -v r="${R[floor.rss]}" 'BEGIN {printf "%.1f", r + 1920 * 1080 * 4 / 1048576}')
+printf '  steady CPU at defaults  %6s x deco   (goal <= 0.25)\n' "$(ratio "${R[lumora.steady]}" "${R[deco.steady]}")"
+printf '  start-up CPU            %6s x deco   (goal <= qt_floor + 50 ms = %d ms; lumora %d ms)\n' \
+  "$(ratio "${R[lumora.startup]}" "${R[deco.startup]}")" $((R[floor.startup] + 50)) "${R[lumora.startup]}"
+printf '  first frame             %6s x deco   (goal <= 1)\n' "$(ratio "${R[lumora.frame]}" "${R[deco.frame]}")"
+printf '  peak RSS                %6s x deco   (goal <= qt_floor + one frame = %s MB; lumora %s MB)\n' \
+  "$(ratio "${R[lumora.rss]}" "${R[deco.rss]}")" "$floor_rss_fb" "${R[lumora.rss]}"
+printf '  1 ms line delay         %6s of the ticks at %s%% of one core (goal >= 0.95 at <= 10%%)\n' \
+  "$(ratio "${R[fast.ticks]%%(*}" 1000)" "${R[fast.steady]}"
