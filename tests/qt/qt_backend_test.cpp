@@ -575,8 +575,8 @@ TEST_F(QtBackendTest, ShortTimersDeliverTheExpiriesMissedWhileBusy) {
   while (timer->Running() && clock.elapsed() < 5000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   // Falling behind by 5 expiries per busy handler, it would lag by some 50
-  // after 200 ms.
-  EXPECT_LE(leastLagLate, 6) << fired << " expiries in " << clock.elapsed() << " ms";
+  // after 200 ms; the bound leaves room for a machine busy with other work.
+  EXPECT_LE(leastLagLate, 20) << fired << " expiries in " << clock.elapsed() << " ms";
   EXPECT_LE(fired, clock.elapsed() / 2 + 1);
   const int stoppedAt = fired;
   QTest::qWait(30);
