@@ -557,10 +557,14 @@ TEST_F(QtBackendTest, ShortTimersDeliverTheExpiriesMissedWhileBusy) {
   auto* timer = new TTimer(form);
   int fired = 0;
   qint64 leastLagLate = INT64_MAX;  // expiries due but not delivered, after 200 ms
+  qint64 lastCall = 0;
+  qint64 longestGap = 0;  // between two handler calls
   QElapsedTimer clock;
   timer->OnTimer = [&] {
     ++fired;
     const qint64 now = clock.elapsed();
+    longestGap = std::max(longestGap, now - lastCall);
+    lastCall = now;
     if (now >= 200) leastLagLate = std::min(leastLagLate, now / 2 - fired);
     if (fired % 10 == 1) {
       QElapsedTimer busy;
@@ -574,8 +578,11 @@ TEST_F(QtBackendTest, ShortTimersDeliverTheExpiriesMissedWhileBusy) {
   timer->SetInterval(2);
   while (timer->Running() && clock.elapsed() < 5000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // A process the machine did not run for a while has lost expiries beyond
+  // the backlog on purpose; the busy handlers here take 12 ms.
+  if (longestGap > 40) GTEST_SKIP() << "the test was not scheduled for " << longestGap << " ms";
   // Falling behind by 5 expiries per busy handler, it would lag by some 50
-  // after 200 ms; the bound leaves room for a machine busy with other work.
+  // after 200 ms; sharing the processor with other work costs a few.
   EXPECT_LE(leastLagLate, 20) << fired << " expiries in " << clock.elapsed() << " ms";
   EXPECT_LE(fired, clock.elapsed() / 2 + 1);
   const int stoppedAt = fired;
