@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/tab_order.h"
+#include "ui/win32/click_tracker.h"
 #include "ui/win32/gdi_resources.h"
 #include "ui/win32/key_chars.h"
 #include "ui/win32/wide_text.h"
@@ -184,7 +185,7 @@ class FormPeer : public Win32Peer {
   HWND lastFocus_ = nullptr;
   bool updating_ = false;
   bool fullScreen_ = false;  // covers the screen, on top
-  bool pressed_ = false;
+  ClickTracker clicks_;
 };
 
 LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -220,24 +221,13 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN:
-      pressed_ = true;
-      SetCapture(hwnd);
+      clicks_.Press(hwnd);
       return 0;
-    case WM_LBUTTONUP: {
-      // Read first: releasing the capture sends WM_CAPTURECHANGED, which
-      // clears it.
-      const bool wasPressed = pressed_;
-      pressed_ = false;
-      if (GetCapture() == hwnd) ReleaseCapture();
-      if (!wasPressed) return 0;
-      RECT client;
-      GetClientRect(hwnd, &client);
-      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (PtInRect(&client, at)) form_.UserClick();
+    case WM_LBUTTONUP:
+      if (clicks_.Release(hwnd, lParam)) form_.UserClick();
       return 0;
-    }
     case WM_CAPTURECHANGED:
-      pressed_ = false;
+      clicks_.Cancel();
       return 0;
     case WM_ERASEBKGND: {
       RECT client;
