@@ -414,15 +414,6 @@ class FormPeer : public QtPeer {
   }
 
  private:
-  // A borderless form as large as the screen is the full-screen layout: it
-  // must cover everything, panels included.
-  bool CoversScreen() const {
-    if (form_.BorderStyle() != TBorderStyle::bsNone) return false;
-    const TSize screen = backend_.ScreenSize();
-    return form_.Left() == 0 && form_.Top() == 0 && form_.Width() == screen.Width &&
-           form_.Height() == screen.Height;
-  }
-
   // Border, geometry and visibility together: each depends on the others.
   void ApplyWindow() {
     struct Guard {
@@ -431,7 +422,8 @@ class FormPeer : public QtPeer {
       ~Guard() { w->Updating = false; }
     } guard(view_);
 
-    const bool full = CoversScreen();
+    // The full-screen layout must cover everything, panels included.
+    const bool full = form_.CoversScreen(backend_.ScreenSize());
     view_->FullScreenLayout = full;
     Qt::WindowFlags flags = Qt::Window;
     if (form_.BorderStyle() == TBorderStyle::bsNone) flags |= Qt::FramelessWindowHint;

@@ -97,13 +97,6 @@ class FormPeer : public Win32Peer {
  private:
   static void RegisterClassOnce();
 
-  bool CoversScreen() const {
-    if (form_.BorderStyle() != TBorderStyle::bsNone) return false;
-    const TSize screen = backend_.ScreenSize();
-    return form_.Left() == 0 && form_.Top() == 0 && form_.Width() == screen.Width &&
-           form_.Height() == screen.Height;
-  }
-
   // Border, bounds, stacking and visibility together: each depends on the
   // others. The window messages this causes are not the user's doing.
   void ApplyWindow() {
@@ -123,7 +116,7 @@ class FormPeer : public Win32Peer {
       flags |= SWP_FRAMECHANGED;
     }
     // The full-screen layout stays above every other window.
-    const bool fullScreen = CoversScreen();
+    const bool fullScreen = form_.CoversScreen(backend_.ScreenSize());
     HWND after = nullptr;
     if (fullScreen != fullScreen_) {
       after = fullScreen ? HWND_TOPMOST : HWND_NOTOPMOST;
