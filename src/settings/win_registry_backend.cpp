@@ -8,19 +8,19 @@
 #include <cstring>
 #include <optional>
 
+#include "base/utf16.h"
+
 namespace lumora {
 namespace {
 
-// UTF-8 to UTF-16; nullopt for bytes that are not UTF-8.
+// UTF-8 to UTF-16; nullopt for bytes that are not UTF-8, which would
+// otherwise name another key or value. The conversion turns each malformed
+// sequence into U+FFFD, so only UTF-8 comes back unchanged from the round
+// trip. wchar_t is 16 bits on Windows.
 std::optional<std::wstring> Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                         static_cast<int>(text.size()), nullptr, 0);
-  if (length <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      wide.data(), length);
-  return wide;
+  const std::u16string units = Utf8ToUtf16(text);
+  if (Utf16ToUtf8(units) != text) return std::nullopt;
+  return std::wstring(units.begin(), units.end());
 }
 
 std::string ErrorText(LSTATUS status) {

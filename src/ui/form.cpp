@@ -23,6 +23,11 @@ std::int32_t TForm::ClientHeight() const {
   return std::max(Height() - in.Top - in.Bottom, 0);
 }
 
+bool TForm::CoversScreen(const TSize& screen) const {
+  return borderStyle_ == TBorderStyle::bsNone && Left() == 0 && Top() == 0 &&
+         Width() == screen.Width && Height() == screen.Height;
+}
+
 void TForm::SetClientSize(std::int32_t width, std::int32_t height) {
   const TFrameInsets in = Insets();
   SetBounds(Left(), Top(), width + in.Left + in.Right, height + in.Top + in.Bottom);

@@ -25,6 +25,9 @@ class TForm : public TWinControl {
   std::int32_t ClientWidth() const;
   std::int32_t ClientHeight() const;
   void SetClientSize(std::int32_t width, std::int32_t height);
+  // A borderless form at the screen's corner with the screen's size: the
+  // full-screen layout, which the backends keep above every other window.
+  bool CoversScreen(const TSize& screen) const;
 
   TIcon Icon;
 

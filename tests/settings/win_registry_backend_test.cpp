@@ -200,6 +200,15 @@ TEST_F(WinRegistryBackendTest, PathsAndNamesAreUtf8) {
   RegCloseKey(raw);
 }
 
+TEST_F(WinRegistryBackendTest, NamesThatAreNotUtf8AreRefused) {
+  EXPECT_FALSE(reg.OpenKey(path + "\\K\xFF", true));
+  ASSERT_TRUE(reg.OpenKey(path, true));
+  EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("n\xC3", 5); }), "Failed to set data for 'n\xC3'");
+  EXPECT_FALSE(reg.ValueExists("n\xC3"));
+  // Nor was the value written under the name with U+FFFD for the stray byte.
+  EXPECT_FALSE(reg.ValueExists("n\xEF\xBF\xBD"));
+}
+
 }  // namespace
 }  // namespace lumora
 

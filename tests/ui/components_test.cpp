@@ -165,6 +165,29 @@ TEST_F(ComponentTest, ResizeHandlerSeesTheNewSizeAndMayResizeAgain) {
   EXPECT_EQ(widths, (std::vector<std::int32_t>{100, 300}));
 }
 
+TEST_F(ComponentTest, OnlyABorderlessFormAtTheCornerWithTheScreensSizeCoversIt) {
+  const TSize screen{800, 600};
+  struct Case {
+    TBorderStyle border;
+    TRect bounds;
+    bool covers;
+  };
+  const Case cases[] = {
+      {TBorderStyle::bsNone, {0, 0, 800, 600}, true},
+      {TBorderStyle::bsSingle, {0, 0, 800, 600}, false},
+      {TBorderStyle::bsSizeable, {0, 0, 800, 600}, false},
+      {TBorderStyle::bsNone, {1, 0, 801, 600}, false},
+      {TBorderStyle::bsNone, {0, 1, 800, 601}, false},
+      {TBorderStyle::bsNone, {0, 0, 799, 600}, false},
+      {TBorderStyle::bsNone, {0, 0, 800, 601}, false},
+  };
+  for (const Case& c : cases) {
+    form->SetBorderStyle(c.border);
+    form->SetBounds(c.bounds.left, c.bounds.top, c.bounds.Width(), c.bounds.Height());
+    EXPECT_EQ(form->CoversScreen(screen), c.covers) << "case " << &c - cases;
+  }
+}
+
 TEST_F(ComponentTest, EditRunsItsHandlerOnlyOnChangeAndNestedFromItself) {
   auto* edit = new TEdit(form);
   std::vector<std::string> seen;

@@ -32,6 +32,7 @@
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/image.h"
+#include "ui/tab_order.h"
 
 namespace lumora {
 
@@ -126,37 +127,43 @@ QWidget* ParentWidgetOf(const TControl& control) {
   return control.Parent() ? WidgetOf(*control.Parent()) : nullptr;
 }
 
-// The controls the Tab key visits, in keyboard order: the children of each
-// container by ascending TabOrder (controls without one, -1, last, in
-// creation order), a container's own children at its place in that order.
-// Only those that can take the focus now.
-void CollectTabStops(const TWinControl& parent, std::vector<QWidget*>& stops) {
-  std::vector<const TControl*> children(parent.Controls().begin(), parent.Controls().end());
-  auto key = [](const TControl* c) {
-    return c->TabOrder() < 0 ? INT64_MAX : static_cast<std::int64_t>(c->TabOrder());
+// Keyboard order as Qt sees it: a control counts while its widget shows in
+// its window and is enabled, and is a stop when that widget takes the focus
+// by Tab.
+const TabStopRules& QtTabStopRules() {
+  static const TabStopRules rules{
+      [](const TControl& control) {
+        const QWidget* w = WidgetOf(control);
+        return w && w->isVisibleTo(w->window()) && w->isEnabled();
+      },
+      [](const TControl& control) {
+        const QWidget* w = WidgetOf(control);
+        return w && (w->focusPolicy() & Qt::TabFocus);
+      },
   };
-  std::stable_sort(children.begin(), children.end(),
-                   [&](const TControl* a, const TControl* b) { return key(a) < key(b); });
-  for (const TControl* child : children) {
-    QWidget* w = WidgetOf(*child);
-    if (!w || !w->isVisibleTo(w->window()) || !w->isEnabled()) continue;
-    if (w->focusPolicy() & Qt::TabFocus) stops.push_back(w);
-    if (const auto* box = dynamic_cast<const TWinControl*>(child)) CollectTabStops(*box, stops);
-  }
+  return rules;
 }
 
-// The control after (or before) the one holding from, round the form;
-// the first (or last) one when from is none of them.
-QWidget* NextTabStop(const TWinControl& form, const QWidget* from, bool forward) {
-  std::vector<QWidget*> stops;
-  CollectTabStops(form, stops);
-  if (stops.empty()) return nullptr;
-  const auto n = static_cast<std::ptrdiff_t>(stops.size());
-  for (std::ptrdiff_t i = 0; i < n; ++i) {
-    if (from && (stops[i] == from || stops[i]->isAncestorOf(from)))
-      return stops[((forward ? i + 1 : i - 1) + n) % n];
+// The innermost control whose widget is or holds widget; nullptr when none
+// does. The widgets nest as their controls do.
+const TControl* ControlHolding(const TWinControl& parent, const QWidget* widget) {
+  if (!widget) return nullptr;
+  for (const TControl* child : parent.Controls()) {
+    const QWidget* w = WidgetOf(*child);
+    if (!w || (w != widget && !w->isAncestorOf(widget))) continue;
+    if (const auto* box = dynamic_cast<const TWinControl*>(child)) {
+      if (const TControl* inner = ControlHolding(*box, widget)) return inner;
+    }
+    return child;
   }
-  return forward ? stops.front() : stops.back();
+  return nullptr;
+}
+
+// The widget of the control after (or before) the one holding from, round
+// the form; the first (or last) one when from is in none of them.
+QWidget* NextTabStopWidget(const TWinControl& form, const QWidget* from, bool forward) {
+  const TControl* stop = NextTabStop(form, ControlHolding(form, from), forward, QtTabStopRules());
+  return stop ? WidgetOf(*stop) : nullptr;
 }
 
 // Sets a palette colour. A disabled control's text is the classic gray
@@ -333,7 +340,7 @@ class FormWidget : public QWidget {
 
   // Tab and Shift+Tab follow the controls' TabOrder.
   bool focusNextPrevChild(bool next) override {
-    QWidget* target = NextTabStop(form_, focusWidget(), next);
+    QWidget* target = NextTabStopWidget(form_, focusWidget(), next);
     if (!target) return false;
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
@@ -414,15 +421,6 @@ class FormPeer : public QtPeer {
   }
 
  private:
-  // A borderless form as large as the screen is the full-screen layout: it
-  // must cover everything, panels included.
-  bool CoversScreen() const {
-    if (form_.BorderStyle() != TBorderStyle::bsNone) return false;
-    const TSize screen = backend_.ScreenSize();
-    return form_.Left() == 0 && form_.Top() == 0 && form_.Width() == screen.Width &&
-           form_.Height() == screen.Height;
-  }
-
   // Border, geometry and visibility together: each depends on the others.
   void ApplyWindow() {
     struct Guard {
@@ -431,7 +429,8 @@ class FormPeer : public QtPeer {
       ~Guard() { w->Updating = false; }
     } guard(view_);
 
-    const bool full = CoversScreen();
+    // The full-screen layout must cover everything, panels included.
+    const bool full = form_.CoversScreen(backend_.ScreenSize());
     view_->FullScreenLayout = full;
     Qt::WindowFlags flags = Qt::Window;
     if (form_.BorderStyle() == TBorderStyle::bsNone) flags |= Qt::FramelessWindowHint;
@@ -481,7 +480,8 @@ class FormPeer : public QtPeer {
   // A window opens with the focus on its first control in keyboard order.
   void FocusFirstControl() {
     if (view_->focusWidget()) return;
-    if (QWidget* first = NextTabStop(form_, nullptr, true)) first->setFocus(Qt::OtherFocusReason);
+    if (QWidget* first = NextTabStopWidget(form_, nullptr, true))
+      first->setFocus(Qt::OtherFocusReason);
   }
 
   TForm& form_;

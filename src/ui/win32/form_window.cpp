@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/tab_order.h"
+#include "ui/win32/click_tracker.h"
 #include "ui/win32/gdi_resources.h"
 #include "ui/win32/key_chars.h"
 #include "ui/win32/wide_text.h"
@@ -96,13 +97,6 @@ class FormPeer : public Win32Peer {
  private:
   static void RegisterClassOnce();
 
-  bool CoversScreen() const {
-    if (form_.BorderStyle() != TBorderStyle::bsNone) return false;
-    const TSize screen = backend_.ScreenSize();
-    return form_.Left() == 0 && form_.Top() == 0 && form_.Width() == screen.Width &&
-           form_.Height() == screen.Height;
-  }
-
   // Border, bounds, stacking and visibility together: each depends on the
   // others. The window messages this causes are not the user's doing.
   void ApplyWindow() {
@@ -122,7 +116,7 @@ class FormPeer : public Win32Peer {
       flags |= SWP_FRAMECHANGED;
     }
     // The full-screen layout stays above every other window.
-    const bool fullScreen = CoversScreen();
+    const bool fullScreen = form_.CoversScreen(backend_.ScreenSize());
     HWND after = nullptr;
     if (fullScreen != fullScreen_) {
       after = fullScreen ? HWND_TOPMOST : HWND_NOTOPMOST;
@@ -184,7 +178,7 @@ class FormPeer : public Win32Peer {
   HWND lastFocus_ = nullptr;
   bool updating_ = false;
   bool fullScreen_ = false;  // covers the screen, on top
-  bool pressed_ = false;
+  ClickTracker clicks_;
 };
 
 LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -220,24 +214,13 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN:
-      pressed_ = true;
-      SetCapture(hwnd);
+      clicks_.Press(hwnd);
       return 0;
-    case WM_LBUTTONUP: {
-      // Read first: releasing the capture sends WM_CAPTURECHANGED, which
-      // clears it.
-      const bool wasPressed = pressed_;
-      pressed_ = false;
-      if (GetCapture() == hwnd) ReleaseCapture();
-      if (!wasPressed) return 0;
-      RECT client;
-      GetClientRect(hwnd, &client);
-      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (PtInRect(&client, at)) form_.UserClick();
+    case WM_LBUTTONUP:
+      if (clicks_.Release(hwnd, lParam)) form_.UserClick();
       return 0;
-    }
     case WM_CAPTURECHANGED:
-      pressed_ = false;
+      clicks_.Cancel();
       return 0;
     case WM_ERASEBKGND: {
       RECT client;

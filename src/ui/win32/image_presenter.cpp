@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ui/win32/click_tracker.h"
 #include "ui/win32/gdi_resources.h"
 
 namespace lumora {
@@ -58,7 +59,7 @@ class ImagePeer : public Win32Peer {
   void Paint();
 
   TImage& image_;
-  bool pressed_ = false;
+  ClickTracker clicks_;
 };
 
 void ImagePeer::Paint() {
@@ -115,24 +116,13 @@ LRESULT ImagePeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       image_.UserMouseMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
     case WM_LBUTTONDOWN:
-      pressed_ = true;
-      SetCapture(hwnd);
+      clicks_.Press(hwnd);
       return 0;
-    case WM_LBUTTONUP: {
-      // Read first: releasing the capture sends WM_CAPTURECHANGED, which
-      // clears it.
-      const bool wasPressed = pressed_;
-      pressed_ = false;
-      if (GetCapture() == hwnd) ReleaseCapture();
-      if (!wasPressed) return 0;
-      RECT client;
-      GetClientRect(hwnd, &client);
-      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (PtInRect(&client, at)) image_.UserClick();
+    case WM_LBUTTONUP:
+      if (clicks_.Release(hwnd, lParam)) image_.UserClick();
       return 0;
-    }
     case WM_CAPTURECHANGED:
-      pressed_ = false;
+      clicks_.Cancel();
       return 0;
     default:
       break;
