@@ -1,6 +1,5 @@
 #include "ui/qt/qt_backend.h"
 
-#include <langinfo.h>
 #include <sys/mman.h>
 
 #include <QApplication>
@@ -10,18 +9,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
 #include <climits>
-#include <clocale>
-#include <ctime>
-#include <filesystem>
 #include <map>
-#include <mutex>
-#include <system_error>
 
 #include "drawing/freetype/freetype_font_engine.h"
 #include "drawing/raster.h"
 #include "base/error.h"
+#include "ui/posix/posix_platform.h"
 #include "ui/qt/qt_peers.h"
 #include "ui/timer.h"
 
@@ -107,36 +101,16 @@ class QtBackend final : public Backend {
   }
 
   std::int64_t UtcMillisecondsSinceMidnight() override {
-    using namespace std::chrono;
-    const std::int64_t ms =
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    constexpr std::int64_t day = 24LL * 3600 * 1000;
-    return ((ms % day) + day) % day;
+    return posix::UtcMillisecondsSinceMidnight();
   }
-
-  std::string LongTimeText() override {
-    static std::once_flag localeSet;
-    std::call_once(localeSet, [] { std::setlocale(LC_ALL, ""); });
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[256];
-    std::size_t n = std::strftime(text, sizeof text, nl_langinfo(T_FMT), &local);
-    if (n == 0) n = std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return std::string(text, n);
-  }
+  std::string LongTimeText() override { return posix::LongTimeText(); }
 
   FontEngine& Fonts() override {
     if (!fonts_) fonts_ = std::make_unique<FreeTypeFontEngine>();
     return *fonts_;
   }
 
-  std::string ExecutableDirectory() override {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !exe.has_parent_path()) return ".";
-    return exe.parent_path().string();  // "/" for a program in the root
-  }
+  std::string ExecutableDirectory() override { return posix::ExecutableDirectory(); }
 
   TFrameInsets FrameInsets(TBorderStyle style) override {
     // Typical title bar and border of a desktop window manager; the real

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ui/x11/x11_shm_image.h"
+
 namespace lumora {
 
 namespace {
@@ -36,11 +38,22 @@ struct X11ImageWriter::State {
   GC gc;
   // The raster's 0xFFRRGGBB words are this visual's pixels as they are.
   bool direct;
+  // For large areas, when the server shares memory with the program.
+  std::unique_ptr<X11ShmImage> shared;
+  bool sharedRefused = false;
 };
+
+namespace {
+
+// Areas from this many pixels on go through shared memory: below it, the
+// copy into the segment and the round trip it may cost are not worth it.
+constexpr std::int64_t kSharedFromPixels = 64 * 1024;
+
+}  // namespace
 
 X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned long drawable)
     : state_(new State{static_cast<Display*>(display), static_cast<Visual*>(visual), depth,
-                       drawable, nullptr, false}) {
+                       drawable, nullptr, false, nullptr, false}) {
   State& s = *state_;
   s.gc = XCreateGC(s.display, s.drawable, 0, nullptr);
   int count = 0;
@@ -56,7 +69,10 @@ X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned 
              s.visual->blue_mask == 0x0000FF;
 }
 
-X11ImageWriter::~X11ImageWriter() { XFreeGC(state_->display, state_->gc); }
+X11ImageWriter::~X11ImageWriter() {
+  state_->shared.reset();
+  XFreeGC(state_->display, state_->gc);
+}
 
 void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t left,
                          std::int32_t top) {
@@ -66,6 +82,19 @@ void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t l
   if (r.IsEmpty()) return;
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
+  if (s.direct && static_cast<std::int64_t>(w) * h >= kSharedFromPixels) {
+    if (s.shared && (s.shared->Width() < raster.Width() || s.shared->Height() < raster.Height()))
+      s.shared.reset();
+    if (!s.shared && !s.sharedRefused) {
+      s.shared = X11ShmImage::Create(s.display, s.visual, s.depth, raster.Width(),
+                                     raster.Height());
+      s.sharedRefused = !s.shared;
+    }
+    if (s.shared) {
+      s.shared->Put(raster, r, s.drawable, s.gc, left, top);
+      return;
+    }
+  }
   if (s.direct) {
     // The raster itself is the image's data: nothing is copied here.
     XImage* image = XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
