@@ -1,6 +1,7 @@
 #include "ui/posix/posix_platform.h"
 
 #include <langinfo.h>
+#include <sys/mman.h>
 
 #include <chrono>
 #include <clocale>
@@ -37,6 +38,15 @@ std::string ExecutableDirectory() {
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || !exe.has_parent_path()) return ".";
   return exe.parent_path().string();  // "/" for a program in the root
+}
+
+void AdviseLargePages(void* block, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  madvise(block, bytes, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
 }
 
 }  // namespace lumora::posix

@@ -1,6 +1,7 @@
 #pragma once
 // What the Linux front ends ask of the system alike: the clock, the local
 // time as text and where the program lies. POSIX only, no toolkit.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,5 +15,8 @@ std::string LongTimeText();
 // The directory of the running executable, without a trailing separator
 // unless it is the root; "." when it cannot be found.
 std::string ExecutableDirectory();
+// Asks for large pages for a block of memory (a full-screen picture): a
+// handful of page faults instead of thousands when it is first drawn.
+void AdviseLargePages(void* block, std::size_t bytes);
 
 }  // namespace lumora::posix

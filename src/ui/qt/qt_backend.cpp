@@ -1,6 +1,5 @@
 #include "ui/qt/qt_backend.h"
 
-#include <sys/mman.h>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -76,14 +75,7 @@ class QtBackend final : public Backend {
   QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
     // Full-screen pictures on large pages: a handful of page faults instead
     // of two thousand when the picture is first drawn.
-    SetPixelMemoryAdvice([](void* block, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-      madvise(block, bytes, MADV_HUGEPAGE);
-#else
-      (void)block;
-      (void)bytes;
-#endif
-    });
+    SetPixelMemoryAdvice(posix::AdviseLargePages);
   }
 
   ~QtBackend() override {

@@ -19,6 +19,7 @@
 #include "ui/image.h"
 #include "ui/posix/posix_platform.h"
 #include "ui/timer.h"
+#include "ui/x11/x11_display.h"
 #include "ui/timer_queue.h"
 #include "ui/x11/x11_image_writer.h"
 
@@ -40,15 +41,6 @@ int RecordXError(Display*, XErrorEvent* event) {
     lastErrorResource = event->resourceid;
   }
   return 0;
-}
-
-// A lost connection cannot be recovered, and Xlib exits if the handler
-// returns: the program ends here with its own message.
-int ConnectionLost(Display*) {
-  static const char message[] = "lumora: the connection to the X display was lost\n";
-  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-  (void)ignored;
-  _exit(1);
 }
 
 volatile sig_atomic_t stopRequested = 0;
@@ -138,7 +130,7 @@ class X11HostBackend final : public Backend {
                   (displayName ? *displayName : std::string(env ? env : "")) + "'");
     }
     previousErrorHandler_ = XSetErrorHandler(RecordXError);
-    previousIOErrorHandler_ = XSetIOErrorHandler(ConnectionLost);
+    previousIOErrorHandler_ = XSetIOErrorHandler(ExitOnLostConnection);
     window_ = root ? DefaultRootWindow(display_) : static_cast<Window>(id);
     lastErrorCode = 0;
     XWindowAttributes attributes{};

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,9 +19,11 @@
 #include "ui/image.h"
 #include "ui/posix/posix_platform.h"
 #include "ui/timer.h"
+#include "ui/x11/x11_display.h"
 #include "ui/timer_queue.h"
 #include "ui/x11/x11_image_writer.h"
 #include "ui/x11/x11_message_box.h"
+#include "ui/x11/x11_shared_pixels.h"
 #include "ui/x11/x11_top_window.h"
 
 namespace lumora {
@@ -102,12 +105,17 @@ class ScreenBackend final : public Backend {
                   (displayName ? *displayName : std::string(env ? env : "")) + "'");
     }
     previousErrorHandler_ = XSetErrorHandler(IgnoreXError);
+    previousIOErrorHandler_ = XSetIOErrorHandler(ExitOnLostConnection);
+    // The full-screen picture lives where the server reads it directly.
+    AllocateRastersInSharedMemory();
+    SetPixelMemoryAdvice(posix::AdviseLargePages);
   }
 
   ~ScreenBackend() override {
     timers_.Clear();
     XCloseDisplay(display_);
     XSetErrorHandler(previousErrorHandler_);
+    XSetIOErrorHandler(previousIOErrorHandler_);
   }
 
   Display* Dpy() const { return display_; }
@@ -354,6 +362,7 @@ class ScreenBackend final : public Backend {
 
   Display* display_ = nullptr;
   XErrorHandler previousErrorHandler_ = nullptr;
+  XIOErrorHandler previousIOErrorHandler_ = nullptr;
   std::unique_ptr<FontEngine> fonts_;
   TimerQueue timers_;
   std::set<FormPeer*> forms_;

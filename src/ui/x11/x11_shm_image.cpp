@@ -23,6 +23,28 @@ int RecordAttachError(Display*, XErrorEvent*) {
 
 }  // namespace
 
+unsigned long AttachSegmentToServer(void* displayPointer, int id, char* address) {
+  auto* display = static_cast<Display*>(displayPointer);
+  if (!XShmQueryExtension(display)) return 0;
+  XShmSegmentInfo segment{};
+  segment.shmid = id;
+  segment.shmaddr = address;
+  segment.readOnly = True;
+  XSync(display, False);
+  attachFailed = false;
+  const XErrorHandler previous = XSetErrorHandler(RecordAttachError);
+  const Status attached = XShmAttach(display, &segment);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return attached && !attachFailed ? segment.shmseg : 0;
+}
+
+void DetachSegmentFromServer(void* displayPointer, unsigned long serverId) {
+  XShmSegmentInfo segment{};
+  segment.shmseg = serverId;
+  XShmDetach(static_cast<Display*>(displayPointer), &segment);
+}
+
 struct X11ShmImage::State {
   Display* display = nullptr;
   XImage* image = nullptr;

@@ -10,6 +10,12 @@
 
 namespace lumora {
 
+// Lets the server read segment id (attached in this process at address);
+// the server's id for it, or 0 when the server refuses it (a remote server,
+// another user's server). display is a Display*.
+unsigned long AttachSegmentToServer(void* display, int id, char* address);
+void DetachSegmentFromServer(void* display, unsigned long serverId);
+
 class X11ShmImage {
  public:
   // A shared image of width x height 32-bit pixels for the visual and depth,
