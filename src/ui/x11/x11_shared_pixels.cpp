@@ -41,6 +41,11 @@ void* AllocateShared(std::size_t bytes) {
     munmap(reinterpret_cast<void*>(aligned), bytes);
     return nullptr;
   }
+#ifdef MADV_POPULATE_WRITE
+  // Shared memory has no large pages: its pages are made in one call here
+  // instead of one fault each when the picture is first drawn.
+  madvise(at, bytes, MADV_POPULATE_WRITE);
+#endif
   Blocks().push_back({id, static_cast<const char*>(at), bytes});
   return at;
 }
