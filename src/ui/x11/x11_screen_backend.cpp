@@ -162,8 +162,11 @@ class ScreenBackend final : public Backend {
     }
     X11MessageBox box(display_, Fonts(), caption, text, icon, owner);
     boxes_.push_back(&box);
-    // Its own loop: timers fire and pictures are shown while it waits.
-    Loop([&box] { return box.Closed(); });
+    // Its own loop: timers fire and pictures are shown while it waits. A
+    // request to end the program made while it is open closes it too; one
+    // made before (an error while the program ends) does not.
+    const std::uint64_t quitsBefore = quitRequests_;
+    Loop([this, &box, quitsBefore] { return box.Closed() || quitRequests_ != quitsBefore; });
     boxes_.pop_back();
     // The keyboard goes back to the full-screen window.
     for (FormPeer* form : forms_) {
@@ -174,10 +177,13 @@ class ScreenBackend final : public Backend {
   bool ExecuteColorDialog(TColorValue&) override { return false; }
 
   void RunMessageLoop() override {
-    Loop([] { return false; });
+    Loop([this] { return quit_; });
   }
 
-  void QuitMessageLoop() override { quit_ = true; }
+  void QuitMessageLoop() override {
+    quit_ = true;
+    ++quitRequests_;
+  }
 
   // ---- used by the peers ----
   void AddForm(FormPeer& peer) { forms_.insert(&peer); }
@@ -191,11 +197,11 @@ class ScreenBackend final : public Backend {
  private:
   template <class Done>
   void Loop(const Done& done) {
-    while (!quit_ && !done()) {
-      HandleEvents();
-      if (quit_ || done()) break;
-      timers_.FireDue(Clock::now(), [this] { return quit_; });
-      if (quit_ || done()) break;
+    while (!done()) {
+      HandleEvents(done);
+      if (done()) break;
+      timers_.FireDue(Clock::now(), done);
+      if (done()) break;
       // Changes that come faster than a display frame are shown together.
       if (Clock::now() >= nextPresent_ && Damaged()) {
         Present();
@@ -206,8 +212,9 @@ class ScreenBackend final : public Backend {
     }
   }
 
-  void HandleEvents() {
-    while (XPending(display_) > 0 && !quit_) {
+  template <class Done>
+  void HandleEvents(const Done& done) {
+    while (XPending(display_) > 0 && !done()) {
       XEvent event;
       XNextEvent(display_, &event);
       if (!boxes_.empty() && event.xany.window == boxes_.back()->Window()) {
@@ -371,6 +378,7 @@ class ScreenBackend final : public Backend {
   TControl* pressed_ = nullptr;
   Clock::time_point nextPresent_;
   bool quit_ = false;
+  std::uint64_t quitRequests_ = 0;
 };
 
 // ---- the peers ----
