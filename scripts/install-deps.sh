@@ -15,7 +15,7 @@ packages=(
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick libx11-dev openbox
+  xvfb xauth x11-utils xdotool imagemagick libx11-dev libxext-dev openbox
   file lintian libxml2-utils
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils

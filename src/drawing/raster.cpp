@@ -1,6 +1,7 @@
 #include "drawing/raster.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/error.h"
 
@@ -18,10 +19,18 @@ void CheckSize(std::int32_t width, std::int32_t height) {
 }
 
 PixelMemoryAdvice pixelMemoryAdvice = nullptr;
+PixelMemorySource pixelMemorySource;
+
+// The blocks the source gave, by address: only those go back to it.
+std::vector<void*>& SourcedBlocks() {
+  static std::vector<void*> blocks;
+  return blocks;
+}
 
 }  // namespace
 
 void SetPixelMemoryAdvice(PixelMemoryAdvice advice) { pixelMemoryAdvice = advice; }
+void SetPixelMemorySource(PixelMemorySource source) { pixelMemorySource = source; }
 
 namespace detail {
 
@@ -31,16 +40,33 @@ void* AllocatePixels(std::size_t bytes) {
   // Whole blocks: the tail of the last one is never touched, so it costs
   // address space only.
   const std::size_t rounded = (bytes + kLargePixelBlock - 1) / kLargePixelBlock * kLargePixelBlock;
+  if (pixelMemorySource.Allocate && pixelMemorySource.Release) {
+    if (void* shared = pixelMemorySource.Allocate(rounded)) {
+      SourcedBlocks().push_back(shared);
+      if (pixelMemoryAdvice) pixelMemoryAdvice(shared, rounded);
+      return shared;
+    }
+  }
   void* block = ::operator new(rounded, std::align_val_t(kLargePixelBlock));
   if (pixelMemoryAdvice) pixelMemoryAdvice(block, rounded);
   return block;
 }
 
 void FreePixels(void* block, std::size_t bytes) {
-  if (bytes < kLargePixelBlock)
+  if (bytes < kLargePixelBlock) {
     ::operator delete(block);
-  else
-    ::operator delete(block, std::align_val_t(kLargePixelBlock));
+    return;
+  }
+  std::vector<void*>& sourced = SourcedBlocks();
+  const auto it = std::find(sourced.begin(), sourced.end(), block);
+  if (it != sourced.end()) {
+    sourced.erase(it);
+    const std::size_t rounded =
+        (bytes + kLargePixelBlock - 1) / kLargePixelBlock * kLargePixelBlock;
+    pixelMemorySource.Release(block, rounded);
+    return;
+  }
+  ::operator delete(block, std::align_val_t(kLargePixelBlock));
 }
 
 }  // namespace detail

@@ -18,6 +18,17 @@ constexpr std::size_t kLargePixelBlock = std::size_t(2) << 20;
 using PixelMemoryAdvice = void (*)(void* block, std::size_t bytes);
 void SetPixelMemoryAdvice(PixelMemoryAdvice advice);
 
+// Where large pixel blocks come from when a backend shares them with the
+// window system (on X11: memory the X server reads the picture from, so that
+// showing it copies nothing). Allocate returns a block of bytes (a multiple
+// of kLargePixelBlock, aligned to it) or nullptr, and then the block comes
+// from the heap; Release gets back exactly the blocks Allocate gave.
+struct PixelMemorySource {
+  void* (*Allocate)(std::size_t bytes) = nullptr;
+  void (*Release)(void* block, std::size_t bytes) = nullptr;
+};
+void SetPixelMemorySource(PixelMemorySource source);
+
 namespace detail {
 void* AllocatePixels(std::size_t bytes);
 void FreePixels(void* block, std::size_t bytes);

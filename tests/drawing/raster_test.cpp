@@ -88,5 +88,45 @@ TEST(Raster, LargePicturesAreAlignedAndAdvised) {
   SetPixelMemoryAdvice(nullptr);
 }
 
+// Large pictures come from the backend's memory source when it gives a block
+// and go back to it, exactly those; a source that refuses leaves them on the
+// heap, and small pictures never reach it.
+TEST(Raster, LargePicturesUseTheMemorySourceWhenItGivesABlock) {
+  struct Log {
+    std::vector<std::pair<void*, std::size_t>> given, released;
+    bool refuse = false;
+  };
+  static Log log;
+  log = {};
+  PixelMemorySource source;
+  source.Allocate = [](std::size_t bytes) -> void* {
+    if (log.refuse) return nullptr;
+    void* block = ::operator new(bytes, std::align_val_t(kLargePixelBlock));
+    log.given.emplace_back(block, bytes);
+    return block;
+  };
+  source.Release = [](void* block, std::size_t bytes) {
+    log.released.emplace_back(block, bytes);
+    ::operator delete(block, std::align_val_t(kLargePixelBlock));
+  };
+  SetPixelMemorySource(source);
+  {
+    Raster small(64, 64, clBlack);
+    EXPECT_TRUE(log.given.empty());
+    Raster full(1920, 1080, clBlue);
+    ASSERT_EQ(log.given.size(), 1u);
+    EXPECT_EQ(log.given[0].first, static_cast<void*>(full.Data()));
+    EXPECT_EQ(log.given[0].second % kLargePixelBlock, 0u);
+    EXPECT_EQ(full.Pixel(1919, 1079), clBlue);
+    log.refuse = true;
+    Raster heap(1920, 1080, clRed);
+    EXPECT_EQ(heap.Pixel(0, 0), clRed);
+    EXPECT_EQ(log.given.size(), 1u);
+  }
+  ASSERT_EQ(log.released.size(), 1u);
+  EXPECT_EQ(log.released[0], log.given[0]);
+  SetPixelMemorySource({});
+}
+
 }  // namespace
 }  // namespace lumora

@@ -1,7 +1,5 @@
 #include "ui/qt/qt_backend.h"
 
-#include <langinfo.h>
-#include <sys/mman.h>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,18 +8,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
 #include <climits>
-#include <clocale>
-#include <ctime>
-#include <filesystem>
 #include <map>
-#include <mutex>
-#include <system_error>
 
 #include "drawing/freetype/freetype_font_engine.h"
 #include "drawing/raster.h"
 #include "base/error.h"
+#include "ui/posix/posix_platform.h"
 #include "ui/qt/qt_peers.h"
 #include "ui/timer.h"
 
@@ -82,14 +75,7 @@ class QtBackend final : public Backend {
   QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
     // Full-screen pictures on large pages: a handful of page faults instead
     // of two thousand when the picture is first drawn.
-    SetPixelMemoryAdvice([](void* block, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-      madvise(block, bytes, MADV_HUGEPAGE);
-#else
-      (void)block;
-      (void)bytes;
-#endif
-    });
+    SetPixelMemoryAdvice(posix::AdviseLargePages);
   }
 
   ~QtBackend() override {
@@ -107,36 +93,16 @@ class QtBackend final : public Backend {
   }
 
   std::int64_t UtcMillisecondsSinceMidnight() override {
-    using namespace std::chrono;
-    const std::int64_t ms =
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    constexpr std::int64_t day = 24LL * 3600 * 1000;
-    return ((ms % day) + day) % day;
+    return posix::UtcMillisecondsSinceMidnight();
   }
-
-  std::string LongTimeText() override {
-    static std::once_flag localeSet;
-    std::call_once(localeSet, [] { std::setlocale(LC_ALL, ""); });
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[256];
-    std::size_t n = std::strftime(text, sizeof text, nl_langinfo(T_FMT), &local);
-    if (n == 0) n = std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return std::string(text, n);
-  }
+  std::string LongTimeText() override { return posix::LongTimeText(); }
 
   FontEngine& Fonts() override {
     if (!fonts_) fonts_ = std::make_unique<FreeTypeFontEngine>();
     return *fonts_;
   }
 
-  std::string ExecutableDirectory() override {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !exe.has_parent_path()) return ".";
-    return exe.parent_path().string();  // "/" for a program in the root
-  }
+  std::string ExecutableDirectory() override { return posix::ExecutableDirectory(); }
 
   TFrameInsets FrameInsets(TBorderStyle style) override {
     // Typical title bar and border of a desktop window manager; the real

@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace lumora {
@@ -14,6 +16,13 @@ std::optional<std::string> X11DisplayProblem(const std::optional<std::string>& n
   if (!display) return "cannot open the X display '" + shown + "'";
   XCloseDisplay(display);
   return std::nullopt;
+}
+
+int ExitOnLostConnection(::_XDisplay*) {
+  static const char message[] = "lumora: the connection to the X display was lost\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  _exit(1);
 }
 
 }  // namespace lumora

@@ -2,29 +2,25 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
 #include <iostream>
-#include <map>
-#include <mutex>
 #include <set>
-#include <system_error>
 #include <vector>
 
 #include "base/error.h"
 #include "drawing/freetype/freetype_font_engine.h"
 #include "ui/form.h"
 #include "ui/image.h"
+#include "ui/posix/posix_platform.h"
 #include "ui/timer.h"
+#include "ui/x11/x11_display.h"
+#include "ui/timer_queue.h"
 #include "ui/x11/x11_image_writer.h"
 
 namespace lumora {
@@ -45,15 +41,6 @@ int RecordXError(Display*, XErrorEvent* event) {
     lastErrorResource = event->resourceid;
   }
   return 0;
-}
-
-// A lost connection cannot be recovered, and Xlib exits if the handler
-// returns: the program ends here with its own message.
-int ConnectionLost(Display*) {
-  static const char message[] = "lumora: the connection to the X display was lost\n";
-  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-  (void)ignored;
-  _exit(1);
 }
 
 volatile sig_atomic_t stopRequested = 0;
@@ -128,7 +115,7 @@ class X11HostBackend final : public Backend {
   }
 
   ~X11HostBackend() override {
-    timers_.clear();
+    timers_.Clear();
     RestoreSignals();
     writer_.reset();
     Close();
@@ -143,7 +130,7 @@ class X11HostBackend final : public Backend {
                   (displayName ? *displayName : std::string(env ? env : "")) + "'");
     }
     previousErrorHandler_ = XSetErrorHandler(RecordXError);
-    previousIOErrorHandler_ = XSetIOErrorHandler(ConnectionLost);
+    previousIOErrorHandler_ = XSetIOErrorHandler(ExitOnLostConnection);
     window_ = root ? DefaultRootWindow(display_) : static_cast<Window>(id);
     lastErrorCode = 0;
     XWindowAttributes attributes{};
@@ -171,45 +158,26 @@ class X11HostBackend final : public Backend {
   TSize ScreenSize() override { return size_; }
 
   std::int64_t UtcMillisecondsSinceMidnight() override {
-    using namespace std::chrono;
-    const std::int64_t ms =
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    constexpr std::int64_t day = 24LL * 3600 * 1000;
-    return ((ms % day) + day) % day;
+    return posix::UtcMillisecondsSinceMidnight();
   }
-
-  std::string LongTimeText() override {
-    static std::once_flag localeSet;
-    std::call_once(localeSet, [] { std::setlocale(LC_ALL, ""); });
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[256];
-    std::size_t n = std::strftime(text, sizeof text, nl_langinfo(T_FMT), &local);
-    if (n == 0) n = std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return std::string(text, n);
-  }
+  std::string LongTimeText() override { return posix::LongTimeText(); }
 
   FontEngine& Fonts() override {
     if (!fonts_) fonts_ = std::make_unique<FreeTypeFontEngine>();
     return *fonts_;
   }
 
-  std::string ExecutableDirectory() override {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !exe.has_parent_path()) return ".";
-    return exe.parent_path().string();
-  }
+  std::string ExecutableDirectory() override { return posix::ExecutableDirectory(); }
 
   // The host window has no frame of ours.
   TFrameInsets FrameInsets(TBorderStyle) override { return {}; }
 
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
-    timers_[&timer] = {intervalMs, Clock::now() + std::chrono::milliseconds(intervalMs)};
+    TTimer* target = &timer;
+    timers_.Start(target, intervalMs, [target] { target->Fire(); }, Clock::now());
   }
 
-  void StopTimer(TTimer& timer) override { timers_.erase(&timer); }
+  void StopTimer(TTimer& timer) override { timers_.Stop(&timer); }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     if (auto* form = dynamic_cast<TForm*>(&control))
@@ -330,24 +298,8 @@ class X11HostBackend final : public Backend {
     throw Error(std::string("X error: ") + text + " (resource " + Hex(lastErrorResource) + ")");
   }
 
-  // Each due timer fires once; one that falls behind skips what it missed.
   void FireDueTimers() {
-    const Clock::time_point now = Clock::now();
-    std::vector<std::pair<Clock::time_point, TTimer*>> due;
-    for (const auto& [timer, slot] : timers_) {
-      if (slot.next <= now) due.emplace_back(slot.next, const_cast<TTimer*>(timer));
-    }
-    std::sort(due.begin(), due.end());
-    for (const auto& entry : due) {
-      // An earlier handler may have stopped, restarted or freed this one.
-      const auto it = timers_.find(entry.second);
-      if (it == timers_.end() || it->second.next > now) continue;
-      Slot& slot = it->second;
-      slot.next += std::chrono::milliseconds(slot.interval);
-      if (slot.next <= now) slot.next = now + std::chrono::milliseconds(slot.interval);
-      entry.second->Fire();
-      if (quit_ || stopRequested) return;
-    }
+    timers_.FireDue(Clock::now(), [this] { return quit_ || stopRequested; });
   }
 
   bool Dirty() const {
@@ -371,8 +323,7 @@ class X11HostBackend final : public Backend {
 
   void Wait() {
     int timeoutMs = -1;
-    Clock::time_point next = Clock::time_point::max();
-    for (const auto& entry : timers_) next = std::min(next, entry.second.next);
+    Clock::time_point next = timers_.NextDue().value_or(Clock::time_point::max());
     if (Dirty()) next = std::min(next, nextPresent_);
     if (next != Clock::time_point::max()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
@@ -387,11 +338,6 @@ class X11HostBackend final : public Backend {
     }
   }
 
-  struct Slot {
-    std::uint32_t interval;
-    Clock::time_point next;
-  };
-
   static constexpr std::chrono::milliseconds kPresentEvery{10};
 
   Display* display_ = nullptr;
@@ -400,7 +346,7 @@ class X11HostBackend final : public Backend {
   TSize size_;
   std::unique_ptr<X11ImageWriter> writer_;
   std::unique_ptr<FontEngine> fonts_;
-  std::map<const TTimer*, Slot> timers_;
+  TimerQueue timers_;
   std::set<TForm*> forms_;
   std::set<HostImagePeer*> images_;
   bool quit_ = false;

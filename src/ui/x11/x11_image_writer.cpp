@@ -2,9 +2,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include <map>
+
+#include "ui/x11/x11_shared_pixels.h"
+#include "ui/x11/x11_shm_image.h"
 
 namespace lumora {
 
@@ -36,11 +42,53 @@ struct X11ImageWriter::State {
   GC gc;
   // The raster's 0xFFRRGGBB words are this visual's pixels as they are.
   bool direct;
+  // For large areas, when the server shares memory with the program.
+  std::unique_ptr<X11ShmImage> shared;
+  bool sharedRefused = false;
+  // Rasters that live in shared memory: their segments as the server knows
+  // them, by segment id.
+  std::map<int, unsigned long> attached;
+  bool attachRefused = false;
+
+  // The server's id of the segment holding pixels, attached on first use; 0
+  // when the raster is not in shared memory or the server cannot read it.
+  unsigned long ServerSegmentOf(const void* pixels, const char*& address) {
+    // Segments of rasters freed since: the server lets go of them too.
+    for (auto it = attached.begin(); it != attached.end();) {
+      if (SharedSegmentLive(it->first)) {
+        ++it;
+      } else {
+        DetachSegmentFromServer(display, it->second);
+        it = attached.erase(it);
+      }
+    }
+    const std::optional<SharedPixelBlock> block = SharedBlockOf(pixels);
+    if (!block || attachRefused) return 0;
+    address = block->Address;
+    const auto found = attached.find(block->Id);
+    if (found != attached.end()) return found->second;
+    const unsigned long server =
+        AttachSegmentToServer(display, block->Id, const_cast<char*>(block->Address));
+    if (!server) {
+      attachRefused = true;
+      return 0;
+    }
+    attached[block->Id] = server;
+    return server;
+  }
 };
+
+namespace {
+
+// Areas from this many pixels on go through shared memory: below it, the
+// copy into the segment and the round trip it may cost are not worth it.
+constexpr std::int64_t kSharedFromPixels = 64 * 1024;
+
+}  // namespace
 
 X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned long drawable)
     : state_(new State{static_cast<Display*>(display), static_cast<Visual*>(visual), depth,
-                       drawable, nullptr, false}) {
+                       drawable, nullptr, false, nullptr, false, {}, false}) {
   State& s = *state_;
   s.gc = XCreateGC(s.display, s.drawable, 0, nullptr);
   int count = 0;
@@ -56,7 +104,11 @@ X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned 
              s.visual->blue_mask == 0x0000FF;
 }
 
-X11ImageWriter::~X11ImageWriter() { XFreeGC(state_->display, state_->gc); }
+X11ImageWriter::~X11ImageWriter() {
+  for (const auto& entry : state_->attached) DetachSegmentFromServer(state_->display, entry.second);
+  state_->shared.reset();
+  XFreeGC(state_->display, state_->gc);
+}
 
 void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t left,
                          std::int32_t top) {
@@ -66,6 +118,38 @@ void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t l
   if (r.IsEmpty()) return;
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
+  const char* segmentAddress = nullptr;
+  const unsigned long segment = s.direct ? s.ServerSegmentOf(raster.Data(), segmentAddress) : 0;
+  if (segment) {
+    // The server reads the part from the raster's own memory.
+    XShmSegmentInfo info{};
+    info.shmseg = segment;
+    info.shmaddr = const_cast<char*>(segmentAddress);
+    XImage* image = XShmCreateImage(
+        s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap,
+        reinterpret_cast<char*>(const_cast<std::uint32_t*>(raster.Data())), &info,
+        static_cast<unsigned>(raster.Width()), static_cast<unsigned>(raster.Height()));
+    if (image) {
+      XShmPutImage(s.display, s.drawable, s.gc, image, r.left, r.top, left + r.left,
+                   top + r.top, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
+      image->data = nullptr;  // the raster's
+      XDestroyImage(image);
+      return;
+    }
+  }
+  if (s.direct && static_cast<std::int64_t>(w) * h >= kSharedFromPixels) {
+    if (s.shared && (s.shared->Width() < raster.Width() || s.shared->Height() < raster.Height()))
+      s.shared.reset();
+    if (!s.shared && !s.sharedRefused) {
+      s.shared = X11ShmImage::Create(s.display, s.visual, s.depth, raster.Width(),
+                                     raster.Height());
+      s.sharedRefused = !s.shared;
+    }
+    if (s.shared) {
+      s.shared->Put(raster, r, s.drawable, s.gc, left, top);
+      return;
+    }
+  }
   if (s.direct) {
     // The raster itself is the image's data: nothing is copied here.
     XImage* image = XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,

@@ -11,12 +11,19 @@
 #include "ui/qt/qt_backend.h"
 #include "ui/x11/x11_display.h"
 #include "ui/x11/x11_host_backend.h"
+#include "ui/x11/x11_screen_backend.h"
 
 namespace {
 
+// The configuration window and the preview run on Qt; the full-screen run,
+// which must start fast and cost little for hours, draws with plain Xlib.
+bool RunsOnQt(lumora::RunMode mode) {
+  return mode == lumora::RunMode::Configure || mode == lumora::RunMode::Preview;
+}
+
 // Qt uses the X display unless it is told to use another platform
 // (QT_QPA_PLATFORM=offscreen, wayland, ...) or runs in a Wayland session.
-bool UsesX11Display() {
+bool QtUsesX11Display() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (platform && *platform) return std::string(platform).rfind("xcb", 0) == 0;
   const char* display = std::getenv("DISPLAY");
@@ -45,9 +52,9 @@ int main(int argc, char** argv) {
         lumora::HostWindowOf(line, std::getenv("XSCREENSAVER_WINDOW"));
 
     // Without a display the toolkit would abort; say so before it starts.
-    if (line.Mode != lumora::RunMode::Preview && (host || UsesX11Display())) {
-      const std::optional<std::string> display =
-          line.Display ? line.Display : lumora::DisplayArgument(args);
+    const std::optional<std::string> display =
+        line.Display ? line.Display : lumora::DisplayArgument(args);
+    if (line.Mode != lumora::RunMode::Preview && (!RunsOnQt(line.Mode) || QtUsesX11Display())) {
       if (const auto problem = lumora::X11DisplayProblem(display)) {
         std::cerr << "lumora: " << *problem
                   << ".\nLumora needs an X display. Without one, scripts/run.sh --virtual in the "
@@ -65,6 +72,10 @@ int main(int argc, char** argv) {
       options.InHostWindow = true;
       const std::unique_ptr<lumora::Backend> backend =
           lumora::CreateX11HostBackend(line.Display, host->Root, host->Id);
+      return lumora::RunProgram(*backend, registry, args, options);
+    }
+    if (!RunsOnQt(line.Mode)) {
+      const std::unique_ptr<lumora::Backend> backend = lumora::CreateX11ScreenBackend(display);
       return lumora::RunProgram(*backend, registry, args, options);
     }
     const std::unique_ptr<lumora::Backend> backend = lumora::CreateQtBackend(argc, argv);
