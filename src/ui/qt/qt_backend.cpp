@@ -11,9 +11,9 @@
 #include <climits>
 #include <map>
 
-#include "drawing/freetype/freetype_font_engine.h"
 #include "drawing/raster.h"
 #include "base/error.h"
+#include "ui/posix/posix_backend.h"
 #include "ui/posix/posix_platform.h"
 #include "ui/qt/qt_peers.h"
 #include "ui/timer.h"
@@ -70,7 +70,7 @@ struct TimerSlot {
   }
 };
 
-class QtBackend final : public Backend {
+class QtBackend final : public PosixBackend {
  public:
   QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
     // Full-screen pictures on large pages: a handful of page faults instead
@@ -91,18 +91,6 @@ class QtBackend final : public Backend {
     const QRect r = screen->geometry();
     return {r.width(), r.height()};
   }
-
-  std::int64_t UtcMillisecondsSinceMidnight() override {
-    return posix::UtcMillisecondsSinceMidnight();
-  }
-  std::string LongTimeText() override { return posix::LongTimeText(); }
-
-  FontEngine& Fonts() override {
-    if (!fonts_) fonts_ = std::make_unique<FreeTypeFontEngine>();
-    return *fonts_;
-  }
-
-  std::string ExecutableDirectory() override { return posix::ExecutableDirectory(); }
 
   TFrameInsets FrameInsets(TBorderStyle style) override {
     // Typical title bar and border of a desktop window manager; the real
@@ -189,7 +177,6 @@ class QtBackend final : public Backend {
   int& argc_;
   char** argv_;
   std::unique_ptr<QApplication> app_;
-  std::unique_ptr<FontEngine> fonts_;
   std::map<const TTimer*, std::unique_ptr<TimerSlot>> timers_;
   bool quitRequested_ = false;
 };

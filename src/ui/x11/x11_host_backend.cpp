@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "drawing/freetype/freetype_font_engine.h"
 #include "ui/form.h"
 #include "ui/image.h"
-#include "ui/posix/posix_platform.h"
+#include "ui/posix/posix_backend.h"
 #include "ui/timer.h"
 #include "ui/x11/x11_display.h"
 #include "ui/timer_queue.h"
@@ -101,7 +100,7 @@ TRect Union(const TRect& a, const TRect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
-class X11HostBackend final : public Backend {
+class X11HostBackend final : public PosixBackend {
  public:
   X11HostBackend(const std::optional<std::string>& displayName, bool root, std::uint32_t id) {
     // From the start: a host may end the hack while it is still starting.
@@ -156,18 +155,6 @@ class X11HostBackend final : public Backend {
 
  public:
   TSize ScreenSize() override { return size_; }
-
-  std::int64_t UtcMillisecondsSinceMidnight() override {
-    return posix::UtcMillisecondsSinceMidnight();
-  }
-  std::string LongTimeText() override { return posix::LongTimeText(); }
-
-  FontEngine& Fonts() override {
-    if (!fonts_) fonts_ = std::make_unique<FreeTypeFontEngine>();
-    return *fonts_;
-  }
-
-  std::string ExecutableDirectory() override { return posix::ExecutableDirectory(); }
 
   // The host window has no frame of ours.
   TFrameInsets FrameInsets(TBorderStyle) override { return {}; }
@@ -345,7 +332,6 @@ class X11HostBackend final : public Backend {
   Window window_ = 0;
   TSize size_;
   std::unique_ptr<X11ImageWriter> writer_;
-  std::unique_ptr<FontEngine> fonts_;
   TimerQueue timers_;
   std::set<TForm*> forms_;
   std::set<HostImagePeer*> images_;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/error.h"
-#include "drawing/freetype/freetype_font_engine.h"
 #include "ui/damage_list.h"
 #include "ui/form.h"
 #include "ui/image.h"
+#include "ui/posix/posix_backend.h"
 #include "ui/posix/posix_platform.h"
 #include "ui/timer.h"
 #include "ui/x11/x11_display.h"
@@ -95,7 +95,7 @@ bool Showing(const TControl& control) {
   return true;
 }
 
-class ScreenBackend final : public Backend {
+class ScreenBackend final : public PosixBackend {
  public:
   explicit ScreenBackend(const std::optional<std::string>& displayName) {
     display_ = XOpenDisplay(displayName ? displayName->c_str() : nullptr);
@@ -124,15 +124,6 @@ class ScreenBackend final : public Backend {
     const int screen = DefaultScreen(display_);
     return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
   }
-  std::int64_t UtcMillisecondsSinceMidnight() override {
-    return posix::UtcMillisecondsSinceMidnight();
-  }
-  std::string LongTimeText() override { return posix::LongTimeText(); }
-  FontEngine& Fonts() override {
-    if (!fonts_) fonts_ = std::make_unique<FreeTypeFontEngine>();
-    return *fonts_;
-  }
-  std::string ExecutableDirectory() override { return posix::ExecutableDirectory(); }
 
   TFrameInsets FrameInsets(TBorderStyle style) override {
     // The same typical frame the configuration window reckons with.
@@ -370,7 +361,6 @@ class ScreenBackend final : public Backend {
   Display* display_ = nullptr;
   XErrorHandler previousErrorHandler_ = nullptr;
   XIOErrorHandler previousIOErrorHandler_ = nullptr;
-  std::unique_ptr<FontEngine> fonts_;
   TimerQueue timers_;
   std::set<FormPeer*> forms_;
   std::set<ImagePeer*> images_;
