@@ -12,6 +12,8 @@
 e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/xvfb-lib.sh
 source "$e2e_here/../../scripts/xvfb-lib.sh"
+# shellcheck source=tests/e2e/check_lib.sh
+source "$e2e_here/check_lib.sh"
 
 LUMORA=${1:-}
 if [[ -z "$LUMORA" || ! -x "$LUMORA" ]]; then
@@ -35,7 +37,6 @@ XVFB_LOG=$E2E_OUT/xvfb.log
 
 LUMORA_PID=
 E2E_HELPER_PIDS=()
-E2E_FAILURES=0
 
 e2e_cleanup() {
   stop_pid "$LUMORA_PID"
@@ -47,25 +48,6 @@ e2e_cleanup() {
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  E2E_FAILURES=$((E2E_FAILURES + 1))
-}
-
-pass() {
-  echo "ok: $*"
-}
-
-# finish: the test's verdict and exit status.
-finish() {
-  if ((E2E_FAILURES)); then
-    echo "$TEST_NAME: $E2E_FAILURES check(s) failed; screenshots and logs in $E2E_OUT"
-    exit 1
-  fi
-  echo "$TEST_NAME: all checks passed"
-  exit 0
-}
 
 # lumora_env: the environment the program runs in; DISPLAY is added by the
 # caller (or left out).
@@ -121,55 +103,8 @@ stored_int() {
   return 0
 }
 
-# expect_exit SECONDS WHAT: the program must end within SECONDS with status 0.
-expect_exit() {
-  local limit=$1 what=$2
-  if wait_exit "$LUMORA_PID" "$limit"; then
-    LUMORA_PID=
-    if [[ $EXIT_STATUS == 0 ]]; then
-      pass "$what: the program ended with status 0"
-    else
-      fail "$what: the program ended with status $EXIT_STATUS"
-    fi
-  else
-    fail "$what: the program is still running after ${limit} s"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
-  fi
-}
-
-# press_key WINDOW KEY: focuses the window and presses KEY on the keyboard.
-press_key() {
-  DISPLAY=$XVFB_DISPLAY xdotool windowfocus --sync "$1" </dev/null >/dev/null 2>&1 || true
-  DISPLAY=$XVFB_DISPLAY xdotool key "$2" </dev/null
-}
-
-# xdo ARGS...: xdotool on the virtual display.
-xdo() {
-  DISPLAY=$XVFB_DISPLAY xdotool "$@" </dev/null
-}
-
 # elapsed_ms START_NS: milliseconds since START_NS (from date +%s%N).
 elapsed_ms() {
   echo $((($(date +%s%N) - $1) / 1000000))
 }
 
-# shoot NAME: root-window screenshot NAME.png and its binary PPM NAME.ppm in
-# the output directory.
-shoot() {
-  screenshot "$XVFB_DISPLAY" "$E2E_OUT/$1.png" &&
-    convert "$E2E_OUT/$1.png" -depth 8 "ppm:$E2E_OUT/$1.ppm"
-}
-
-# require_tool PATH: the helper tool must have been built.
-require_tool() {
-  if [[ ! -x "$1" ]]; then
-    echo "$(basename "$1") not found at $1 (build the $(basename "$1") target)" >&2
-    exit 2
-  fi
-}
-
-# close_window WINDOW: asks the window to close, as its close button would.
-close_window() {
-  DISPLAY=$XVFB_DISPLAY "$WINDOW_CLOSE" "$1" </dev/null
-}

@@ -22,6 +22,10 @@ wine_e2e_root=$(cd "$wine_e2e_here/../.." && pwd)
 source "$wine_e2e_root/scripts/xvfb-lib.sh"
 # shellcheck source=scripts/wine-lib.sh
 source "$wine_e2e_root/scripts/wine-lib.sh"
+# shellcheck source=tests/e2e/check_lib.sh
+source "$wine_e2e_root/tests/e2e/check_lib.sh"
+# shellcheck disable=SC2034  # read by finish
+E2E_LABEL=wine-$TEST_NAME
 
 LUMORA_SCR=${1:-}
 if [[ -z "$LUMORA_SCR" || ! -f "$LUMORA_SCR" ]]; then
@@ -46,7 +50,6 @@ rm -f "$E2E_OUT"/*
 XVFB_LOG=$E2E_OUT/xvfb.log
 
 LUMORA_PID=
-E2E_FAILURES=0
 WINE_E2E_OWN=
 
 wine_e2e_cleanup() {
@@ -57,14 +60,6 @@ wine_e2e_cleanup() {
   fi
 }
 trap wine_e2e_cleanup EXIT
-
-# require_tool PATH: the helper tool must have been built.
-require_tool() {
-  if [[ ! -f "$1" ]]; then
-    echo "$(basename "$1") not found at $1 (build the $(basename "$1" .exe) target)" >&2
-    exit 2
-  fi
-}
 
 if [[ "${WINE_E2E_SHARED:-}" == 1 && -n "${XVFB_DISPLAY:-}" && -n "${WINEPREFIX:-}" ]]; then
   wine_find || exit 2
@@ -81,25 +76,6 @@ else
   wine_start "$WINEPREFIX" || exit 2
 fi
 export DISPLAY=$XVFB_DISPLAY
-
-fail() {
-  echo "FAIL: $*"
-  E2E_FAILURES=$((E2E_FAILURES + 1))
-}
-
-pass() {
-  echo "ok: $*"
-}
-
-# finish: the test's verdict and exit status.
-finish() {
-  if ((E2E_FAILURES)); then
-    echo "wine-$TEST_NAME: $E2E_FAILURES check(s) failed; screenshots and logs in $E2E_OUT"
-    exit 1
-  fi
-  echo "wine-$TEST_NAME: all checks passed"
-  exit 0
-}
 
 # start_lumora LOGNAME [ARGS...]: starts the program on the virtual display
 # with ARGS; sets LUMORA_PID.
@@ -127,23 +103,6 @@ lumora_window() {
   return 1
 }
 
-# expect_exit SECONDS WHAT: the program must end within SECONDS with status 0.
-expect_exit() {
-  local limit=$1 what=$2
-  if wait_exit "$LUMORA_PID" "$limit"; then
-    LUMORA_PID=
-    if [[ $EXIT_STATUS == 0 ]]; then
-      pass "$what: the program ended with status 0"
-    else
-      fail "$what: the program ended with status $EXIT_STATUS"
-    fi
-  else
-    fail "$what: the program is still running after ${limit} s"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
-  fi
-}
-
 # still_running WHAT: the program must not have ended.
 still_running() {
   if kill -0 "$LUMORA_PID" 2>/dev/null && [[ $(ps -o stat= -p "$LUMORA_PID") != Z* ]]; then
@@ -152,29 +111,6 @@ still_running() {
   fail "$1: the program ended on its own"
   expect_exit 1 "$1"
   return 1
-}
-
-# xdo ARGS...: xdotool on the virtual display.
-xdo() {
-  xdotool "$@" </dev/null
-}
-
-# press_key WINDOW KEY: focuses the window and presses KEY.
-press_key() {
-  xdo windowfocus --sync "$1" >/dev/null 2>&1 || true
-  xdo key "$2"
-}
-
-# close_window WINDOW: asks the window to close, as a window manager's close
-# button does.
-close_window() {
-  "$WINDOW_CLOSE" "$1" </dev/null
-}
-
-# shoot NAME: root-window screenshot NAME.png and its binary PPM NAME.ppm.
-shoot() {
-  screenshot "$XVFB_DISPLAY" "$E2E_OUT/$1.png" &&
-    convert "$E2E_OUT/$1.png" -depth 8 "ppm:$E2E_OUT/$1.ppm"
 }
 
 # pixel NAME X Y: the colour of one pixel of screenshot NAME as rrggbb.

@@ -1,0 +1,78 @@
+# shellcheck shell=bash
+# The checks and desktop actions every end-to-end test uses, for the Linux
+# program (tests/e2e) and the Windows one under wine (tests/wine_e2e). The
+# sourcing script sets TEST_NAME, E2E_OUT, XVFB_DISPLAY, LUMORA_PID and
+# WINDOW_CLOSE; E2E_LABEL names the test in its verdict (TEST_NAME unless
+# set).
+
+E2E_FAILURES=0
+
+fail() {
+  echo "FAIL: $*"
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+
+pass() {
+  echo "ok: $*"
+}
+
+# finish: the test's verdict and exit status.
+finish() {
+  local label=${E2E_LABEL:-$TEST_NAME}
+  if ((E2E_FAILURES)); then
+    echo "$label: $E2E_FAILURES check(s) failed; screenshots and logs in $E2E_OUT"
+    exit 1
+  fi
+  echo "$label: all checks passed"
+  exit 0
+}
+
+# expect_exit SECONDS WHAT: the program must end within SECONDS with status 0.
+expect_exit() {
+  local limit=$1 what=$2
+  if wait_exit "$LUMORA_PID" "$limit"; then
+    LUMORA_PID=
+    if [[ $EXIT_STATUS == 0 ]]; then
+      pass "$what: the program ended with status 0"
+    else
+      fail "$what: the program ended with status $EXIT_STATUS"
+    fi
+  else
+    fail "$what: the program is still running after ${limit} s"
+    stop_pid "$LUMORA_PID"
+    LUMORA_PID=
+  fi
+}
+
+# xdo ARGS...: xdotool on the virtual display.
+xdo() {
+  DISPLAY=$XVFB_DISPLAY xdotool "$@" </dev/null
+}
+
+# press_key WINDOW KEY: focuses the window and presses KEY on the keyboard.
+press_key() {
+  xdo windowfocus --sync "$1" >/dev/null 2>&1 || true
+  xdo key "$2"
+}
+
+# close_window WINDOW: asks the window to close, as a window manager's close
+# button does.
+close_window() {
+  DISPLAY=$XVFB_DISPLAY "$WINDOW_CLOSE" "$1" </dev/null
+}
+
+# shoot NAME: root-window screenshot NAME.png and its binary PPM NAME.ppm in
+# the output directory.
+shoot() {
+  screenshot "$XVFB_DISPLAY" "$E2E_OUT/$1.png" &&
+    convert "$E2E_OUT/$1.png" -depth 8 "ppm:$E2E_OUT/$1.ppm"
+}
+
+# require_tool PATH: the helper tool must have been built (a Windows one,
+# NAME.exe, runs under wine and needs no execute bit).
+require_tool() {
+  if [[ ! -f "$1" ]] || { [[ "$1" != *.exe ]] && [[ ! -x "$1" ]]; }; then
+    echo "$(basename "$1") not found at $1 (build the $(basename "$1" .exe) target)" >&2
+    exit 2
+  fi
+}
