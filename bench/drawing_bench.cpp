@@ -28,6 +28,14 @@ std::vector<TPoint> StarVertices(int points) {
   return v;
 }
 
+// The font the overlays use on a full-HD picture.
+void UseOverlayFont(TCanvas& canvas, FontEngine& font) {
+  canvas.SetFontEngine(&font);
+  canvas.Font.Name = "Times New Roman";
+  canvas.Font.Height = kH / 12;
+  canvas.Font.Color = clWhite;
+}
+
 // One LineTo per iteration, walking a 37-point star whose edges span nearly
 // the whole height. Damage rects are collected as a window would; with
 // state.range(0) == 0 nobody listens, so the difference between the two is
@@ -72,10 +80,7 @@ template <class Font>
 void ClockText(benchmark::State& state, Font& font) {
   Raster raster(kW, kH, clBlack);
   TCanvas canvas(raster);
-  canvas.SetFontEngine(&font);
-  canvas.Font.Name = "Times New Roman";
-  canvas.Font.Height = kH / 12;
-  canvas.Font.Color = clWhite;
+  UseOverlayFont(canvas, font);
   canvas.Brush.Color = clBlack;
   const char* times[] = {"12:34:56", "12:34:57", "12:34:58", "12:34:59"};
   int i = 0;
@@ -105,10 +110,7 @@ void BM_SceneReset(benchmark::State& state) {
   FreeTypeFontEngine font;
   Raster raster(kW, kH, clBlack);
   TCanvas canvas(raster);
-  canvas.SetFontEngine(&font);
-  canvas.Font.Name = "Times New Roman";
-  canvas.Font.Height = kH / 12;
-  canvas.Font.Color = clWhite;
+  UseOverlayFont(canvas, font);
   std::int64_t area = 0;
   canvas.OnChanged = [&](const TRect& r) { area += std::int64_t(r.Width()) * r.Height(); };
   for (auto _ : state) {

@@ -70,6 +70,17 @@ std::string Tree(const fs::path& dir) {
   return all;
 }
 
+// The settings key of a file, opened as the main window opens it, with the
+// file's warnings kept apart.
+struct OpenedStore {
+  explicit OpenedStore(const fs::path& file) : backend(file.string(), sink), reg(backend) {
+    reg.OpenKey(settings::kKeyPath, true);
+  }
+  std::ostringstream sink;
+  RegFileBackend backend;
+  TRegistry reg;
+};
+
 class RegFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -413,10 +424,8 @@ TEST_F(RegFileTest, TwoProcessesWritingAtOnceLoseNothing) {
       char byte;
       while (::read(go[0], &byte, 1) > 0) {
       }  // both start when the parent closes the pipe
-      std::ostringstream sink;
-      RegFileBackend backend(file.string(), sink);
-      TRegistry reg(backend);
-      reg.OpenKey(settings::kKeyPath, true);
+      OpenedStore store(file);
+      TRegistry& reg = store.reg;
       try {
         // Bursts of a few values, as the program's handlers write them.
         for (int i = 0; i < kValues; ++i) {
@@ -498,10 +507,8 @@ TEST_F(RegFileTest, AKillAfterTheFlushKeepsTheBurst) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    std::ostringstream sink;
-    RegFileBackend backend(file.string(), sink);
-    TRegistry reg(backend);
-    reg.OpenKey(settings::kKeyPath, true);
+    OpenedStore store(file);
+    TRegistry& reg = store.reg;
     for (const char* name : settings::kSaveOrder) reg.WriteInteger(name, 1);
     reg.Flush();
     for (const char* name : settings::kSaveOrder) reg.WriteInteger(name, 2);
@@ -534,10 +541,8 @@ TEST_F(RegFileTest, ARefusalInTheMiddleOfABurstKeepsTheValuesBeforeIt) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit rl{limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(20);
-    std::ostringstream sink;
-    RegFileBackend backend(file.string(), sink);
-    TRegistry reg(backend);
-    reg.OpenKey(settings::kKeyPath, true);
+    OpenedStore store(file);
+    TRegistry& reg = store.reg;
     std::string out;
     for (const char* name : {"num", "total", "int2", "drawcolor", "fontcolor"}) {
       try {
@@ -548,7 +553,7 @@ TEST_F(RegFileTest, ARefusalInTheMiddleOfABurstKeepsTheValuesBeforeIt) {
       }
     }
     reg.Flush();
-    out += sink.str();
+    out += store.sink.str();
     (void)!::write(report[1], out.data(), out.size());
     ::_exit(0);
   }
@@ -632,10 +637,8 @@ TEST_F(RegFileTest, KillsWhileSavingLeaveACompleteFileAndNoTemporaryFile) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      std::ostringstream sink;
-      RegFileBackend backend(file.string(), sink);
-      TRegistry reg(backend);
-      reg.OpenKey(settings::kKeyPath, true);
+      OpenedStore store(file);
+      TRegistry& reg = store.reg;
       for (std::int32_t burst = 0;; ++burst) {
         for (const char* name : settings::kSaveOrder) reg.WriteInteger(name, burst);
         reg.Flush();
