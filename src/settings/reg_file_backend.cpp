@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "settings/reg_document.h"
@@ -257,6 +258,7 @@ class RegFile {
     mode_t mode = 0600;
     RegDocument doc;
     std::string text;  // what the temporary file holds
+    std::optional<std::string> original;  // the file as the burst found it
     ~Burst() {
       if (!tempPath.empty()) ::unlink(tempPath.c_str());
     }
@@ -375,6 +377,7 @@ void RegFile::BeginBurst() {
         Refuse("cannot write", err);
       }
       burst->doc = RegDocument::Parse(bytes, path_);
+      burst->original = std::move(bytes);
       break;
     }
     case ReadResult::Missing:
@@ -433,6 +436,18 @@ void RegFile::Flush() {
   // Until the file is read again, what this process believes it wrote is not
   // trusted: a failed flush leaves the old file.
   loaded_ = false;
+
+  // Writes that give back the text the file already holds change nothing on
+  // disk: a later start, which writes back the values it has just read,
+  // costs no replacement and no fsync.
+  if (burst->original && *burst->original == burst->text) {
+    doc_ = std::move(burst->doc);
+    ioWarnings_.clear();
+    struct stat st;
+    id_ = ::stat(path_.c_str(), &st) == 0 ? FileId::Of(st) : FileId{};
+    loaded_ = true;
+    return;
+  }
 
   if (::fsync(burst->temp.get()) != 0) {
     const int err = errno;

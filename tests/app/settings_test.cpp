@@ -228,7 +228,8 @@ TEST_F(SettingsFileRunTest, TheBoxOfUnreadableLinesIsBounded) {
 }
 
 // Start-up writes all sixteen values (the value display runs the panel's
-// handlers); the file takes them in one replacement, and a close in one more.
+// handlers); the file takes them in one replacement, a change of speed in one
+// more, and a close that writes back the same values in none.
 TEST_F(SettingsFileRunTest, TheFirstStartAndACloseEachReplaceTheFileOnce) {
   std::ostringstream warnings;
   RegFileBackend registry(file.string(), warnings);
@@ -246,7 +247,7 @@ TEST_F(SettingsFileRunTest, TheFirstStartAndACloseEachReplaceTheFileOnce) {
   EXPECT_EQ(registry.Flushes(), 2u) << "the speed key's write, at once";
   Form1->Image1->UserClick();
   EXPECT_TRUE(program->Terminated());
-  EXPECT_EQ(registry.Flushes(), 3u) << "the close's sixteen values";
+  EXPECT_EQ(registry.Flushes(), 2u) << "the close writes back what is stored: nothing to replace";
   EXPECT_TRUE(backend.MessageBoxes.empty());
 
   // A configuration start with the values stored, then one change.

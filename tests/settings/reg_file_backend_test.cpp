@@ -501,6 +501,30 @@ TEST_F(RegFileTest, ABurstOfWritesReachesTheFileOnce) {
   EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
 }
 
+// Writing back what the file holds (as every later start does) leaves the
+// file alone: no replacement, no new inode; one changed value replaces it.
+TEST_F(RegFileTest, ABurstThatChangesNothingLeavesTheFileAlone) {
+  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  const ino_t before = Inode(file);
+  RegFileBackend backend(file.string(), warnings);
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  reg.WriteInteger("int", 2);
+  reg.WriteInteger("int", 1);
+  reg.Flush();
+  EXPECT_EQ(backend.Flushes(), 0u);
+  EXPECT_EQ(Inode(file), before);
+  EXPECT_EQ(ReadBytes(file), kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+  EXPECT_EQ(reg.ReadInteger("int"), 1);
+
+  reg.WriteInteger("int", 3);
+  reg.Flush();
+  EXPECT_EQ(backend.Flushes(), 1u);
+  EXPECT_NE(Inode(file), before);
+  EXPECT_EQ(ReadFresh(file, "int"), 3);
+}
+
 // A process killed after a flush keeps that burst; one killed before the
 // flush of the next burst loses only that burst.
 TEST_F(RegFileTest, AKillAfterTheFlushKeepsTheBurst) {

@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include <map>
+#include <vector>
 
+#include "drawing/solid_split.h"
 #include "ui/x11/x11_shared_pixels.h"
 #include "ui/x11/x11_shm_image.h"
 
@@ -84,6 +86,10 @@ namespace {
 // copy into the segment and the round trip it may cost are not worth it.
 constexpr std::int64_t kSharedFromPixels = 64 * 1024;
 
+// Areas from this many pixels on (a scene reset, a window exposed) are first
+// looked at for plain parts.
+constexpr std::int64_t kSplitFromPixels = 256 * 1024;
+
 }  // namespace
 
 X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned long drawable)
@@ -113,13 +119,52 @@ X11ImageWriter::~X11ImageWriter() {
 void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t left,
                          std::int32_t top) {
   State& s = *state_;
-  const TRect r{std::max(rect.left, 0), std::max(rect.top, 0),
-                std::min(rect.right, raster.Width()), std::min(rect.bottom, raster.Height())};
+  const TRect r = Intersect(rect, raster.Bounds());
   if (r.IsEmpty()) return;
+  const std::int64_t area = std::int64_t(r.right - r.left) * (r.bottom - r.top);
+  if (s.direct && area >= kSplitFromPixels) {
+    const SolidSplit split = SplitSolid(raster, r);
+    if (split.MixedPixels * 4 <= area) {
+      // Mostly plain: the server fills the plain areas itself, and the few
+      // pixels that differ go through the connection. Memory shared with the
+      // server is left alone here: the server's first read of a page of it
+      // costs a page fault, which for a whole screen takes longer than
+      // sending the pixels.
+      FillSolids(split.Solids, left, top);
+      for (const TRect& mixed : split.Mixed) Copy(raster, mixed, left, top, false);
+      return;
+    }
+  }
+  Copy(raster, r, left, top, true);
+}
+
+void X11ImageWriter::FillSolids(const std::vector<SolidArea>& solids, std::int32_t left,
+                                std::int32_t top) {
+  State& s = *state_;
+  // One request per colour.
+  std::map<std::uint32_t, std::vector<XRectangle>> byColor;
+  for (const SolidArea& solid : solids) {
+    byColor[solid.Native].push_back(
+        {static_cast<short>(left + solid.Rect.left), static_cast<short>(top + solid.Rect.top),
+         static_cast<unsigned short>(solid.Rect.right - solid.Rect.left),
+         static_cast<unsigned short>(solid.Rect.bottom - solid.Rect.top)});
+  }
+  for (auto& [native, rects] : byColor) {
+    // The raster's words are this visual's pixels; a 24-bit visual has no
+    // room for the top byte.
+    XSetForeground(s.display, s.gc, s.depth == 32 ? native : native & 0xFFFFFFu);
+    XFillRectangles(s.display, s.drawable, s.gc, rects.data(), static_cast<int>(rects.size()));
+  }
+}
+
+void X11ImageWriter::Copy(const Raster& raster, const TRect& r, std::int32_t left,
+                          std::int32_t top, bool mayShare) {
+  State& s = *state_;
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
   const char* segmentAddress = nullptr;
-  const unsigned long segment = s.direct ? s.ServerSegmentOf(raster.Data(), segmentAddress) : 0;
+  const unsigned long segment =
+      s.direct && mayShare ? s.ServerSegmentOf(raster.Data(), segmentAddress) : 0;
   if (segment) {
     // The server reads the part from the raster's own memory.
     XShmSegmentInfo info{};
@@ -137,7 +182,7 @@ void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t l
       return;
     }
   }
-  if (s.direct && static_cast<std::int64_t>(w) * h >= kSharedFromPixels) {
+  if (s.direct && mayShare && static_cast<std::int64_t>(w) * h >= kSharedFromPixels) {
     if (s.shared && (s.shared->Width() < raster.Width() || s.shared->Height() < raster.Height()))
       s.shared.reset();
     if (!s.shared && !s.sharedRefused) {

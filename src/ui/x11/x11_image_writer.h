@@ -3,9 +3,11 @@
 // header so that only the backend's own files see them.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/geometry.h"
 #include "drawing/raster.h"
+#include "drawing/solid_split.h"
 
 namespace lumora {
 
@@ -23,6 +25,11 @@ class X11ImageWriter {
   void Put(const Raster& raster, const TRect& rect, std::int32_t left, std::int32_t top);
 
  private:
+  void FillSolids(const std::vector<SolidArea>& solids, std::int32_t left, std::int32_t top);
+  // mayShare: the server may read the pixels from shared memory.
+  void Copy(const Raster& raster, const TRect& rect, std::int32_t left, std::int32_t top,
+            bool mayShare);
+
   struct State;
   std::unique_ptr<State> state_;
 };
