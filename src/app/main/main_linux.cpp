@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "drawing/freetype/freetype_font_engine.h"
 #include "settings/reg_file_backend.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/x11/x11_display.h"
@@ -45,7 +46,11 @@ int main(int argc, char** argv) {
       case lumora::RunMode::Version:
         std::cout << lumora::VersionText();
         return 0;
+      case lumora::RunMode::Preview:
+        break;
       default:
+        // Every window draws text; its font lookup is readied meanwhile.
+        lumora::StartLoadingFontConfiguration();
         break;
     }
     const std::optional<lumora::HostWindow> host =

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <mutex>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -137,6 +140,40 @@ std::string WindowsFontsDirectory() {
 
 }  // namespace
 
+#ifdef LUMORA_WITH_FONTCONFIG
+namespace {
+
+std::mutex configurationMutex;
+
+// The loading started by StartLoadingFontConfiguration; waited for when the
+// program ends if nobody waited before.
+std::future<void>& ConfigurationLoad() {
+  static std::future<void> load;
+  return load;
+}
+
+void AwaitFontConfiguration() {
+  const std::lock_guard<std::mutex> lock(configurationMutex);
+  if (ConfigurationLoad().valid()) ConfigurationLoad().get();
+}
+
+}  // namespace
+
+void StartLoadingFontConfiguration() {
+  const std::lock_guard<std::mutex> lock(configurationMutex);
+  static bool started = false;
+  if (started) return;
+  started = true;
+  try {
+    ConfigurationLoad() = std::async(std::launch::async, [] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No second thread: the first lookup loads the configuration itself.
+  }
+}
+#else
+void StartLoadingFontConfiguration() {}
+#endif
+
 struct FreeTypeFontEngine::Impl {
   FT_Library library = nullptr;
   std::string fontFile;
@@ -151,6 +188,7 @@ struct FreeTypeFontEngine::Impl {
   std::vector<Candidate> Candidates(const std::string& faceName) const {
     std::vector<Candidate> out;
 #ifdef LUMORA_WITH_FONTCONFIG
+    AwaitFontConfiguration();
     if (FcPattern* pattern = FcPatternCreate()) {
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
       FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);

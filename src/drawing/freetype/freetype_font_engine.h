@@ -15,6 +15,12 @@ namespace lumora {
 // height, 0 a default. Faces, sizes and glyphs are cached, so redrawing the
 // same short text is cheap. A missing face falls back to any face that can be
 // loaded; when none can, Render returns an empty image of width 0.
+// Reading the font configuration is the slowest step of a start (it parses a
+// hundred files); this starts it on a second thread so that it is done, or
+// nearly, when the first text is drawn. Any engine waits for it before its
+// first lookup. Calling it again, or not at all, is harmless.
+void StartLoadingFontConfiguration();
+
 class FreeTypeFontEngine : public FontEngine {
  public:
   static constexpr std::int32_t kDefaultCell = 16;

@@ -23,6 +23,7 @@
 #include "ui/timer_queue.h"
 #include "ui/x11/x11_image_writer.h"
 #include "ui/x11/x11_message_box.h"
+#include "ui/x11/x11_screen_cover.h"
 #include "ui/x11/x11_shared_pixels.h"
 #include "ui/x11/x11_top_window.h"
 
@@ -106,13 +107,19 @@ class ScreenBackend final : public PosixBackend {
     }
     previousErrorHandler_ = XSetErrorHandler(IgnoreXError);
     previousIOErrorHandler_ = XSetIOErrorHandler(ExitOnLostConnection);
-    // The full-screen picture lives where the server reads it directly.
+    // The full-screen picture lives where the server reads it directly; its
+    // memory is made while the rest of the start-up runs.
     AllocateRastersInSharedMemory();
     SetPixelMemoryAdvice(posix::AdviseLargePages);
+    const TSize screen = ScreenSize();
+    PrepareSharedRaster(screen.Width, screen.Height);
+    cover_ = std::make_unique<X11ScreenCover>(display_);
   }
 
   ~ScreenBackend() override {
     timers_.Clear();
+    cover_.reset();
+    DropPreparedSharedRaster();
     XCloseDisplay(display_);
     XSetErrorHandler(previousErrorHandler_);
     XSetIOErrorHandler(previousIOErrorHandler_);
@@ -151,6 +158,9 @@ class ScreenBackend final : public PosixBackend {
     for (FormPeer* form : forms_) {
       if (form->Window().Shown()) owner = form->Window().Id();
     }
+    // A box before the full-screen window: over the desktop, as with any
+    // window manager, which would keep it below the cover.
+    cover_.reset();
     X11MessageBox box(display_, Fonts(), caption, text, icon, owner);
     boxes_.push_back(&box);
     // Its own loop: timers fire and pictures are shown while it waits. A
@@ -197,6 +207,9 @@ class ScreenBackend final : public PosixBackend {
       if (Clock::now() >= nextPresent_ && Damaged()) {
         Present();
         nextPresent_ = Clock::now() + kFrame;
+        // The full-screen window is on the screen with its picture: the
+        // cover goes.
+        if (coverDone_) cover_.reset();
       }
       XFlush(display_);
       if (XPending(display_) == 0) Wait();
@@ -224,6 +237,7 @@ class ScreenBackend final : public PosixBackend {
                             event.xexpose.y + event.xexpose.height});
           break;
         case MapNotify:
+          if (peer->CoversScreen()) coverDone_ = true;
           if (!modal) peer->Window().TakeFocus();
           break;
         case ConfigureNotify:
@@ -365,6 +379,8 @@ class ScreenBackend final : public PosixBackend {
   std::set<FormPeer*> forms_;
   std::set<ImagePeer*> images_;
   std::vector<X11MessageBox*> boxes_;
+  std::unique_ptr<X11ScreenCover> cover_;
+  bool coverDone_ = false;  // a full-screen window has been mapped
   TControl* pressed_ = nullptr;
   Clock::time_point nextPresent_;
   bool quit_ = false;

@@ -4,6 +4,7 @@
 // there, and showing a part of one sends the server only its place, with no
 // copy of the pixels through the socket.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace lumora {
@@ -18,6 +19,13 @@ struct SharedPixelBlock {
 // (else on the heap as before). Process-wide; call before the pictures are
 // made.
 void AllocateRastersInSharedMemory();
+
+// Starts making a block for a width x height raster on a second thread,
+// every page of it touched, so that the first full-screen picture finds its
+// memory ready: the next raster of that size takes it. Made with nobody
+// taking it, it is let go by DropPreparedSharedRaster.
+void PrepareSharedRaster(std::int32_t width, std::int32_t height);
+void DropPreparedSharedRaster();
 
 // The shared block that holds pixels, if any.
 std::optional<SharedPixelBlock> SharedBlockOf(const void* pixels);
