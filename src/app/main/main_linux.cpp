@@ -46,11 +46,7 @@ int main(int argc, char** argv) {
       case lumora::RunMode::Version:
         std::cout << lumora::VersionText();
         return 0;
-      case lumora::RunMode::Preview:
-        break;
       default:
-        // Every window draws text; its font lookup is readied meanwhile.
-        lumora::StartLoadingFontConfiguration();
         break;
     }
     const std::optional<lumora::HostWindow> host =
@@ -73,17 +69,18 @@ int main(int argc, char** argv) {
     lumora::RegFileBackend registry(lumora::DefaultSettingsPath());
     lumora::RunOptions options;
     options.Overrides = line.Overrides;
+    std::unique_ptr<lumora::Backend> backend;
     if (host) {
       options.InHostWindow = true;
-      const std::unique_ptr<lumora::Backend> backend =
-          lumora::CreateX11HostBackend(line.Display, host->Root, host->Id);
-      return lumora::RunProgram(*backend, registry, args, options);
+      backend = lumora::CreateX11HostBackend(line.Display, host->Root, host->Id);
+    } else if (!RunsOnQt(line.Mode)) {
+      backend = lumora::CreateX11ScreenBackend(display);
+    } else {
+      backend = lumora::CreateQtBackend(argc, argv);
     }
-    if (!RunsOnQt(line.Mode)) {
-      const std::unique_ptr<lumora::Backend> backend = lumora::CreateX11ScreenBackend(display);
-      return lumora::RunProgram(*backend, registry, args, options);
-    }
-    const std::unique_ptr<lumora::Backend> backend = lumora::CreateQtBackend(argc, argv);
+    // Every window draws text: the font lookup is readied on a second thread
+    // while the start-up runs.
+    if (line.Mode != lumora::RunMode::Preview) lumora::StartLoadingFontConfiguration();
     return lumora::RunProgram(*backend, registry, args, options);
   } catch (const std::exception& e) {
     std::cerr << "lumora: " << e.what() << '\n';

@@ -17,6 +17,9 @@
 
 #ifdef LUMORA_WITH_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 #endif
 
 namespace lumora {
@@ -144,6 +147,7 @@ std::string WindowsFontsDirectory() {
 namespace {
 
 std::mutex configurationMutex;
+constexpr int kBackgroundNice = 10;
 
 // The loading started by StartLoadingFontConfiguration; waited for when the
 // program ends if nobody waited before.
@@ -165,7 +169,13 @@ void StartLoadingFontConfiguration() {
   if (started) return;
   started = true;
   try {
-    ConfigurationLoad() = std::async(std::launch::async, [] { FcInit(); });
+    ConfigurationLoad() = std::async(std::launch::async, [] {
+#ifdef __linux__
+      // Behind the start-up's own work: Linux gives each thread its own nice value.
+      setpriority(PRIO_PROCESS, 0, kBackgroundNice);
+#endif
+      FcInit();
+    });
   } catch (const std::system_error&) {
     // No second thread: the first lookup loads the configuration itself.
   }

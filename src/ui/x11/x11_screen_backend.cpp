@@ -111,9 +111,9 @@ class ScreenBackend final : public PosixBackend {
     // memory is made while the rest of the start-up runs.
     AllocateRastersInSharedMemory();
     SetPixelMemoryAdvice(posix::AdviseLargePages);
+    cover_ = std::make_unique<X11ScreenCover>(display_);
     const TSize screen = ScreenSize();
     PrepareSharedRaster(screen.Width, screen.Height);
-    cover_ = std::make_unique<X11ScreenCover>(display_);
   }
 
   ~ScreenBackend() override {

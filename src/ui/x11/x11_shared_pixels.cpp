@@ -2,6 +2,7 @@
 
 #include <sys/ipc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/shm.h>
 
 #include <cstdint>
@@ -95,6 +96,8 @@ void PrepareSharedRaster(std::int32_t width, std::int32_t height) {
   prepared.bytes = bytes;
   try {
     prepared.block = std::async(std::launch::async, [bytes] {
+      // Behind the start-up's own work: Linux gives each thread its own nice value.
+      setpriority(PRIO_PROCESS, 0, 10);
       std::optional<SharedPixelBlock> block = MakeBlock(bytes);
       if (block) {
         // Written once here, each page is ready when the picture is drawn:
