@@ -10,6 +10,7 @@
 #include "drawing/freetype/freetype_font_engine.h"
 #include "drawing/overlays.h"
 #include "drawing/raster.h"
+#include "drawing/solid_split.h"
 
 namespace lumora {
 namespace {
@@ -122,6 +123,27 @@ void BM_SceneReset(benchmark::State& state) {
   state.counters["area/reset"] = benchmark::Counter(double(area) / double(state.iterations()));
 }
 BENCHMARK(BM_SceneReset);
+
+// What showing a scene reset costs the program: the picture split into plain
+// areas, filled by the window system, and the few that are not.
+void BM_SceneResetSplit(benchmark::State& state) {
+  FreeTypeFontEngine font;
+  Raster raster(kW, kH, clBlack);
+  TCanvas canvas(raster);
+  UseOverlayFont(canvas, font);
+  canvas.Pen.Color = clAqua;
+  canvas.Brush.Color = clBlack;
+  canvas.Rectangle(0, 0, kW, kH);
+  WriteNumberOn(canvas, kH / 12, false, 37);
+  SolidSplit split;
+  for (auto _ : state) {
+    split = SplitSolid(raster, raster.Bounds());
+    benchmark::DoNotOptimize(split);
+  }
+  state.counters["fills"] = double(split.Solids.size());
+  state.counters["copied px"] = double(split.MixedPixels);
+}
+BENCHMARK(BM_SceneResetSplit);
 
 }  // namespace
 }  // namespace lumora

@@ -14,9 +14,11 @@ std::optional<std::uint32_t> PlainColor(const Raster& raster, const TRect& tile)
   const std::uint32_t color = *first;
   for (std::int32_t y = tile.top; y < tile.bottom; ++y) {
     const std::uint32_t* row = raster.Data() + std::size_t(y) * stride;
-    for (std::int32_t x = tile.left; x < tile.right; ++x) {
-      if (row[x] != color) return std::nullopt;
-    }
+    // Without a branch per pixel the compiler checks a row in a few vector
+    // steps.
+    std::uint32_t differs = 0;
+    for (std::int32_t x = tile.left; x < tile.right; ++x) differs |= row[x] ^ color;
+    if (differs != 0) return std::nullopt;
   }
   return color;
 }
