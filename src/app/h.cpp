@@ -1,5 +1,6 @@
 #include "app/h.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -84,19 +85,19 @@ std::string THelpForm::ReadmePath(const std::string& executableDirectory) {
   return executableDirectory + kPathSeparator + "lumora_readme.txt";
 }
 
-std::string THelpForm::InstalledReadmePath(const std::string& executableDirectory) {
+std::vector<std::string> THelpForm::ReadmePaths(const std::string& executableDirectory) {
   const std::string sep(1, kPathSeparator);
-  return executableDirectory + sep + ".." + sep + "share" + sep + "lumora" + sep +
-         "lumora_readme.txt";
+  const std::string shared = "share" + sep + "lumora" + sep + "lumora_readme.txt";
+  return {ReadmePath(executableDirectory), executableDirectory + sep + ".." + sep + shared,
+          executableDirectory + sep + ".." + sep + ".." + sep + shared};
 }
 
 void THelpForm::FormCreate() {
-  const std::string directory = Application->GetBackend().ExecutableDirectory();
-  std::string path = ReadmePath(directory);
-  if (!FileExists(path) && FileExists(InstalledReadmePath(directory)))
-    path = InstalledReadmePath(directory);
-  if (FileExists(path)) {
-    Memo1->LoadFromFile(path);
+  const std::vector<std::string> paths =
+      ReadmePaths(Application->GetBackend().ExecutableDirectory());
+  const auto found = std::find_if(paths.begin(), paths.end(), FileExists);
+  if (found != paths.end()) {
+    Memo1->LoadFromFile(*found);
   } else {
     Memo1->SetLines({"Readme File not found. Try to grasp the meaning of the options with your "
                      "own forces."});

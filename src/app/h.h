@@ -1,6 +1,9 @@
 #pragma once
 // Unit h: the help window, a plain window showing the readme that sits
 // beside the program, with credit lines and an OK button that hides it.
+#include <string>
+#include <vector>
+
 #include "ui/controls.h"
 #include "ui/form.h"
 
@@ -20,11 +23,13 @@ class THelpForm : public TForm {
   void FormCreate();
   void Button1Click();
 
-  // Where the readme is looked for: the directory of the executable.
+  // The readme beside the executable, in the directory given.
   static std::string ReadmePath(const std::string& executableDirectory);
-  // Where an installed program keeps it: ../share/lumora/ from that
-  // directory. Used only when there is none beside the program.
-  static std::string InstalledReadmePath(const std::string& executableDirectory);
+  // Where the readme is looked for, first found first: beside the executable
+  // (a build tree), then where an installation keeps it, share/lumora/ from
+  // bin/ (../share/lumora/) or from libexec/lumora/, where the configuration
+  // window's program lies (../../share/lumora/).
+  static std::vector<std::string> ReadmePaths(const std::string& executableDirectory);
 };
 
 extern THelpForm* HelpForm;

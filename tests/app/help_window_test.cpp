@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kNotFound =
+    "Readme File not found. Try to grasp the meaning of the options with your own forces.";
+
 class HelpWindowTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -64,9 +67,7 @@ TEST_F(HelpWindowTest, FindsTheReadmeInADirectoryWithANonAsciiName) {
 TEST_F(HelpWindowTest, MissingReadmeGivesTheFallbackLine) {
   fs::create_directory(Readme());  // a directory is not a readme
   Start({"/c"});
-  EXPECT_EQ(HelpForm->Memo1->Lines(),
-            (std::vector<std::string>{"Readme File not found. Try to grasp the meaning of the "
-                                      "options with your own forces."}));
+  EXPECT_EQ(HelpForm->Memo1->Lines(), (std::vector<std::string>{kNotFound}));
   EXPECT_TRUE(backend.MessageBoxes.empty());
 }
 
@@ -105,23 +106,32 @@ TEST_F(HelpWindowTest, UnreadableReadmeIsReportedAndTheMemoStaysEmpty) {
   EXPECT_EQ(form->Timer1->Interval(), 333u) << "the run goes on";
 }
 
-// An installed program: bin/lumora, with the readme in share/lumora/.
+// An installed program: bin/lumora, or the configuration window's
+// libexec/lumora/lumora-config, with the readme in share/lumora/.
 TEST_F(HelpWindowTest, InstalledProgramFindsTheReadmeUnderShareUnlessOneIsBesideIt) {
   struct Case {
+    const char* program;  // the executable's directory under the prefix
     bool beside;
     bool shared;
     const char* shown;
-  } cases[] = {{false, true, "shared"}, {true, true, "beside"}, {true, false, "beside"}};
+  } cases[] = {{"bin", false, true, "shared"},
+               {"bin", true, true, "beside"},
+               {"bin", true, false, "beside"},
+               {"bin", false, false, kNotFound},
+               {"libexec/lumora", false, true, "shared"},
+               {"libexec/lumora", true, true, "beside"},
+               {"libexec/lumora", false, false, kNotFound}};
   for (const Case& c : cases) {
     fs::remove_all(dir);
-    fs::create_directories(dir / "bin");
+    const fs::path program = dir / c.program;
+    fs::create_directories(program);
     fs::create_directories(dir / "share" / "lumora");
-    backend.ExecutableDir = (dir / "bin").string();
-    if (c.beside) std::ofstream(dir / "bin" / "lumora_readme.txt") << "beside\n";
+    backend.ExecutableDir = program.string();
+    if (c.beside) std::ofstream(program / "lumora_readme.txt") << "beside\n";
     if (c.shared) std::ofstream(dir / "share" / "lumora" / "lumora_readme.txt") << "shared\n";
-    auto program = CreateProgram(backend, registry, {"/c"});
+    auto run = CreateProgram(backend, registry, {"/c"});
     EXPECT_EQ(HelpForm->Memo1->Lines(), std::vector<std::string>{c.shown})
-        << "beside " << c.beside << ", shared " << c.shared;
+        << c.program << ": beside " << c.beside << ", shared " << c.shared;
   }
 }
 
@@ -132,8 +142,10 @@ TEST_F(HelpWindowTest, ReadmePathJoinsTheDirectoryEvenAtTheRoot) {
 #else
   EXPECT_EQ(THelpForm::ReadmePath("/opt/lumora"), "/opt/lumora/lumora_readme.txt");
   EXPECT_EQ(THelpForm::ReadmePath("/"), "//lumora_readme.txt");
-  EXPECT_EQ(THelpForm::InstalledReadmePath("/usr/bin"),
-            "/usr/bin/../share/lumora/lumora_readme.txt");
+  EXPECT_EQ(THelpForm::ReadmePaths("/usr/libexec/lumora"),
+            (std::vector<std::string>{"/usr/libexec/lumora/lumora_readme.txt",
+                                      "/usr/libexec/lumora/../share/lumora/lumora_readme.txt",
+                                      "/usr/libexec/lumora/../../share/lumora/lumora_readme.txt"}));
 #endif
 }
 

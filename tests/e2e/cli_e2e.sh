@@ -5,7 +5,8 @@
 # unset, or -display naming one that does not answer) the screen saver, the
 # configuration window and the hack end with status 1, no core dump and a
 # message that names the problem and the way out, while a preview still ends
-# with status 0.
+# with status 0. /c without the configuration window's program beside lumora
+# or where an installation keeps it ends with status 1 and a message naming it.
 set -euo pipefail
 export TEST_NAME=cli
 # shellcheck source=tests/e2e/e2e_common.sh
@@ -59,5 +60,22 @@ run_case "/c -display :999" 1 "cannot open the X display ':999'" DISPLAY=:998 --
 run_case "-display :999 --root" 1 "cannot open the X display ':999'" -- -display :999 --root
 run_case "/p without a display" 0 '' -- /p
 run_case "/p with a display that does not answer" 0 '' DISPLAY=:999 -- /p
+
+# /c runs lumora-config, beside lumora or in ../libexec/lumora/; a copy of
+# lumora with neither, or beside one that cannot be run, says so. (Qt on no
+# display skips the display check, which Qt does itself then.)
+lone=$E2E_TMP/lone/bin
+mkdir -p "$lone"
+cp "$LUMORA" "$lone/lumora"
+built=$LUMORA
+LUMORA=$lone/lumora
+cannot_start='^lumora: cannot start the configuration window:'
+run_case "/c with no lumora-config" 1 \
+  "$cannot_start $lone/\.\./libexec/lumora/lumora-config: No such file or directory" \
+  QT_QPA_PLATFORM=offscreen -- /c
+touch "$lone/lumora-config"
+run_case "/c beside a lumora-config that is no program" 1 \
+  "$cannot_start $lone/lumora-config: Permission denied" QT_QPA_PLATFORM=offscreen -- /c
+LUMORA=$built
 
 finish

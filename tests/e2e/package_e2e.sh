@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: CPack builds the .deb from this build, lintian reports
 # no errors for it, and dpkg installs it into this machine. The installed
-# lumora prints its version, the XScreenSaver link runs the hack on the root
+# lumora prints its version, links no Qt, shows the configuration window (run
+# from libexec/lumora/) for /c, the XScreenSaver link runs the hack on the root
 # window of a virtual screen (drawing the first figure, ending with status 0
 # at SIGTERM), and dpkg -r removes it again, leaving none of its files behind.
 # Needs root, or sudo without a password; skipped (77) without, and when a
@@ -66,7 +67,7 @@ else
 fi
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\.||' >"$E2E_OUT/contents.txt"
-for path in /usr/bin/lumora /usr/libexec/xscreensaver/lumora \
+for path in /usr/bin/lumora /usr/libexec/lumora/lumora-config /usr/libexec/xscreensaver/lumora \
   /usr/share/xscreensaver/config/lumora.xml /usr/share/lumora/lumora_readme.txt \
   /usr/share/applications/lumora.desktop /usr/share/icons/hicolor/32x32/apps/lumora.png \
   /usr/share/man/man6/lumora.6.gz /usr/share/doc/lumora/copyright; do
@@ -88,7 +89,23 @@ else
   fail "the installed lumora --version prints '$version'"
 fi
 
+# The screen saver itself loads no toolkit; Qt is for the configuration
+# window alone.
+if ldd /usr/bin/lumora | grep -qi qt; then
+  fail "the installed lumora links Qt: $(ldd /usr/bin/lumora | grep -i qt | tr -s ' \t\n' ' ')"
+else
+  pass "the installed lumora links no Qt library"
+fi
+
 xvfb_start 800x600x24
+LUMORA=/usr/bin/lumora
+start_lumora config /c
+if lumora_window "/usr/bin/lumora /c"; then
+  pass "/usr/bin/lumora /c shows the configuration window"
+  close_window "$LUMORA_WID"
+  expect_exit 5 "/usr/bin/lumora /c, window closed"
+fi
+
 LUMORA=/usr/libexec/xscreensaver/lumora
 start_lumora hack --root
 sleep 2.5
@@ -113,7 +130,8 @@ while read -r path; do
   [[ -z $path || -d $path && ! -L $path ]] && continue
   if [[ -e $path || -L $path ]]; then left+=("$path"); fi
 done <"$E2E_OUT/contents.txt"
-for dir in /usr/share/lumora /usr/share/doc/lumora /usr/libexec/xscreensaver/lumora; do
+for dir in /usr/share/lumora /usr/share/doc/lumora /usr/libexec/lumora \
+  /usr/libexec/xscreensaver/lumora; do
   [[ -e $dir || -L $dir ]] && left+=("$dir")
 done
 if ((${#left[@]} == 0)) && ! dpkg-query -W -f='${Status}' lumora 2>/dev/null | grep -q 'installed'; then

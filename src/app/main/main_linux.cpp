@@ -1,26 +1,27 @@
+// lumora: every run but the configuration window, with no toolkit (the
+// full-screen and the hack runs draw with plain Xlib), so that it starts as
+// fast as a plain X program. /c is handed on to lumora-config, the Qt program.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <exception>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/program.h"
-#include "drawing/freetype/freetype_font_engine.h"
+#include "app/main/linux_run.h"
 #include "settings/reg_file_backend.h"
-#include "ui/qt/qt_backend.h"
 #include "ui/x11/x11_display.h"
 #include "ui/x11/x11_host_backend.h"
 #include "ui/x11/x11_screen_backend.h"
 
 namespace {
-
-// The configuration window and the preview run on Qt; the full-screen run,
-// which must start fast and cost little for hours, draws with plain Xlib.
-bool RunsOnQt(lumora::RunMode mode) {
-  return mode == lumora::RunMode::Configure || mode == lumora::RunMode::Preview;
-}
 
 // Qt uses the X display unless it is told to use another platform
 // (QT_QPA_PLATFORM=offscreen, wayland, ...) or runs in a Wayland session.
@@ -32,12 +33,34 @@ bool QtUsesX11Display() {
   return (display && *display) || !(wayland && *wayland);
 }
 
+int CannotStartConfiguration(const std::string& path, int error) {
+  std::cerr << "lumora: cannot start the configuration window: " << path << ": "
+            << std::strerror(error) << '\n';
+  return 1;
+}
+
+// Replaces this process with the configuration window's program, with the
+// same arguments. It is looked for beside this executable (a build tree),
+// else where an installation keeps it (../libexec/lumora/ from bin/), both
+// from the resolved executable so that no search path chooses the program.
+// Returns only when it cannot be started.
+int ExecConfigurationProgram(char** argv) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return CannotStartConfiguration("/proc/self/exe", error.value());
+  const std::filesystem::path directory = self.parent_path();
+  std::string path = (directory / "lumora-config").string();
+  if (access(path.c_str(), F_OK) != 0)
+    path = (directory / ".." / "libexec" / "lumora" / "lumora-config").string();
+  execv(path.c_str(), argv);
+  return CannotStartConfiguration(path, errno);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Taken before Qt sees argv: the program reads its own switches only.
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  try {
+  return lumora::ReportingErrors([&] {
     const lumora::CommandLine line = lumora::ParseCommandLine(args);
     switch (line.Mode) {
       case lumora::RunMode::Help:
@@ -45,6 +68,9 @@ int main(int argc, char** argv) {
         return 0;
       case lumora::RunMode::Version:
         std::cout << lumora::VersionText();
+        return 0;
+      case lumora::RunMode::Preview:
+        // A preview creates no window, so the run ends before it starts.
         return 0;
       default:
         break;
@@ -55,35 +81,27 @@ int main(int argc, char** argv) {
     // Without a display the toolkit would abort; say so before it starts.
     const std::optional<std::string> display =
         line.Display ? line.Display : lumora::DisplayArgument(args);
-    if (line.Mode != lumora::RunMode::Preview && (!RunsOnQt(line.Mode) || QtUsesX11Display())) {
-      if (const auto problem = lumora::X11DisplayProblem(display)) {
-        std::cerr << "lumora: " << *problem
+    const bool configure = line.Mode == lumora::RunMode::Configure;
+    lumora::X11DisplayOpening opening;
+    if (!configure || QtUsesX11Display()) {
+      opening = lumora::OpenX11Display(display);
+      if (opening.Problem) {
+        std::cerr << "lumora: " << *opening.Problem
                   << ".\nLumora needs an X display. Without one, scripts/run.sh --virtual in the "
                      "source tree runs it on a virtual X server (Xvfb).\n";
         return 1;
       }
     }
 
-    // The settings of the current user, in a registry export file under
-    // $XDG_CONFIG_HOME.
-    lumora::RegFileBackend registry(lumora::DefaultSettingsPath());
-    lumora::RunOptions options;
-    options.Overrides = line.Overrides;
-    std::unique_ptr<lumora::Backend> backend;
-    if (host) {
-      options.InHostWindow = true;
-      backend = lumora::CreateX11HostBackend(line.Display, host->Root, host->Id);
-    } else if (!RunsOnQt(line.Mode)) {
-      backend = lumora::CreateX11ScreenBackend(display);
-    } else {
-      backend = lumora::CreateQtBackend(argc, argv);
+    if (configure) {
+      // Qt opens a connection of its own.
+      opening.Connection.Close();
+      return ExecConfigurationProgram(argv);
     }
-    // Every window draws text: the font lookup is readied on a second thread
-    // while the start-up runs.
-    if (line.Mode != lumora::RunMode::Preview) lumora::StartLoadingFontConfiguration();
-    return lumora::RunProgram(*backend, registry, args, options);
-  } catch (const std::exception& e) {
-    std::cerr << "lumora: " << e.what() << '\n';
-    return 1;
-  }
+    return lumora::RunWithUserSettings(line, args, host.has_value(), [&] {
+      if (host)
+        return lumora::CreateX11HostBackend(std::move(opening.Connection), host->Root, host->Id);
+      return lumora::CreateX11ScreenBackend(std::move(opening.Connection));
+    });
+  });
 }

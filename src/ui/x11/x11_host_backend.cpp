@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -102,11 +103,11 @@ TRect Union(const TRect& a, const TRect& b) {
 
 class X11HostBackend final : public PosixBackend {
  public:
-  X11HostBackend(const std::optional<std::string>& displayName, bool root, std::uint32_t id) {
+  X11HostBackend(X11Connection connection, bool root, std::uint32_t id) {
     // From the start: a host may end the hack while it is still starting.
     InstallSignals();
     try {
-      Open(displayName, root, id);
+      Open(std::move(connection), root, id);
     } catch (...) {
       RestoreSignals();
       throw;
@@ -121,13 +122,9 @@ class X11HostBackend final : public PosixBackend {
   }
 
  private:
-  void Open(const std::optional<std::string>& displayName, bool root, std::uint32_t id) {
-    display_ = XOpenDisplay(displayName ? displayName->c_str() : nullptr);
-    if (!display_) {
-      const char* env = std::getenv("DISPLAY");
-      throw Error("cannot open the X display '" +
-                  (displayName ? *displayName : std::string(env ? env : "")) + "'");
-    }
+  void Open(X11Connection connection, bool root, std::uint32_t id) {
+    if (!connection) throw Error("no connection to an X display");
+    display_ = connection.Release();
     previousErrorHandler_ = XSetErrorHandler(RecordXError);
     previousIOErrorHandler_ = XSetIOErrorHandler(ExitOnLostConnection);
     window_ = root ? DefaultRootWindow(display_) : static_cast<Window>(id);
@@ -364,9 +361,9 @@ void HostImagePeer::Invalidate(const TRect& rect) { Dirty = Union(Dirty, rect); 
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateX11HostBackend(const std::optional<std::string>& display,
-                                              bool root, std::uint32_t windowId) {
-  return std::make_unique<X11HostBackend>(display, root, windowId);
+std::unique_ptr<Backend> CreateX11HostBackend(X11Connection connection, bool root,
+                                              std::uint32_t windowId) {
+  return std::make_unique<X11HostBackend>(std::move(connection), root, windowId);
 }
 
 }  // namespace lumora

@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "ui/backend.h"
+#include "ui/x11/x11_display.h"
 
 namespace lumora {
 
@@ -17,9 +16,9 @@ namespace lumora {
 // The message loop ends at SIGTERM or SIGINT; it throws Error when the window
 // goes away or the display fails.
 //
-// Throws Error when the display cannot be opened or the window does not
-// exist. display: the X display name, nullopt for $DISPLAY.
-std::unique_ptr<Backend> CreateX11HostBackend(const std::optional<std::string>& display,
-                                              bool root, std::uint32_t windowId);
+// Throws Error when the window does not exist. connection: the open display
+// (from OpenX11Display), which the backend takes over and closes when it goes.
+std::unique_ptr<Backend> CreateX11HostBackend(X11Connection connection, bool root,
+                                              std::uint32_t windowId);
 
 }  // namespace lumora

@@ -98,13 +98,9 @@ bool Showing(const TControl& control) {
 
 class ScreenBackend final : public PosixBackend {
  public:
-  explicit ScreenBackend(const std::optional<std::string>& displayName) {
-    display_ = XOpenDisplay(displayName ? displayName->c_str() : nullptr);
-    if (!display_) {
-      const char* env = std::getenv("DISPLAY");
-      throw Error("cannot open the X display '" +
-                  (displayName ? *displayName : std::string(env ? env : "")) + "'");
-    }
+  explicit ScreenBackend(X11Connection connection) {
+    if (!connection) throw Error("no connection to an X display");
+    display_ = connection.Release();
     previousErrorHandler_ = XSetErrorHandler(IgnoreXError);
     previousIOErrorHandler_ = XSetIOErrorHandler(ExitOnLostConnection);
     // The full-screen picture lives where the server reads it directly; its
@@ -461,8 +457,8 @@ void ImagePeer::Changed(Prop property) {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateX11ScreenBackend(const std::optional<std::string>& display) {
-  return std::make_unique<ScreenBackend>(display);
+std::unique_ptr<Backend> CreateX11ScreenBackend(X11Connection connection) {
+  return std::make_unique<ScreenBackend>(std::move(connection));
 }
 
 }  // namespace lumora

@@ -1,9 +1,8 @@
 #pragma once
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "ui/backend.h"
+#include "ui/x11/x11_display.h"
 
 namespace lumora {
 
@@ -16,8 +15,8 @@ namespace lumora {
 // other than forms and images get no widget: the full-screen run hides them.
 // There is no colour dialog.
 //
-// Throws Error when the display cannot be opened. display: the X display
-// name, nullopt for $DISPLAY.
-std::unique_ptr<Backend> CreateX11ScreenBackend(const std::optional<std::string>& display);
+// connection: the open display (from OpenX11Display), which the backend
+// takes over and closes when it goes.
+std::unique_ptr<Backend> CreateX11ScreenBackend(X11Connection connection);
 
 }  // namespace lumora

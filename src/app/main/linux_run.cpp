@@ -1,0 +1,37 @@
+#include "app/main/linux_run.h"
+
+#include <exception>
+#include <iostream>
+
+#include "app/command_line.h"
+#include "app/program.h"
+#include "drawing/freetype/freetype_font_engine.h"
+#include "settings/reg_file_backend.h"
+#include "ui/backend.h"
+
+namespace lumora {
+
+int RunWithUserSettings(const CommandLine& line, const std::vector<std::string>& args,
+                        bool inHostWindow,
+                        const std::function<std::unique_ptr<Backend>()>& makeBackend) {
+  RegFileBackend registry(DefaultSettingsPath());
+  RunOptions options;
+  options.Overrides = line.Overrides;
+  options.InHostWindow = inHostWindow;
+  const std::unique_ptr<Backend> backend = makeBackend();
+  // Every window draws text: the font lookup is readied on a second thread
+  // while the start-up runs.
+  StartLoadingFontConfiguration();
+  return RunProgram(*backend, registry, args, options);
+}
+
+int ReportingErrors(const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    std::cerr << "lumora: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace lumora
