@@ -26,7 +26,10 @@ X11ScreenCover::X11ScreenCover(void* display) : display_(display) {
                           InputOutput, CopyFromParent,
                           CWOverrideRedirect | CWBackPixel | CWCursor, &attributes);
   XMapRaised(d, window_);
-  XFlush(d);
+  // The rest of the start-up waits until the server has blanked the screen:
+  // on a machine with few cores it would otherwise take the processor from
+  // the server, and the screen would go dark later.
+  XSync(d, False);
 }
 
 X11ScreenCover::~X11ScreenCover() {

@@ -1,9 +1,9 @@
 #pragma once
 // A plain black window over the whole screen, shown the moment a full-screen
 // run has its display, before the program has made its first picture: the
-// screen goes dark at once instead of after the start-up, and the X server
-// clears its frame while the program is still starting. The full-screen
-// window then opens above it, and the cover goes.
+// screen goes dark at once instead of after the start-up, and the X server's
+// frame is written once before the picture comes. The full-screen window
+// then opens above it, and the cover goes.
 namespace lumora {
 
 class X11ScreenCover {
