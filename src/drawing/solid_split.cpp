@@ -17,7 +17,12 @@ std::optional<std::uint32_t> PlainColor(const Raster& raster, const TRect& tile)
     // Without a branch per pixel the compiler checks a row in a few vector
     // steps.
     std::uint32_t differs = 0;
-    for (std::int32_t x = tile.left; x < tile.right; ++x) differs |= row[x] ^ color;
+    if (tile.right - tile.left == kSolidTile) {
+      // A fixed count: the compiler unrolls and vectorises it.
+      for (std::int32_t x = 0; x < kSolidTile; ++x) differs |= row[tile.left + x] ^ color;
+    } else {
+      for (std::int32_t x = tile.left; x < tile.right; ++x) differs |= row[x] ^ color;
+    }
     if (differs != 0) return std::nullopt;
   }
   return color;

@@ -34,6 +34,23 @@ TEST(Raster, AccessOutsideIsClipped) {
   EXPECT_EQ(r.Pixel(1, 1), clBlue);
 }
 
+// Fills of every width around the block sizes a fill copies in: exactly the
+// rectangle changes, whatever its width and rows.
+TEST(Raster, FillRectChangesExactlyItsRectangle) {
+  for (const std::int32_t width : {1, 15, 16, 17, 31, 32, 33, 64, 65, 100, 117}) {
+    SCOPED_TRACE(width);
+    Raster r(120, 5, clBlack);
+    const TRect rect{3, 1, 3 + width, 4};
+    r.FillRect(rect, clAqua);
+    for (std::int32_t y = 0; y < 5; ++y) {
+      for (std::int32_t x = 0; x < 120; ++x) {
+        const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+        ASSERT_EQ(r.Pixel(x, y), inside ? clAqua : clBlack) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(Raster, ResizeKeepsTheOverlapAndWhitensNewPixels) {
   Raster r(3, 2, clBlack);
   r.SetPixel(2, 1, clRed);
