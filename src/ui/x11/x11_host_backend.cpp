@@ -180,8 +180,12 @@ class X11HostBackend final : public PosixBackend {
   void RunMessageLoop() override {
     if (quit_) return;
     MarkAllDirty();
+    // Whether the connection may hold something unread: after a wait that
+    // ended by its timeout nothing came in, and reading it again would only
+    // cost system calls on every tick.
+    bool input = true;
     while (!quit_ && !stopRequested) {
-      HandleEvents();
+      HandleEvents(input);
       ThrowOnXError();
       FireDueTimers();
       if (quit_ || stopRequested) break;
@@ -191,8 +195,8 @@ class X11HostBackend final : public PosixBackend {
         Present();
         nextPresent_ = Clock::now() + kPresentEvery;
       }
-      XFlush(display_);
-      if (XPending(display_) == 0) Wait();
+      // Flushes, and takes in what came meanwhile before the wait.
+      input = XPending(display_) > 0 || Wait();
     }
   }
 
@@ -240,8 +244,8 @@ class X11HostBackend final : public PosixBackend {
     wakeRead_ = -1;
   }
 
-  void HandleEvents() {
-    while (XPending(display_) > 0) {
+  void HandleEvents(bool read) {
+    while ((read ? XPending(display_) : XEventsQueued(display_, QueuedAlready)) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       if (event.xany.window != window_) continue;
@@ -305,7 +309,9 @@ class X11HostBackend final : public PosixBackend {
     }
   }
 
-  void Wait() {
+  // Sleeps until the next timer or presentation is due, the server sends
+  // something or a signal asks to stop; true when the server sent something.
+  bool Wait() {
     int timeoutMs = -1;
     Clock::time_point next = timers_.NextDue().value_or(Clock::time_point::max());
     if (Dirty()) next = std::min(next, nextPresent_);
@@ -314,12 +320,13 @@ class X11HostBackend final : public PosixBackend {
       timeoutMs = static_cast<int>(std::clamp<std::int64_t>(left, 0, 60000));
     }
     pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    poll(fds, 2, timeoutMs);
+    if (poll(fds, 2, timeoutMs) < 0) return true;  // interrupted: look again
     if (fds[1].revents & POLLIN) {
       char buffer[64];
       while (read(wakeRead_, buffer, sizeof buffer) > 0) {
       }
     }
+    return fds[0].revents != 0;
   }
 
   static constexpr std::chrono::milliseconds kPresentEvery{10};

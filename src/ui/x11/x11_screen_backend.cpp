@@ -194,8 +194,12 @@ class ScreenBackend final : public PosixBackend {
  private:
   template <class Done>
   void Loop(const Done& done) {
+    // Whether the connection may hold something unread. After a wait that
+    // ended by its timeout nothing came in, and reading it again would only
+    // cost system calls on every tick.
+    bool input = true;
     while (!done()) {
-      HandleEvents(done);
+      HandleEvents(done, input);
       if (done()) break;
       timers_.FireDue(Clock::now(), done);
       if (done()) break;
@@ -207,14 +211,14 @@ class ScreenBackend final : public PosixBackend {
         // cover goes.
         if (coverDone_) cover_.reset();
       }
-      XFlush(display_);
-      if (XPending(display_) == 0) Wait();
+      // Flushes, and takes in what came meanwhile before the wait.
+      input = XPending(display_) > 0 || Wait();
     }
   }
 
   template <class Done>
-  void HandleEvents(const Done& done) {
-    while (XPending(display_) > 0 && !done()) {
+  void HandleEvents(const Done& done, bool read) {
+    while (!done() && (read ? XPending(display_) : XEventsQueued(display_, QueuedAlready)) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       if (!boxes_.empty() && event.xany.window == boxes_.back()->Window()) {
@@ -350,7 +354,9 @@ class ScreenBackend final : public PosixBackend {
     }
   }
 
-  void Wait() {
+  // Sleeps until the next timer or presentation is due or the server sends
+  // something; true unless it ended by its timeout.
+  bool Wait() {
     std::optional<Clock::time_point> next = timers_.NextDue();
     if (Damaged() && (!next || nextPresent_ < *next)) next = nextPresent_;
     timespec timeout{};
@@ -363,7 +369,8 @@ class ScreenBackend final : public PosixBackend {
       limit = &timeout;
     }
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-    ppoll(&fd, 1, limit, nullptr);
+    const int ready = ppoll(&fd, 1, limit, nullptr);
+    return ready != 0;  // an interruption (-1) too: look again
   }
 
   static constexpr std::chrono::milliseconds kFrame{16};
