@@ -51,6 +51,8 @@ struct X11ImageWriter::State {
   // them, by segment id.
   std::map<int, unsigned long> attached;
   bool attachRefused = false;
+  // The server has read a part of a raster from shared memory before.
+  bool sharedBefore = false;
 
   // The server's id of the segment holding pixels, attached on first use; 0
   // when the raster is not in shared memory or the server cannot read it.
@@ -94,7 +96,7 @@ constexpr std::int64_t kSplitFromPixels = 256 * 1024;
 
 X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned long drawable)
     : state_(new State{static_cast<Display*>(display), static_cast<Visual*>(visual), depth,
-                       drawable, nullptr, false, nullptr, false, {}, false}) {
+                       drawable, nullptr, false, nullptr, false, {}, false, false}) {
   State& s = *state_;
   s.gc = XCreateGC(s.display, s.drawable, 0, nullptr);
   int count = 0;
@@ -125,13 +127,14 @@ void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t l
   if (s.direct && area >= kSplitFromPixels) {
     const SolidSplit split = SplitSolid(raster, r);
     if (split.MixedPixels * 4 <= area) {
-      // Mostly plain: the server fills the plain areas itself, and the few
-      // pixels that differ go through the connection. Memory shared with the
-      // server is left alone here: the server's first read of a page of it
-      // costs a page fault, which for a whole screen takes longer than
-      // sending the pixels.
+      // Mostly plain: the server fills the plain areas itself and copies
+      // only the pixels that differ. The first picture sends those through
+      // the connection: the server's first read of each page of shared
+      // memory costs a page fault, and for the thin strips of a border that
+      // is thousands of pages, longer than sending the pixels. Later ones
+      // share them: by then most of those pages have been read.
       FillSolids(split.Solids, left, top);
-      for (const TRect& mixed : split.Mixed) Copy(raster, mixed, left, top, false);
+      for (const TRect& mixed : split.Mixed) Copy(raster, mixed, left, top, s.sharedBefore);
       return;
     }
   }
@@ -175,6 +178,7 @@ void X11ImageWriter::Copy(const Raster& raster, const TRect& r, std::int32_t lef
         reinterpret_cast<char*>(const_cast<std::uint32_t*>(raster.Data())), &info,
         static_cast<unsigned>(raster.Width()), static_cast<unsigned>(raster.Height()));
     if (image) {
+      s.sharedBefore = true;
       XShmPutImage(s.display, s.drawable, s.gc, image, r.left, r.top, left + r.left,
                    top + r.top, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
       image->data = nullptr;  // the raster's
