@@ -6,6 +6,10 @@
 //       first drawing on the screen that changes at least MIN_PIXELS pixels
 //       (default 1) and prints the wall-clock time of it in nanoseconds
 //       (the same clock as `date +%s%N`).
+//   screen_probe first-lit X Y
+//       prints "ready", then the wall-clock time (ns) at which pixel (X, Y)
+//       of the screen is first other than black: for Lumora, whose border
+//       is never black, the moment its first picture is on the screen.
 //   screen_probe edges POINTS
 //       reads the screen and prints how many edges of the first figure of
 //       POINTS points are on it, and the wall-clock time (ns) of the reading: the count of leading edges, in drawing
@@ -51,6 +55,40 @@ int FirstFrame(Display* display, long minPixels) {
     const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
     seen += long(damage.area.width) * damage.area.height;
     if (seen < minPixels) continue;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    return 0;
+  }
+}
+
+int FirstLit(Display* display, int x, int y) {
+  int eventBase = 0, errorBase = 0;
+  if (!XDamageQueryExtension(display, &eventBase, &errorBase)) {
+    std::fprintf(stderr, "screen_probe: the X server has no DAMAGE extension\n");
+    return 2;
+  }
+  const Window root = DefaultRootWindow(display);
+  XDamageCreate(display, root, XDamageReportRawRectangles);
+  XSync(display, False);
+  while (XPending(display)) {
+    XEvent event;
+    XNextEvent(display, &event);
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type != eventBase + XDamageNotify) continue;
+    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+    if (x < damage.area.x || y < damage.area.y || x >= damage.area.x + damage.area.width ||
+        y >= damage.area.y + damage.area.height)
+      continue;
+    XImage* shot = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    const bool lit = shot && (XGetPixel(shot, 0, 0) & 0xFFFFFF) != 0;
+    if (shot) XDestroyImage(shot);
+    if (!lit) continue;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
@@ -106,7 +144,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (mode == "first-frame") return FirstFrame(display, argc > 2 ? std::atol(argv[2]) : 1);
+  if (mode == "first-lit" && argc > 3)
+    return FirstLit(display, std::atoi(argv[2]), std::atoi(argv[3]));
   if (mode == "edges" && argc > 2) return Edges(display, std::atoi(argv[2]));
-  std::fprintf(stderr, "usage: screen_probe first-frame [MIN_PIXELS] | edges POINTS\n");
+  std::fprintf(stderr,
+               "usage: screen_probe first-frame [MIN_PIXELS] | first-lit X Y | edges POINTS\n");
   return 2;
 }

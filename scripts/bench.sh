@@ -16,6 +16,8 @@
 #   startup  CPU of the program from exec until 1 s after its first frame;
 #   frame    time from exec to the first frame on screen (the first drawing
 #            that covers half the screen, seen through the X DAMAGE extension);
+#   picture  for Lumora: time from exec until its first picture is on screen
+#            (the screen's top-left pixel, the picture's border, lit);
 #   RSS      peak resident memory (VmHWM);
 #   ticks/s  for Lumora: edges that reached the screen per second (counted on
 #            the screen against the program's own figure) and those asked for;
@@ -67,9 +69,11 @@ source "$root/scripts/xvfb-lib.sh"
 work=$(mktemp -d)
 APP_PID=
 PROBE_PID=
+LIT_PID=
 cleanup() {
   stop_pid "$APP_PID"
   stop_pid "$PROBE_PID"
+  stop_pid "$LIT_PID"
   xvfb_stop
   rm -rf "$work"
 }
@@ -107,13 +111,16 @@ settings_file() {
 start_on_screen() {
   local config=$1
   shift
-  local out=$work/probe.out
+  local out=$work/probe.out lit=$work/lit.out
   : >"$out"
+  : >"$lit"
   DISPLAY=$XVFB_DISPLAY "$probe" first-frame $((1920 * 1080 / 2)) >"$out" &
   PROBE_PID=$!
+  DISPLAY=$XVFB_DISPLAY "$probe" first-lit 0 0 >"$lit" &
+  LIT_PID=$!
   local i
   for ((i = 0; i < 500; i++)); do
-    grep -q ready "$out" && break
+    grep -q ready "$out" && grep -q ready "$lit" && break
     sleep 0.01
   done
   START_NS=$(now_ns)
@@ -140,6 +147,13 @@ measure() {
   start_on_screen "$config" "$@"
   R[$name.frame]=$(((FRAME_NS - START_NS) / 1000000))
   sleep 1
+  # A program whose top-left pixel stays black has no picture time.
+  local lit_ns
+  lit_ns=$(grep -v ready "$work/lit.out" | tail -n 1 || true)
+  R[$name.picture]=-
+  [[ -n $lit_ns ]] && R[$name.picture]=$(((lit_ns - START_NS) / 1000000))
+  stop_pid "$LIT_PID"
+  LIT_PID=
   R[$name.startup]=$(cpu_ticks_ms "$APP_PID")
   sleep "$warmup"
   local t0=0 e0=0 e1=0 c0 x0 w0 c1 x1 w1 t1=0 s0 s1
@@ -176,6 +190,8 @@ store_io() {
   sleep 1
   R[$name.renames]=$(grep -c 'rename' "$work/strace.log" || true)
   R[$name.fsyncs]=$(grep -Ec 'fsync|fdatasync' "$work/strace.log" || true)
+  stop_pid "$LIT_PID"
+  LIT_PID=
   # The traced program first (strace would only let go of it), then strace.
   local traced
   traced=$(cat /proc/"$APP_PID"/task/*/children 2>/dev/null || true)
@@ -209,12 +225,13 @@ measure floor 0 "$warmup" "$seconds" "$work/defaults" "$floor"
 
 row() {
   local key=$1 label=$2 ticks=$3 writes=$4
-  printf '%-30s %7s%% %7s%% %7s%% %8s %7s ms %6s ms %7s MB %16s %s\n' "$label" \
+  printf '%-30s %7s%% %7s%% %7s%% %8s %7s ms %6s ms %7s ms %7s MB %16s %s\n' "$label" \
     "${R[$key.steady]}" "${R[$key.client]}" "${R[$key.server]}" "${R[$key.wake]}" \
-    "${R[$key.startup]}" "${R[$key.frame]}" "${R[$key.rss]}" "$ticks" "$writes"
+    "${R[$key.startup]}" "${R[$key.frame]}" "${R[$key.picture]}" "${R[$key.rss]}" "$ticks" \
+    "$writes"
 }
-printf '%-30s %8s %8s %8s %8s %10s %9s %10s %16s %s\n' program steady client X wake/s \
-  startup frame 'peak RSS' 'ticks/s (asked)' 'store renames/fsyncs'
+printf '%-30s %8s %8s %8s %8s %10s %9s %10s %10s %16s %s\n' program steady client X wake/s \
+  startup frame picture 'peak RSS' 'ticks/s (asked)' 'store renames/fsyncs'
 row lumora "lumora /s (defaults)" "-" \
   "first ${R[lumora.first.renames]}/${R[lumora.first.fsyncs]}, later ${R[lumora.later.renames]}/${R[lumora.later.fsyncs]}"
 row fast "lumora /s (1 ms, clock on)" "${R[fast.ticks]} (1000)" ""
