@@ -107,6 +107,13 @@ BENCHMARK(BM_ClockTextFixedFont);
 
 // A scene reset as the figure timer does it on a full-HD picture: the whole
 // picture cleared with its border, then the count box with its text.
+void ResetScene(TCanvas& canvas) {
+  canvas.Pen.Color = clAqua;
+  canvas.Brush.Color = clBlack;
+  canvas.Rectangle(0, 0, kW, kH);
+  WriteNumberOn(canvas, kH / 12, false, 37);
+}
+
 void BM_SceneReset(benchmark::State& state) {
   FreeTypeFontEngine font;
   Raster raster(kW, kH, clBlack);
@@ -114,12 +121,7 @@ void BM_SceneReset(benchmark::State& state) {
   UseOverlayFont(canvas, font);
   std::int64_t area = 0;
   canvas.OnChanged = [&](const TRect& r) { area += std::int64_t(r.Width()) * r.Height(); };
-  for (auto _ : state) {
-    canvas.Pen.Color = clAqua;
-    canvas.Brush.Color = clBlack;
-    canvas.Rectangle(0, 0, kW, kH);
-    WriteNumberOn(canvas, kH / 12, false, 37);
-  }
+  for (auto _ : state) ResetScene(canvas);
   state.counters["area/reset"] = benchmark::Counter(double(area) / double(state.iterations()));
 }
 BENCHMARK(BM_SceneReset);
@@ -131,10 +133,7 @@ void BM_SceneResetSplit(benchmark::State& state) {
   Raster raster(kW, kH, clBlack);
   TCanvas canvas(raster);
   UseOverlayFont(canvas, font);
-  canvas.Pen.Color = clAqua;
-  canvas.Brush.Color = clBlack;
-  canvas.Rectangle(0, 0, kW, kH);
-  WriteNumberOn(canvas, kH / 12, false, 37);
+  ResetScene(canvas);
   SolidSplit split;
   for (auto _ : state) {
     split = SplitSolid(raster, raster.Bounds());

@@ -31,15 +31,16 @@
 
 namespace {
 
-int FirstFrame(Display* display, long minPixels) {
+// Starts reporting every drawing on the screen, drops the report of the
+// whole screen a new damage object begins with and prints "ready". Returns
+// the DAMAGE event base, or -1 when the server has no DAMAGE.
+int WatchScreenDamage(Display* display) {
   int eventBase = 0, errorBase = 0;
   if (!XDamageQueryExtension(display, &eventBase, &errorBase)) {
     std::fprintf(stderr, "screen_probe: the X server has no DAMAGE extension\n");
-    return 2;
+    return -1;
   }
-  const Window root = DefaultRootWindow(display);
-  XDamageCreate(display, root, XDamageReportRawRectangles);
-  // A new damage object first reports the whole window: drop that.
+  XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
   XSync(display, False);
   while (XPending(display)) {
     XEvent event;
@@ -47,53 +48,53 @@ int FirstFrame(Display* display, long minPixels) {
   }
   std::printf("ready\n");
   std::fflush(stdout);
-  long seen = 0;
+  return eventBase;
+}
+
+// The next drawing on the screen.
+XDamageNotifyEvent NextDamage(Display* display, int eventBase) {
   for (;;) {
     XEvent event;
     XNextEvent(display, &event);
-    if (event.type != eventBase + XDamageNotify) continue;
-    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-    seen += long(damage.area.width) * damage.area.height;
-    if (seen < minPixels) continue;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    return 0;
+    if (event.type == eventBase + XDamageNotify)
+      return reinterpret_cast<const XDamageNotifyEvent&>(event);
   }
 }
 
+void PrintNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
+int FirstFrame(Display* display, long minPixels) {
+  const int eventBase = WatchScreenDamage(display);
+  if (eventBase < 0) return 2;
+  long seen = 0;
+  while (seen < minPixels) {
+    const XDamageNotifyEvent damage = NextDamage(display, eventBase);
+    seen += long(damage.area.width) * damage.area.height;
+  }
+  PrintNow();
+  return 0;
+}
+
 int FirstLit(Display* display, int x, int y) {
-  int eventBase = 0, errorBase = 0;
-  if (!XDamageQueryExtension(display, &eventBase, &errorBase)) {
-    std::fprintf(stderr, "screen_probe: the X server has no DAMAGE extension\n");
-    return 2;
-  }
+  const int eventBase = WatchScreenDamage(display);
+  if (eventBase < 0) return 2;
   const Window root = DefaultRootWindow(display);
-  XDamageCreate(display, root, XDamageReportRawRectangles);
-  XSync(display, False);
-  while (XPending(display)) {
-    XEvent event;
-    XNextEvent(display, &event);
-  }
-  std::printf("ready\n");
-  std::fflush(stdout);
   for (;;) {
-    XEvent event;
-    XNextEvent(display, &event);
-    if (event.type != eventBase + XDamageNotify) continue;
-    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+    const XDamageNotifyEvent damage = NextDamage(display, eventBase);
     if (x < damage.area.x || y < damage.area.y || x >= damage.area.x + damage.area.width ||
         y >= damage.area.y + damage.area.height)
       continue;
     XImage* shot = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
     const bool lit = shot && (XGetPixel(shot, 0, 0) & 0xFFFFFF) != 0;
     if (shot) XDestroyImage(shot);
-    if (!lit) continue;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    return 0;
+    if (lit) break;
   }
+  PrintNow();
+  return 0;
 }
 
 int Edges(Display* display, int points) {
