@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ui/damage_list.h"
 #include "ui/form.h"
 #include "ui/image.h"
 #include "ui/posix/posix_backend.h"
@@ -86,20 +87,18 @@ class HostImagePeer : public ControlPeer {
   void Invalidate(const TRect& rect) override;
 
   TImage& Image() { return image_; }
-  // The part of the picture still to be put on the window.
-  TRect Dirty;
+  void DamageAll() {
+    Damage.Clear();
+    Damage.Add(image_.Picture.Bitmap.Pixels().Bounds());
+  }
+  // The parts of the picture still to be put on the window: an edge costs
+  // its own pixels, not its bounding box.
+  DamageList Damage;
 
  private:
   X11HostBackend& backend_;
   TImage& image_;
 };
-
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
 
 class X11HostBackend final : public PosixBackend {
  public:
@@ -209,7 +208,7 @@ class X11HostBackend final : public PosixBackend {
   void RemoveImage(HostImagePeer& peer) { images_.erase(&peer); }
 
   void MarkAllDirty() {
-    for (HostImagePeer* peer : images_) peer->Dirty = peer->Image().Picture.Bitmap.Pixels().Bounds();
+    for (HostImagePeer* peer : images_) peer->DamageAll();
   }
 
  private:
@@ -292,20 +291,21 @@ class X11HostBackend final : public PosixBackend {
 
   bool Dirty() const {
     for (const HostImagePeer* peer : images_) {
-      if (!peer->Dirty.IsEmpty()) return true;
+      if (!peer->Damage.Empty()) return true;
     }
     return false;
   }
 
   void Present() {
     for (HostImagePeer* peer : images_) {
-      if (peer->Dirty.IsEmpty()) continue;
+      if (peer->Damage.Empty()) continue;
       TImage& image = peer->Image();
-      const TRect dirty = peer->Dirty;
-      peer->Dirty = {};
+      const std::vector<TRect> boxes = peer->Damage.Take();
       if (!image.Visible()) continue;
-      const TRect shown = Intersect(dirty, {0, 0, image.Width(), image.Height()});
-      writer_->Put(image.Picture.Bitmap.Pixels(), shown, image.Left(), image.Top());
+      const TRect visible{0, 0, image.Width(), image.Height()};
+      for (const TRect& box : boxes)
+        writer_->Put(image.Picture.Bitmap.Pixels(), Intersect(box, visible), image.Left(),
+                     image.Top());
     }
   }
 
@@ -356,15 +356,15 @@ void HostFormPeer::Changed(Prop property) {
 }
 
 HostImagePeer::HostImagePeer(X11HostBackend& backend, TImage& image)
-    : Dirty(image.Picture.Bitmap.Pixels().Bounds()), backend_(backend), image_(image) {
+    : backend_(backend), image_(image) {
+  DamageAll();
   backend_.AddImage(*this);
 }
 HostImagePeer::~HostImagePeer() { backend_.RemoveImage(*this); }
 void HostImagePeer::Changed(Prop property) {
-  if (property == Prop::Bounds || property == Prop::Visible)
-    Dirty = image_.Picture.Bitmap.Pixels().Bounds();
+  if (property == Prop::Bounds || property == Prop::Visible) DamageAll();
 }
-void HostImagePeer::Invalidate(const TRect& rect) { Dirty = Union(Dirty, rect); }
+void HostImagePeer::Invalidate(const TRect& rect) { Damage.Add(rect); }
 
 }  // namespace
 
