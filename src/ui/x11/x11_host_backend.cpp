@@ -2,11 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -20,6 +18,7 @@
 #include "ui/image.h"
 #include "ui/posix/posix_backend.h"
 #include "ui/timer.h"
+#include "ui/x11/x11_backend_base.h"
 #include "ui/x11/x11_display.h"
 #include "ui/timer_queue.h"
 #include "ui/x11/x11_image_writer.h"
@@ -100,7 +99,7 @@ class HostImagePeer : public ControlPeer {
   TImage& image_;
 };
 
-class X11HostBackend final : public PosixBackend {
+class X11HostBackend final : public X11BackendBase {
  public:
   X11HostBackend(X11Connection connection, bool root, std::uint32_t id) {
     // From the start: a host may end the hack while it is still starting.
@@ -154,13 +153,6 @@ class X11HostBackend final : public PosixBackend {
 
   // The host window has no frame of ours.
   TFrameInsets FrameInsets(TBorderStyle) override { return {}; }
-
-  void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
-    TTimer* target = &timer;
-    timers_.Start(target, intervalMs, [target] { target->Fire(); }, Clock::now());
-  }
-
-  void StopTimer(TTimer& timer) override { timers_.Stop(&timer); }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     if (auto* form = dynamic_cast<TForm*>(&control))
@@ -301,32 +293,16 @@ class X11HostBackend final : public PosixBackend {
       if (peer->Damage.Empty()) continue;
       TImage& image = peer->Image();
       const std::vector<TRect> boxes = peer->Damage.Take();
-      if (!image.Visible()) continue;
-      const TRect visible{0, 0, image.Width(), image.Height()};
-      for (const TRect& box : boxes)
-        writer_->Put(image.Picture.Bitmap.Pixels(), Intersect(box, visible), image.Left(),
-                     image.Top());
+      if (image.Visible()) PutBoxes(*writer_, image, boxes, image.Left(), image.Top());
     }
   }
 
   // Sleeps until the next timer or presentation is due, the server sends
-  // something or a signal asks to stop; true when the server sent something.
+  // something or a signal asks to stop; false when it ended by its timeout.
   bool Wait() {
-    int timeoutMs = -1;
-    Clock::time_point next = timers_.NextDue().value_or(Clock::time_point::max());
-    if (Dirty()) next = std::min(next, nextPresent_);
-    if (next != Clock::time_point::max()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
-      timeoutMs = static_cast<int>(std::clamp<std::int64_t>(left, 0, 60000));
-    }
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    if (poll(fds, 2, timeoutMs) < 0) return true;  // interrupted: look again
-    if (fds[1].revents & POLLIN) {
-      char buffer[64];
-      while (read(wakeRead_, buffer, sizeof buffer) > 0) {
-      }
-    }
-    return fds[0].revents != 0;
+    std::optional<Clock::time_point> next = timers_.NextDue();
+    if (Dirty() && (!next || nextPresent_ < *next)) next = nextPresent_;
+    return WaitForServer(display_, next, wakeRead_);
   }
 
   static constexpr std::chrono::milliseconds kPresentEvery{10};
@@ -336,7 +312,6 @@ class X11HostBackend final : public PosixBackend {
   Window window_ = 0;
   TSize size_;
   std::unique_ptr<X11ImageWriter> writer_;
-  TimerQueue timers_;
   std::set<TForm*> forms_;
   std::set<HostImagePeer*> images_;
   bool quit_ = false;

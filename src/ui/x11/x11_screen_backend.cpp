@@ -2,13 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <set>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "ui/posix/posix_backend.h"
 #include "ui/posix/posix_platform.h"
 #include "ui/timer.h"
+#include "ui/x11/x11_backend_base.h"
 #include "ui/x11/x11_display.h"
 #include "ui/timer_queue.h"
 #include "ui/x11/x11_image_writer.h"
@@ -96,7 +94,7 @@ bool Showing(const TControl& control) {
   return true;
 }
 
-class ScreenBackend final : public PosixBackend {
+class ScreenBackend final : public X11BackendBase {
  public:
   explicit ScreenBackend(X11Connection connection) {
     if (!connection) throw Error("no connection to an X display");
@@ -133,12 +131,6 @@ class ScreenBackend final : public PosixBackend {
     if (style == TBorderStyle::bsNone) return {};
     return {4, 23, 4, 4};
   }
-
-  void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
-    TTimer* target = &timer;
-    timers_.Start(target, intervalMs, [target] { target->Fire(); }, Clock::now());
-  }
-  void StopTimer(TTimer& timer) override { timers_.Stop(&timer); }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     if (auto* form = dynamic_cast<TForm*>(&control))
@@ -346,11 +338,7 @@ class ScreenBackend final : public PosixBackend {
         if (&f->Form() == form) formPeer = f;
       }
       if (!formPeer || !formPeer->Window().Shown()) continue;
-      const TRect visible{0, 0, image.Width(), image.Height()};
-      for (const TRect& box : boxes) {
-        formPeer->Writer().Put(image.Picture.Bitmap.Pixels(), Intersect(box, visible), left,
-                               top);
-      }
+      PutBoxes(formPeer->Writer(), image, boxes, left, top);
     }
   }
 
@@ -359,18 +347,7 @@ class ScreenBackend final : public PosixBackend {
   bool Wait() {
     std::optional<Clock::time_point> next = timers_.NextDue();
     if (Damaged() && (!next || nextPresent_ < *next)) next = nextPresent_;
-    timespec timeout{};
-    timespec* limit = nullptr;
-    if (next) {
-      const auto left = std::max<std::int64_t>(
-          0, std::chrono::duration_cast<std::chrono::nanoseconds>(*next - Clock::now()).count());
-      timeout.tv_sec = static_cast<time_t>(left / 1000000000);
-      timeout.tv_nsec = static_cast<long>(left % 1000000000);
-      limit = &timeout;
-    }
-    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-    const int ready = ppoll(&fd, 1, limit, nullptr);
-    return ready != 0;  // an interruption (-1) too: look again
+    return WaitForServer(display_, next);
   }
 
   static constexpr std::chrono::milliseconds kFrame{16};
@@ -378,7 +355,6 @@ class ScreenBackend final : public PosixBackend {
   Display* display_ = nullptr;
   XErrorHandler previousErrorHandler_ = nullptr;
   XIOErrorHandler previousIOErrorHandler_ = nullptr;
-  TimerQueue timers_;
   std::set<FormPeer*> forms_;
   std::set<ImagePeer*> images_;
   std::vector<X11MessageBox*> boxes_;
