@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "app/star_icon.h"
-#include "ui/application.h"
+#include "components/application.h"
 
 namespace lumora {
 

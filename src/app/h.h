@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/controls.h"
-#include "ui/form.h"
+#include "components/controls.h"
+#include "components/form.h"
 
 namespace lumora {
 

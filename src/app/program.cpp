@@ -4,7 +4,7 @@
 
 #include "app/h.h"
 #include "app/st.h"
-#include "ui/application.h"
+#include "components/application.h"
 
 namespace lumora {
 

@@ -9,7 +9,7 @@
 #include "base/arith.h"
 #include "engine/line_delay.h"
 #include "engine/star_colors.h"
-#include "ui/application.h"
+#include "components/application.h"
 
 namespace lumora {
 

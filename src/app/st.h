@@ -10,10 +10,10 @@
 #include "base/color.h"
 #include "engine/figure_sequencer.h"
 #include "settings/registry.h"
-#include "ui/controls.h"
-#include "ui/form.h"
-#include "ui/image.h"
-#include "ui/timer.h"
+#include "components/controls.h"
+#include "components/form.h"
+#include "components/image.h"
+#include "components/timer.h"
 
 namespace lumora {
 

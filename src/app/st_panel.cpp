@@ -6,7 +6,7 @@
 #include "app/st.h"
 #include "app/st_shared.h"
 #include "engine/int_text.h"
-#include "ui/application.h"
+#include "components/application.h"
 
 namespace lumora {
 

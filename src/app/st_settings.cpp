@@ -5,7 +5,7 @@
 
 #include "app/st.h"
 #include "settings/settings_layout.h"
-#include "ui/application.h"
+#include "components/application.h"
 
 namespace lumora {
 

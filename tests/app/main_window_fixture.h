@@ -7,9 +7,9 @@
 
 #include "app/program.h"
 #include "app/st.h"
-#include "ui/application.h"
+#include "components/application.h"
 #include "settings/memory_registry.h"
-#include "ui/headless/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 
 namespace lumora {
 

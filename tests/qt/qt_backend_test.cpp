@@ -19,13 +19,13 @@
 #include <regex>
 
 #include "base/error.h"
-#include "ui/application.h"
-#include "ui/controls.h"
-#include "ui/form.h"
-#include "ui/image.h"
-#include "ui/qt/qt_backend.h"
-#include "ui/qt/qt_peers.h"
-#include "ui/timer.h"
+#include "components/application.h"
+#include "components/controls.h"
+#include "components/form.h"
+#include "components/image.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_peers.h"
+#include "components/timer.h"
 
 namespace lumora {
 namespace {

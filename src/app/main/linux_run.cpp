@@ -7,7 +7,7 @@
 #include "app/program.h"
 #include "drawing/freetype/freetype_font_engine.h"
 #include "settings/reg_file_backend.h"
-#include "ui/backend.h"
+#include "components/backend.h"
 
 namespace lumora {
 

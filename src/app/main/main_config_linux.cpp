@@ -6,7 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/main/linux_run.h"
-#include "ui/qt/qt_backend.h"
+#include "platform/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
   // Taken before Qt sees argv: the program reads its own switches only.

@@ -8,9 +8,9 @@
 
 #include "app/program.h"
 #include "settings/win_registry_backend.h"
-#include "ui/win32/dpi.h"
-#include "ui/win32/wide_text.h"
-#include "ui/win32/win32_backend.h"
+#include "platform/win32/dpi.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/color.h"
+#include "base/geometry.h"
+#include "components/types.h"
+
+namespace lumora {
+
+class FontEngine;
+class TControl;
+class TForm;
+class TTimer;
+
+// The widget a backend keeps for one control. The control holds all state;
+// the peer reads it back whenever Changed names a property, and reports what
+// the user did by calling the control's User* methods.
+class ControlPeer {
+ public:
+  virtual ~ControlPeer() = default;
+  virtual void Changed(Prop property) = 0;
+  // Images only: this part of the picture changed and needs a repaint.
+  virtual void Invalidate(const TRect& /*rect*/) {}
+};
+
+// The platform under the component layer: windows, timers, the clock, the
+// screen and dialogs. One instance serves the whole program.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual TSize ScreenSize() = 0;  // the primary display
+  virtual std::int64_t UtcMillisecondsSinceMidnight() = 0;
+  virtual std::string LongTimeText() = 0;  // local time now, user's long time format
+  virtual FontEngine& Fonts() = 0;
+  virtual std::string ExecutableDirectory() = 0;  // no trailing separator unless a root
+  virtual TFrameInsets FrameInsets(TBorderStyle style) = 0;
+
+  // A repeating countdown of intervalMs (> 0) for the timer, replacing any it
+  // had; each expiry calls timer.Fire() on the UI thread. Throws
+  // Error("Not enough timers available") when the system refuses a timer.
+  virtual void StartTimer(TTimer& timer, std::uint32_t intervalMs) = 0;
+  virtual void StopTimer(TTimer& timer) = 0;
+
+  // A widget for the control; called parents first when a form is first
+  // shown. May return nullptr for controls the backend does not show.
+  virtual std::unique_ptr<ControlPeer> CreatePeer(TControl& control) = 0;
+
+  virtual void ShowMessageBox(const std::string& caption, const std::string& text,
+                              TMessageIcon icon) = 0;
+  // Modal colour chooser opening on color; true and the choice in color when
+  // the user confirms.
+  virtual bool ExecuteColorDialog(TColorValue& color) = 0;
+
+  // Runs the message loop until QuitMessageLoop; returns at once when the
+  // loop was already asked to quit.
+  virtual void RunMessageLoop() = 0;
+  virtual void QuitMessageLoop() = 0;
+};
+
+}  // namespace lumora

@@ -1,0 +1,126 @@
+#include "components/component.h"
+
+#include <algorithm>
+
+namespace lumora {
+
+TComponent::TComponent(TComponent* owner) : owner_(owner) {
+  if (owner_) {
+    owner_->owned_.emplace_back(this);
+    owner_->componentList_.push_back(this);
+  }
+}
+
+TComponent::~TComponent() { DestroyOwned(); }
+
+void TComponent::DestroyOwned() {
+  // Last created goes first, so children go before the containers they sit in.
+  while (!owned_.empty()) {
+    owned_.pop_back();
+    componentList_.pop_back();
+  }
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  peer_.reset();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+}
+
+TWinControl::~TWinControl() {
+  // The children are owned elsewhere and may outlive this container: they
+  // lose their peers first (a toolkit frees child widgets with their parent)
+  // and forget their parent.
+  for (TControl* child : children_) {
+    child->DestroyPeers();
+    child->parent_ = nullptr;
+  }
+}
+
+void TControl::DestroyPeers() {
+  // A toolkit may free child widgets together with their parent, so the
+  // children's peers must go first.
+  if (auto* self = dynamic_cast<TWinControl*>(this)) {
+    for (TControl* child : self->children_) child->DestroyPeers();
+  }
+  peer_.reset();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+}
+
+void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                         std::int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (left == Left() && top == Top() && width == Width() && height == Height()) return;
+  const TRect old = bounds_;
+  // Computed in 64 bits: a far-off position with a large size must not overflow.
+  const auto right = static_cast<std::int64_t>(left) + width;
+  const auto bottom = static_cast<std::int64_t>(top) + height;
+  bounds_ = {left, top, static_cast<std::int32_t>(std::min<std::int64_t>(right, INT32_MAX)),
+             static_cast<std::int32_t>(std::min<std::int64_t>(bottom, INT32_MAX))};
+  NotifyPeer(Prop::Bounds);
+  BoundsChanged(old);
+}
+
+void TControl::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  NotifyPeer(Prop::Visible);
+}
+
+void TControl::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  NotifyPeer(Prop::Enabled);
+}
+
+void TControl::SetCaption(const std::string& text) {
+  if (text == caption_) return;
+  caption_ = text;
+  NotifyPeer(Prop::Caption);
+}
+
+void TControl::SetColor(TColorValue c) {
+  if (c == color_) return;
+  color_ = c;
+  NotifyPeer(Prop::Color);
+}
+
+void TControl::SetFont(const TFont& f) {
+  font_ = f;
+  NotifyPeer(Prop::Font);
+}
+
+void TControl::SetCursor(TCursor c) {
+  if (c == cursor_) return;
+  cursor_ = c;
+  NotifyPeer(Prop::Cursor);
+}
+
+void TControl::SetTabOrder(std::int32_t t) {
+  if (t == tabOrder_) return;
+  tabOrder_ = t;
+  NotifyPeer(Prop::TabOrder);
+}
+
+void TControl::Realize(Backend& backend) {
+  if (!peer_) peer_ = backend.CreatePeer(*this);
+  if (auto* self = dynamic_cast<TWinControl*>(this)) {
+    for (TControl* child : self->children_) child->Realize(backend);
+  }
+}
+
+}  // namespace lumora

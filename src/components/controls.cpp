@@ -1,0 +1,109 @@
+#include "components/controls.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "base/error.h"
+#include "components/application.h"
+
+namespace lumora {
+
+void TButton::UserClick() {
+  Application->Dispatch([this] {
+    if (OnClick) OnClick();
+  });
+}
+
+TEdit::TEdit(TComponent* owner) : TControl(owner) { SetColor(clWindow); }
+
+void TEdit::SetText(const std::string& text) {
+  if (text == Caption()) return;
+  SetCaption(text);
+  Application->Dispatch([this] {
+    if (OnChange) OnChange();
+  });
+}
+
+void TEdit::SetReadOnly(bool v) {
+  if (v == readOnly_) return;
+  readOnly_ = v;
+  NotifyPeer(Prop::ReadOnly);
+}
+
+void TCheckBox::SetState(TCheckBoxState s) {
+  if (s == state_) return;
+  state_ = s;
+  NotifyPeer(Prop::CheckState);
+  Application->Dispatch([this] {
+    if (OnClick) OnClick();
+  });
+}
+
+void TCheckBox::UserClick() {
+  if (!Enabled()) return;
+  switch (state_) {
+    case TCheckBoxState::cbUnchecked:
+      SetState(AllowGrayed ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
+      break;
+    case TCheckBoxState::cbGrayed:
+      SetState(TCheckBoxState::cbChecked);
+      break;
+    case TCheckBoxState::cbChecked:
+      SetState(TCheckBoxState::cbUnchecked);
+      break;
+  }
+}
+
+TMemo::TMemo(TComponent* owner) : TControl(owner) { SetColor(clWindow); }
+
+void TMemo::SetLines(std::vector<std::string> lines) {
+  if (lines == lines_) return;
+  lines_ = std::move(lines);
+  NotifyPeer(Prop::Lines);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void TMemo::LoadFromFile(const std::string& path) {
+  std::string text;
+  bool readable = false;
+  try {
+    // The path is UTF-8; as a filesystem path it reaches Windows as UTF-16,
+    // whatever the system's code page.
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    if (in) {
+      // A read error inside the stream buffer surfaces as an exception here.
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      readable = !in.bad();
+    }
+  } catch (const std::exception&) {
+    readable = false;
+  }
+  if (!readable) throw Error("Cannot open file " + path);
+  SetLines(SplitLines(text));
+}
+
+bool TColorDialog::Execute() {
+  TColorValue chosen = Color;
+  if (!Application->GetBackend().ExecuteColorDialog(chosen)) return false;
+  Color = chosen;
+  return true;
+}
+
+}  // namespace lumora

@@ -1,0 +1,105 @@
+#include "components/form.h"
+
+#include <algorithm>
+
+#include "components/application.h"
+
+namespace lumora {
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  InitVisible(false);
+  if (auto* app = dynamic_cast<TApplication*>(owner)) app->FormCreated(this);
+}
+
+TFrameInsets TForm::Insets() const { return Application->GetBackend().FrameInsets(borderStyle_); }
+
+std::int32_t TForm::ClientWidth() const {
+  const TFrameInsets in = Insets();
+  return std::max(Width() - in.Left - in.Right, 0);
+}
+
+std::int32_t TForm::ClientHeight() const {
+  const TFrameInsets in = Insets();
+  return std::max(Height() - in.Top - in.Bottom, 0);
+}
+
+bool TForm::CoversScreen(const TSize& screen) const {
+  return borderStyle_ == TBorderStyle::bsNone && Left() == 0 && Top() == 0 &&
+         Width() == screen.Width && Height() == screen.Height;
+}
+
+void TForm::SetClientSize(std::int32_t width, std::int32_t height) {
+  const TFrameInsets in = Insets();
+  SetBounds(Left(), Top(), width + in.Left + in.Right, height + in.Top + in.Bottom);
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  if (style == borderStyle_) return;
+  const std::int32_t oldW = ClientWidth();
+  const std::int32_t oldH = ClientHeight();
+  borderStyle_ = style;
+  NotifyPeer(Prop::BorderStyle);
+  FireResizeIfClientChanged(oldW, oldH);
+}
+
+void TForm::BoundsChanged(const TRect& old) {
+  const TFrameInsets in = Insets();
+  FireResizeIfClientChanged(std::max(old.Width() - in.Left - in.Right, 0),
+                            std::max(old.Height() - in.Top - in.Bottom, 0));
+}
+
+void TForm::FireResizeIfClientChanged(std::int32_t oldClientW, std::int32_t oldClientH) {
+  if (ClientWidth() == oldClientW && ClientHeight() == oldClientH) return;
+  Application->Dispatch([this] {
+    if (OnResize) OnResize();
+  });
+}
+
+void TForm::SetVisible(bool v) {
+  if (v && !realized_) {
+    realized_ = true;
+    Realize(Application->GetBackend());
+  }
+  TControl::SetVisible(v);
+}
+
+void TForm::DoCreate() {
+  Application->Dispatch([this] {
+    if (OnCreate) OnCreate();
+  });
+}
+
+void TForm::Close() {
+  // The window closes even when the close handler fails: its error is shown,
+  // but a failing handler must not keep a full-screen window on the screen.
+  Application->Dispatch([this] {
+    if (OnClose) OnClose();
+  });
+  Hide();
+  if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::UserResized(std::int32_t clientWidth, std::int32_t clientHeight) {
+  SetClientSize(clientWidth, clientHeight);
+}
+
+void TForm::UserMoved(std::int32_t left, std::int32_t top) {
+  SetBounds(left, top, Width(), Height());
+}
+
+void TForm::UserKeyPress(char key) {
+  Application->Dispatch([this, key] {
+    char k = key;
+    if (OnKeyPress) OnKeyPress(k);
+  });
+}
+
+void TForm::UserClick() {
+  Application->Dispatch([this] {
+    if (OnClick) OnClick();
+  });
+}
+
+void TForm::UserCloseRequest() { Close(); }
+
+}  // namespace lumora

@@ -1,0 +1,69 @@
+#pragma once
+#include <functional>
+
+#include "drawing/raster.h"
+#include "components/component.h"
+
+namespace lumora {
+
+// Two pictures of one icon, 32 x 32 and 16 x 16.
+struct TIcon {
+  Raster Large;
+  Raster Small;
+  bool Empty() const { return Large.Width() == 0 && Small.Width() == 0; }
+};
+
+// A top-level window. Its bounds are the outer bounds; the client area is
+// what the border style leaves inside. OnResize fires, synchronously, every
+// time the client size changes, however it changed.
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);  // keeps the outer size
+  std::int32_t ClientWidth() const;
+  std::int32_t ClientHeight() const;
+  void SetClientSize(std::int32_t width, std::int32_t height);
+  // A borderless form at the screen's corner with the screen's size: the
+  // full-screen layout, which the backends keep above every other window.
+  bool CoversScreen(const TSize& screen) const;
+
+  TIcon Icon;
+
+  std::function<void()> OnCreate;
+  std::function<void()> OnResize;
+  std::function<void()> OnClose;
+  std::function<void(char& key)> OnKeyPress;
+  std::function<void()> OnClick;
+
+  // Showing a form creates its widgets the first time.
+  void SetVisible(bool v) override;
+  // Runs OnClose, hides the window; closing the main form ends the program.
+  void Close();
+
+  // What the user did, as the backend reports it. Errors raised by the
+  // handlers go to the application object.
+  void UserResized(std::int32_t clientWidth, std::int32_t clientHeight);
+  void UserMoved(std::int32_t left, std::int32_t top);
+  void UserKeyPress(char key);
+  void UserClick();
+  void UserCloseRequest();
+
+  bool IsWindowed() const override { return true; }
+
+ protected:
+  void BoundsChanged(const TRect& old) override;
+  // Runs OnCreate; a derived form calls it at the end of its constructor,
+  // once its components exist.
+  void DoCreate();
+
+ private:
+  TFrameInsets Insets() const;
+  void FireResizeIfClientChanged(std::int32_t oldClientW, std::int32_t oldClientH);
+
+  TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+  bool realized_ = false;
+};
+
+}  // namespace lumora

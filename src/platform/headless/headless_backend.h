@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drawing/font_engine.h"
+#include "components/backend.h"
+
+namespace lumora {
+
+// A backend without widgets, for tests: a virtual clock that fires due
+// timers in order, a screen of a chosen size, and records of the message
+// boxes and colour dialogs the program asked for. Nothing happens until the
+// test advances the clock.
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+
+  // What the platform looks like; tests may change these before use.
+  TSize Screen{1024, 768};
+  std::int64_t StartTimeOfDayMs = 12 * 3600 * 1000;  // wall-clock time at virtual time 0
+  std::string ExecutableDir = ".";
+  TFrameInsets SizeableInsets{4, 23, 4, 4};
+  // The n-th timer start and every later one is refused.
+  std::optional<int> RefuseTimersFrom;
+
+  struct MessageBoxShown {
+    std::string Caption;
+    std::string Text;
+    TMessageIcon Icon;
+  };
+  std::vector<MessageBoxShown> MessageBoxes;
+  // Runs while a message box is "open", as a modal loop runs timers.
+  std::function<void()> WhileMessageBoxOpen;
+  // Answers for the colour dialog, in order: a colour confirms it, nullopt
+  // cancels. With none left the dialog is cancelled.
+  std::deque<std::optional<TColorValue>> ColorDialogAnswers;
+  std::vector<TColorValue> ColorDialogOpenedWith;
+
+  // Virtual time since start, in ms.
+  std::int64_t Now() const { return now_; }
+  // Moves the clock forward, firing each timer as it comes due, in order of
+  // due time (ties in the order they were started). Stops firing once the
+  // message loop was asked to quit.
+  void Advance(std::int64_t ms);
+  bool QuitRequested() const { return quitRequested_; }
+  std::optional<std::uint32_t> TimerInterval(const TTimer& timer) const;
+  std::optional<std::int64_t> TimerDue(const TTimer& timer) const;
+
+  TSize ScreenSize() override { return Screen; }
+  std::int64_t UtcMillisecondsSinceMidnight() override;
+  std::string LongTimeText() override;
+  FontEngine& Fonts() override { return *fonts_; }
+  std::string ExecutableDirectory() override { return ExecutableDir; }
+  TFrameInsets FrameInsets(TBorderStyle style) override;
+  void StartTimer(TTimer& timer, std::uint32_t intervalMs) override;
+  void StopTimer(TTimer& timer) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override;
+  void ShowMessageBox(const std::string& caption, const std::string& text,
+                      TMessageIcon icon) override;
+  bool ExecuteColorDialog(TColorValue& color) override;
+  void RunMessageLoop() override {}
+  void QuitMessageLoop() override { quitRequested_ = true; }
+
+ private:
+  struct Countdown {
+    std::uint32_t interval;
+    std::int64_t due;
+    std::uint64_t order;
+  };
+  std::unique_ptr<FontEngine> fonts_;
+  std::map<const TTimer*, Countdown> timers_;
+  std::int64_t now_ = 0;
+  std::uint64_t nextOrder_ = 0;
+  int timerStarts_ = 0;
+  bool quitRequested_ = false;
+};
+
+}  // namespace lumora

@@ -1,0 +1,21 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+
+#include "components/form.h"
+#include "platform/win32/win32_peer.h"
+
+namespace lumora {
+
+// The window styles of a form's border style: a borderless popup, a fixed
+// dialog frame, or the sizeable frame with a title bar. The frame insets the
+// form computes its client area with come from these same styles.
+DWORD FormStyle(TBorderStyle style);
+DWORD FormExStyle(TBorderStyle style);
+
+// The top-level window of a form. A borderless form as large as the primary
+// screen at its corner is the full-screen layout and stays on top.
+std::unique_ptr<Win32Peer> CreateFormPeer(TForm& form, Backend& backend);
+
+}  // namespace lumora

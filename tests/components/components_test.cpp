@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "base/error.h"
+#include "components/application.h"
+#include "components/controls.h"
+#include "components/form.h"
+#include "platform/headless/headless_backend.h"
+#include "components/image.h"
+#include "components/timer.h"
+
+namespace lumora {
+namespace {
+
+class ComponentTest : public ::testing::Test {
+ protected:
+  HeadlessBackend backend;
+  TApplication app{backend};
+  TForm* form = new TForm(&app);
+};
+
+TEST_F(ComponentTest, TimerFiresEveryIntervalUntilStopped) {
+  auto* timer = new TTimer(form);
+  std::vector<std::int64_t> fired;
+  timer->OnTimer = [&] { fired.push_back(backend.Now()); };
+  timer->SetInterval(100);
+  backend.Advance(350);
+  timer->SetInterval(0);
+  backend.Advance(1000);
+  EXPECT_EQ(fired, (std::vector<std::int64_t>{100, 200, 300}));
+  EXPECT_FALSE(timer->Running());
+}
+
+TEST_F(ComponentTest, AssigningTheSameIntervalKeepsTheCountdownGoing) {
+  auto* timer = new TTimer(form);
+  std::vector<std::int64_t> fired;
+  timer->OnTimer = [&] { fired.push_back(backend.Now()); };
+  timer->SetInterval(100);
+  backend.Advance(60);
+  timer->SetInterval(100);  // unchanged: no restart
+  backend.Advance(60);
+  timer->SetInterval(50);  // changed: a fresh countdown from now (120)
+  backend.Advance(60);
+  EXPECT_EQ(fired, (std::vector<std::int64_t>{100, 170}));
+}
+
+TEST_F(ComponentTest, TimersDueTogetherFireInTheOrderTheyStarted) {
+  auto* a = new TTimer(form);
+  auto* b = new TTimer(form);
+  std::string order;
+  a->OnTimer = [&] { order += 'a'; };
+  b->OnTimer = [&] { order += 'b'; };
+  b->SetInterval(10);
+  a->SetInterval(10);
+  backend.Advance(20);
+  EXPECT_EQ(order, "baba");
+}
+
+TEST_F(ComponentTest, RefusedTimerReportsTheSystemMessage) {
+  auto* timer = new TTimer(form);
+  backend.RefuseTimersFrom = 1;
+  try {
+    timer->SetInterval(10);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Not enough timers available");
+  }
+}
+
+TEST_F(ComponentTest, ErrorsInHandlersAreShownWithTitleAndFullStop) {
+  app.Title = "Quillaris";
+  auto* timer = new TTimer(form);
+  int runs = 0;
+  timer->OnTimer = [&] {
+    ++runs;
+    throw Error(runs == 1 ? "Division by zero" : "Already ends.");
+  };
+  timer->SetInterval(5);
+  backend.Advance(10);
+  ASSERT_EQ(backend.MessageBoxes.size(), 2u);
+  EXPECT_EQ(backend.MessageBoxes[0].Caption, "Quillaris");
+  EXPECT_EQ(backend.MessageBoxes[0].Text, "Division by zero.");
+  EXPECT_EQ(backend.MessageBoxes[0].Icon, TMessageIcon::Error);
+  EXPECT_EQ(backend.MessageBoxes[1].Text, "Already ends.");
+  EXPECT_TRUE(timer->Running()) << "the program carries on with the state it had";
+}
+
+TEST_F(ComponentTest, ErrorsWhileAnErrorBoxIsOpenDoNotStackMoreBoxes) {
+  auto* timer = new TTimer(form);
+  timer->OnTimer = [] { throw Error("Division by zero"); };
+  timer->SetInterval(10);
+  // The box stays open for a second, during which the timer fails again.
+  backend.WhileMessageBoxOpen = [&] { backend.Advance(1000); };
+  backend.Advance(10);
+  EXPECT_EQ(backend.MessageBoxes.size(), 1u);
+  backend.WhileMessageBoxOpen = nullptr;
+  backend.Advance(10);
+  EXPECT_EQ(backend.MessageBoxes.size(), 2u) << "once closed, the next error shows again";
+}
+
+// Work held back by handlers (the settings store's writes) is flushed once
+// the outermost handler returns, and before an error box waits for the user;
+// a flush that fails is reported like a handler.
+TEST_F(ComponentTest, FlushHandlersRunAfterTheOutermostHandlerAndBeforeAnErrorBox) {
+  std::vector<std::string> events;
+  app.AddFlushHandler([&] { events.push_back("flush"); });
+  auto* edit = new TEdit(form);
+  edit->OnChange = [&] {
+    events.push_back("change " + edit->Text());
+    if (edit->Text().empty()) edit->SetText("0");  // runs the handler again, nested
+  };
+  edit->SetText("12");
+  EXPECT_EQ(events, (std::vector<std::string>{"change 12", "flush"}));
+  events.clear();
+  edit->SetText("");
+  EXPECT_EQ(events, (std::vector<std::string>{"change ", "change 0", "flush"}));
+
+  events.clear();
+  auto* timer = new TTimer(form);
+  timer->OnTimer = [&] {
+    events.push_back("tick");
+    throw Error("Failed to set data for 'total'");
+  };
+  backend.WhileMessageBoxOpen = [&] { events.push_back("box"); };
+  timer->SetInterval(10);
+  backend.Advance(10);
+  timer->SetInterval(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"tick", "flush", "box", "flush"}));
+
+  app.AddFlushHandler([] { throw Error("Failed to set data for 'onlyeven'"); });
+  backend.MessageBoxes.clear();
+  app.Flush();
+  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes[0].Text, "Failed to set data for 'onlyeven'.");
+}
+
+TEST_F(ComponentTest, ResizeFiresOnlyWhenTheClientSizeChanges) {
+  int resizes = 0;
+  form->OnResize = [&] { ++resizes; };
+  form->SetBounds(10, 10, 200, 100);
+  EXPECT_EQ(resizes, 1);
+  form->SetBounds(10, 10, 200, 100);  // same bounds
+  form->SetBounds(50, 60, 200, 100);  // moved only
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(form->ClientWidth(), 200 - 8);
+  EXPECT_EQ(form->ClientHeight(), 100 - 27);
+  form->SetBorderStyle(TBorderStyle::bsNone);  // the frame goes, the outer size stays
+  EXPECT_EQ(resizes, 2);
+  EXPECT_EQ(form->Width(), 200);
+  EXPECT_EQ(form->ClientWidth(), 200);
+  form->SetBorderStyle(TBorderStyle::bsNone);
+  EXPECT_EQ(resizes, 2);
+}
+
+TEST_F(ComponentTest, ResizeHandlerSeesTheNewSizeAndMayResizeAgain) {
+  form->SetBorderStyle(TBorderStyle::bsNone);
+  std::vector<std::int32_t> widths;
+  form->OnResize = [&] {
+    widths.push_back(form->ClientWidth());
+    form->SetClientSize(300, 300);  // nested resize once, then no change
+  };
+  form->SetClientSize(100, 100);
+  EXPECT_EQ(widths, (std::vector<std::int32_t>{100, 300}));
+}
+
+TEST_F(ComponentTest, OnlyABorderlessFormAtTheCornerWithTheScreensSizeCoversIt) {
+  const TSize screen{800, 600};
+  struct Case {
+    TBorderStyle border;
+    TRect bounds;
+    bool covers;
+  };
+  const Case cases[] = {
+      {TBorderStyle::bsNone, {0, 0, 800, 600}, true},
+      {TBorderStyle::bsSingle, {0, 0, 800, 600}, false},
+      {TBorderStyle::bsSizeable, {0, 0, 800, 600}, false},
+      {TBorderStyle::bsNone, {1, 0, 801, 600}, false},
+      {TBorderStyle::bsNone, {0, 1, 800, 601}, false},
+      {TBorderStyle::bsNone, {0, 0, 799, 600}, false},
+      {TBorderStyle::bsNone, {0, 0, 800, 601}, false},
+  };
+  for (const Case& c : cases) {
+    form->SetBorderStyle(c.border);
+    form->SetBounds(c.bounds.left, c.bounds.top, c.bounds.Width(), c.bounds.Height());
+    EXPECT_EQ(form->CoversScreen(screen), c.covers) << "case " << &c - cases;
+  }
+}
+
+TEST_F(ComponentTest, EditRunsItsHandlerOnlyOnChangeAndNestedFromItself) {
+  auto* edit = new TEdit(form);
+  std::vector<std::string> seen;
+  edit->OnChange = [&] {
+    seen.push_back(edit->Text());
+    if (edit->Text().empty()) edit->SetText("0");
+  };
+  edit->SetText("12");
+  edit->SetText("12");
+  edit->SetText("");
+  EXPECT_EQ(seen, (std::vector<std::string>{"12", "", "0"}));
+  EXPECT_EQ(edit->Text(), "0");
+}
+
+TEST_F(ComponentTest, CheckBoxStatesAndClicks) {
+  auto* box = new TCheckBox(form);
+  int clicks = 0;
+  box->OnClick = [&] { ++clicks; };
+  box->SetChecked(false);
+  EXPECT_EQ(clicks, 0);
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  box->UserClick();
+  EXPECT_EQ(box->State(), TCheckBoxState::cbUnchecked);
+  box->AllowGrayed = true;
+  box->UserClick();
+  EXPECT_EQ(box->State(), TCheckBoxState::cbGrayed);
+  box->UserClick();
+  EXPECT_EQ(box->State(), TCheckBoxState::cbChecked);
+  EXPECT_EQ(clicks, 4);
+  box->SetEnabled(false);
+  box->UserClick();
+  EXPECT_EQ(clicks, 4) << "a disabled box ignores the user";
+}
+
+TEST_F(ComponentTest, ClosingTheMainFormRunsOnCloseAndEndsTheLoop) {
+  int closes = 0;
+  form->OnClose = [&] {
+    ++closes;
+    throw Error("Failed to set data for 'int'");
+  };
+  app.Run();
+  EXPECT_TRUE(form->Visible());
+  form->UserCloseRequest();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(form->Visible()) << "a failing close handler must not keep the window open";
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_TRUE(backend.QuitRequested());
+  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+}
+
+TEST_F(ComponentTest, TerminateStopsTheTimers) {
+  auto* timer = new TTimer(form);
+  int fired = 0;
+  timer->OnTimer = [&] { ++fired; };
+  timer->SetInterval(10);
+  app.Terminate();
+  backend.Advance(100);
+  EXPECT_EQ(fired, 0);
+}
+
+TEST_F(ComponentTest, ColorDialogOpensOnTheColourItReturnedLast) {
+  auto* dialog = new TColorDialog(form);
+  backend.ColorDialogAnswers = {TColorValue{0x123456}, std::nullopt};
+  EXPECT_TRUE(dialog->Execute());
+  EXPECT_FALSE(dialog->Execute());
+  EXPECT_EQ(backend.ColorDialogOpenedWith, (std::vector<TColorValue>{clBlack, 0x123456}));
+  EXPECT_EQ(dialog->Color, 0x123456u);
+}
+
+// A backend whose peers log when they go, as a toolkit's widgets would.
+class PeerLoggingBackend : public HeadlessBackend {
+ public:
+  std::vector<std::string> Freed;
+  std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
+    struct Peer : ControlPeer {
+      Peer(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+      ~Peer() override { log_.push_back(name_); }
+      void Changed(Prop) override {}
+      std::vector<std::string>& log_;
+      std::string name_;
+    };
+    return std::make_unique<Peer>(Freed, control.Name);
+  }
+};
+
+TEST(ComponentLifetimeTest, ChildPeersGoBeforeTheirContainers) {
+  PeerLoggingBackend backend;
+  {
+    TApplication app(backend);
+    auto* form = new TForm(&app);
+    form->Name = "form";
+    // Created in an order that frees the containers first.
+    auto* box = new TGroupBox(&app);
+    box->Name = "box";
+    box->SetParent(form);
+    auto* button = new TButton(form);
+    button->Name = "button";
+    button->SetParent(box);
+    form->Show();
+  }
+  EXPECT_EQ(backend.Freed, (std::vector<std::string>{"button", "box", "form"}));
+}
+
+TEST(SplitLinesTest, BreaksAtEveryLineEndKind) {
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\n\nb\n"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST_F(ComponentTest, MemoLoadsAFileOrReportsThatItCannotOpenIt) {
+  auto* memo = new TMemo(form);
+  const std::string path = ::testing::TempDir() + "memo_load.txt";
+  // Binary, so that the "\r\n" reaches the file as written on every platform.
+  std::ofstream(path, std::ios::binary) << "one\r\ntwo\r\n";
+  memo->LoadFromFile(path);
+  EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"one", "two"}));
+  std::remove(path.c_str());
+  try {
+    memo->LoadFromFile(path);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+  }
+}
+
+}  // namespace
+}  // namespace lumora
