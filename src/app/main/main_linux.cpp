@@ -17,9 +17,8 @@
 #include "app/command_line.h"
 #include "app/main/linux_run.h"
 #include "settings/reg_file_backend.h"
+#include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_host_backend.h"
-#include "platform/x11/x11_screen_backend.h"
 
 namespace {
 
