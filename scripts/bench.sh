@@ -5,9 +5,13 @@
 #   - lumora /s at a line delay of 1 ms with the clock on (its first figure
 #     has BENCH_POINTS points and lasts longer than its measurement of
 #     BENCH_FAST_SECONDS, right after the start-up);
-#   - the XScreenSaver hack deco drawing on the root window, the reference;
+#   - the XScreenSaver hack deco drawing on the root window, the reference
+#     (BENCH_DECO=0 leaves it out);
 #   - qt_floor (bench/qt_floor.cpp), a minimal Qt 6 full-screen widget that
-#     paints one pixel every 333 ms: the least a Qt program costs.
+#     paints one pixel every 333 ms: the least a Qt program costs;
+#   - xlib_floor (bench/xlib_floor.cpp), a plain Xlib full-screen window that
+#     wakes every 333 ms and draws one line: the least a screen saver at
+#     Lumora's default pace costs.
 # Per program it prints:
 #   steady   CPU of the program plus the X server, in % of one core, after a
 #            warm-up (from /proc/PID/task/*/schedstat, nanoseconds);
@@ -24,12 +28,13 @@
 #   writes   for Lumora: store replacements (renames) and fsyncs from exec
 #            until 1 s after the first frame, first start / later start,
 #            in a separate run under strace;
-# then the ratios against deco. Not part of the test command.
+# then Lumora's steady CPU at the defaults against xlib_floor, and the ratios
+# against deco. Not part of the test command.
 #
 #   bash scripts/bench.sh [PATH/TO/lumora]
 # BENCH_WARMUP (s, default 5), BENCH_SECONDS (s, default 30), BENCH_POINTS
-# (default 9000) and BENCH_FAST_SECONDS (default 4) change the run;
-# LUMORA_BUILD_DIR the build directory.
+# (default 9000), BENCH_FAST_SECONDS (default 4) and BENCH_DECO (default 1)
+# change the run; LUMORA_BUILD_DIR the build directory.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,11 +44,13 @@ seconds=${BENCH_SECONDS:-30}
 points=${BENCH_POINTS:-9000}
 # The fast run measures within its first figure: BENCH_POINTS ticks of 1 ms.
 fast_seconds=${BENCH_FAST_SECONDS:-4}
+with_deco=${BENCH_DECO:-1}
 
 # What the benchmark needs beyond the build: the reference hack, the DAMAGE
 # headers of the probe, strace.
 bash "$root/scripts/install-deps.sh" >/dev/null
-extra=(xscreensaver-data libxdamage-dev strace)
+extra=(libxdamage-dev strace)
+((with_deco)) && extra+=(xscreensaver-data)
 missing=()
 for p in "${extra[@]}"; do
   [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true) == "install ok installed" ]] ||
@@ -57,10 +64,11 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" --target lumora qt_floor screen_probe >/dev/null
+cmake --build "$build_dir" --target lumora qt_floor xlib_floor screen_probe >/dev/null
 lumora=$(realpath "${1:-$build_dir/lumora}")
 probe=$build_dir/bench/screen_probe
 floor=$build_dir/bench/qt_floor
+xlib_floor=$build_dir/bench/xlib_floor
 deco=/usr/libexec/xscreensaver/deco
 
 # shellcheck source=scripts/xvfb-lib.sh
@@ -218,8 +226,12 @@ settings_file "$work/fast" '"int"=dword:00000001' "\"num\"=dword:$(printf %08x "
   '"displaytime"=dword:00000001'
 echo "bench: lumora /s at 1 ms, clock on, $points-point figure" >&2
 measure fast "$points" 1 "$fast_seconds" "$work/fast" "$lumora" /s
-echo "bench: deco -root" >&2
-measure deco 0 "$warmup" "$seconds" "$work/defaults" "$deco" -root
+echo "bench: xlib_floor" >&2
+measure xlib 0 "$warmup" "$seconds" "$work/defaults" "$xlib_floor"
+if ((with_deco)); then
+  echo "bench: deco -root" >&2
+  measure deco 0 "$warmup" "$seconds" "$work/defaults" "$deco" -root
+fi
 echo "bench: qt_floor" >&2
 measure floor 0 "$warmup" "$seconds" "$work/defaults" "$floor"
 
@@ -235,12 +247,16 @@ printf '%-30s %8s %8s %8s %8s %10s %9s %10s %10s %16s %s\n' program steady clien
 row lumora "lumora /s (defaults)" "-" \
   "first ${R[lumora.first.renames]}/${R[lumora.first.fsyncs]}, later ${R[lumora.later.renames]}/${R[lumora.later.fsyncs]}"
 row fast "lumora /s (1 ms, clock on)" "${R[fast.ticks]} (1000)" ""
-row deco "deco -root (reference)" "-" ""
+row xlib "xlib_floor (minimal Xlib)" "-" ""
+((with_deco)) && row deco "deco -root (reference)" "-" ""
 row floor "qt_floor (minimal Qt 6)" "-" ""
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else printf "-"}'; }
+echo
+printf 'steady CPU at defaults    %6s x xlib_floor (goal <= 1.5)\n' \
+  "$(ratio "${R[lumora.steady]}" "${R[xlib.steady]}")"
 echo
 echo "against deco:"
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else printf "-"}'; }
 floor_rss_fb=$(awk -v r="${R[floor.rss]}" 'BEGIN {printf "%.1f", r + 1920 * 1080 * 4 / 1048576}')
 printf '  steady CPU at defaults  %6s x deco   (goal <= 0.25)\n' "$(ratio "${R[lumora.steady]}" "${R[deco.steady]}")"
 printf '  start-up CPU            %6s x deco   (goal <= qt_floor + 50 ms = %d ms; lumora %d ms)\n' \
