@@ -287,6 +287,7 @@ class X11Backend final : public PosixBackend {
   void HostWindowEvent(const XEvent& event) {
     switch (event.type) {
       case Expose:
+        host_->Writer().Forget(ExposedRect(event));
         for (FormPeer* peer : forms_) {
           if (peer->Shown()) DamageForm(peer->Form(), ExposedRect(event));
         }
@@ -307,6 +308,7 @@ class X11Backend final : public PosixBackend {
     TForm& form = peer.Form();
     switch (event.type) {
       case Expose:
+        peer.Writer().Forget(ExposedRect(event));
         DamageForm(form, ExposedRect(event));
         break;
       case MapNotify:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "drawing/solid_split.h"
+#include "platform/x11/shown_tiles.h"
 #include "platform/x11/x11_shared_pixels.h"
 #include "platform/x11/x11_shm_image.h"
 
@@ -27,6 +28,11 @@ unsigned long Channel(std::uint32_t value, unsigned long mask) {
   while ((mask >> (shift + bits)) & 1) ++bits;
   const unsigned long scaled = bits >= 8 ? value << (bits - 8) : value >> (8 - bits);
   return (scaled << shift) & mask;
+}
+
+// rect of a raster whose corner is at (left, top) of the drawable.
+TRect Moved(const TRect& rect, std::int32_t left, std::int32_t top) {
+  return {rect.left + left, rect.top + top, rect.right + left, rect.bottom + top};
 }
 
 bool IsLittleEndianHost() {
@@ -53,6 +59,8 @@ struct X11ImageWriter::State {
   bool attachRefused = false;
   // The server has read a part of a raster from shared memory before.
   bool sharedBefore = false;
+  // The tiles of the drawable known to show one colour.
+  ShownTiles shown;
 
   // The server's id of the segment holding pixels, attached on first use; 0
   // when the raster is not in shared memory or the server cannot read it.
@@ -96,7 +104,7 @@ constexpr std::int64_t kSplitFromPixels = 256 * 1024;
 
 X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned long drawable)
     : state_(new State{static_cast<Display*>(display), static_cast<Visual*>(visual), depth,
-                       drawable, nullptr, false, nullptr, false, {}, false, false}) {
+                       drawable, nullptr, false, nullptr, false, {}, false, false, {}}) {
   State& s = *state_;
   s.gc = XCreateGC(s.display, s.drawable, 0, nullptr);
   int count = 0;
@@ -134,12 +142,18 @@ void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t l
       // is thousands of pages, longer than sending the pixels. Later ones
       // share them: by then most of those pages have been read.
       FillSolids(split.Solids, left, top);
-      for (const TRect& mixed : split.Mixed) Copy(raster, mixed, left, top, s.sharedBefore);
+      for (const TRect& mixed : split.Mixed) {
+        Copy(raster, mixed, left, top, s.sharedBefore);
+        s.shown.Forget(Moved(mixed, left, top));
+      }
       return;
     }
   }
   Copy(raster, r, left, top, true);
+  s.shown.Forget(Moved(r, left, top));
 }
+
+void X11ImageWriter::Forget(const TRect& rect) { state_->shown.Forget(rect); }
 
 void X11ImageWriter::FillSolids(const std::vector<SolidArea>& solids, std::int32_t left,
                                 std::int32_t top) {
@@ -147,10 +161,12 @@ void X11ImageWriter::FillSolids(const std::vector<SolidArea>& solids, std::int32
   // One request per colour.
   std::map<std::uint32_t, std::vector<XRectangle>> byColor;
   for (const SolidArea& solid : solids) {
-    byColor[solid.Native].push_back(
-        {static_cast<short>(left + solid.Rect.left), static_cast<short>(top + solid.Rect.top),
-         static_cast<unsigned short>(solid.Rect.right - solid.Rect.left),
-         static_cast<unsigned short>(solid.Rect.bottom - solid.Rect.top)});
+    for (const TRect& fill : s.shown.Fill(Moved(solid.Rect, left, top), solid.Native)) {
+      byColor[solid.Native].push_back(
+          {static_cast<short>(fill.left), static_cast<short>(fill.top),
+           static_cast<unsigned short>(fill.right - fill.left),
+           static_cast<unsigned short>(fill.bottom - fill.top)});
+    }
   }
   for (auto& [native, rects] : byColor) {
     // The raster's words are this visual's pixels; a 24-bit visual has no

@@ -23,8 +23,12 @@ class X11ImageWriter {
   // Copies rect of the raster (clipped to it) to the drawable with the
   // raster's corner at (left, top).
   void Put(const Raster& raster, const TRect& rect, std::int32_t left, std::int32_t top);
+  // The drawable lost what rect of it showed (an exposure): the next put
+  // there sends every pixel of it.
+  void Forget(const TRect& rect);
 
  private:
+  // Fills the solid areas, but for the tiles that show their colour already.
   void FillSolids(const std::vector<SolidArea>& solids, std::int32_t left, std::int32_t top);
   // mayShare: the server may read the pixels from shared memory.
   void Copy(const Raster& raster, const TRect& rect, std::int32_t left, std::int32_t top,
