@@ -23,6 +23,8 @@ class ControlPeer {
   virtual void Changed(Prop property) = 0;
   // Images only: this part of the picture changed and needs a repaint.
   virtual void Invalidate(const TRect& /*rect*/) {}
+  // Images only: this part of the picture was filled with one colour.
+  virtual void InvalidateFilled(const TRect& rect, TColorValue /*color*/) { Invalidate(rect); }
 };
 
 // The platform under the component layer: windows, timers, the clock, the

@@ -17,6 +17,9 @@ TImage::TImage(TComponent* owner) : TControl(owner) {
   Picture.Bitmap.Canvas.OnChanged = [this](const TRect& rect) {
     if (Peer()) Peer()->Invalidate(rect);
   };
+  Picture.Bitmap.Canvas.OnFilled = [this](const TRect& rect, TColorValue color) {
+    if (Peer()) Peer()->InvalidateFilled(rect, color);
+  };
   Picture.Bitmap.OnResized = [this] {
     // The area outside a smaller picture shows the parent again.
     if (Peer()) Peer()->Invalidate({0, 0, Width(), Height()});

@@ -51,6 +51,11 @@ void TCanvas::Changed(const TRect& rect) {
   if (!r.IsEmpty() && OnChanged) OnChanged(r);
 }
 
+void TCanvas::Filled(const TRect& rect, TColorValue color) {
+  const TRect r = Intersect(rect, raster_.Bounds());
+  if (!r.IsEmpty() && OnFilled) OnFilled(r, color);
+}
+
 void TCanvas::MoveTo(std::int32_t x, std::int32_t y) { penPos_ = {x, y}; }
 
 void TCanvas::LineTo(std::int32_t x, std::int32_t y) {
@@ -96,11 +101,17 @@ void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
 
   raster_.FillRect(box, Brush.Color);
   const TColorValue pen = Pen.Color;
-  raster_.FillRect(ClipBox(left, top, right, top + 1, bounds), pen);
-  raster_.FillRect(ClipBox(left, bottom - 1, right, bottom, bounds), pen);
-  raster_.FillRect(ClipBox(left, top, left + 1, bottom, bounds), pen);
-  raster_.FillRect(ClipBox(right - 1, top, right, bottom, bounds), pen);
-  Changed(box);
+  const TRect border[4] = {ClipBox(left, top, right, top + 1, bounds),
+                           ClipBox(left, bottom - 1, right, bottom, bounds),
+                           ClipBox(left, top, left + 1, bottom, bounds),
+                           ClipBox(right - 1, top, right, bottom, bounds)};
+  for (const TRect& line : border) raster_.FillRect(line, pen);
+  if (!OnFilled) {
+    Changed(box);
+    return;
+  }
+  Filled(box, Brush.Color);
+  for (const TRect& line : border) Filled(line, pen);
 }
 
 void TCanvas::TextOut(std::int32_t x, std::int32_t y, const std::string& utf8Text) {

@@ -29,7 +29,9 @@ struct TFont {
 // Drawing state and operations over one raster, with the pixel rules of the
 // platform's GDI for one-pixel pen lines and rectangles. Everything is clipped
 // to the raster. Each operation reports the part of the raster it changed
-// through OnChanged, so a window can repaint just that.
+// through OnChanged, so a window can repaint just that; a rectangle's inside
+// and border, each of one colour, go to OnFilled instead when it is set, so
+// a window can fill them without reading their pixels.
 class TCanvas {
  public:
   explicit TCanvas(Raster& raster) : raster_(raster) {}
@@ -58,9 +60,12 @@ class TCanvas {
   FontEngine* GetFontEngine() const { return fontEngine_; }
 
   std::function<void(const TRect&)> OnChanged;
+  std::function<void(const TRect&, TColorValue)> OnFilled;
 
  private:
   void Changed(const TRect& rect);
+  // rect (clipped to the raster) was filled with color.
+  void Filled(const TRect& rect, TColorValue color);
 
   Raster& raster_;
   TPoint penPos_;

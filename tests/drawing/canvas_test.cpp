@@ -44,6 +44,7 @@ class CanvasTest : public ::testing::Test {
     canvas.Brush.Color = kBrush;
     canvas.Font.Color = kInk;
     canvas.OnChanged = [this](const TRect& r) { changes.push_back(r); };
+    canvas.OnFilled = nullptr;
   }
 
   std::vector<std::string> Picture() const {
@@ -120,6 +121,22 @@ TEST_F(CanvasTest, RectangleFillsTheHalfOpenBoxAndOutlinesItsBorder) {
     EXPECT_THAT(Picture(), ElementsAreArray(c.picture));
     EXPECT_THAT(changes, ElementsAreArray(c.changed));
     EXPECT_EQ(canvas.PenPos(), (TPoint{3, 2}));
+  }
+}
+
+TEST_F(CanvasTest, RectangleReportedAsFillsGivesThePictureWhenReplayed) {
+  for (const RectCase& c : kRects) {
+    SCOPED_TRACE(c.name);
+    Reset(6, 5);
+    Raster replayed(6, 5, kBackground);
+    canvas.OnFilled = [&replayed](const TRect& r, TColorValue color) {
+      replayed.FillRect(r, color);
+    };
+    canvas.Rectangle(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_THAT(changes, IsEmpty());
+    for (std::int32_t y = 0; y < 5; ++y)
+      for (std::int32_t x = 0; x < 6; ++x)
+        ASSERT_EQ(replayed.Pixel(x, y), raster.Pixel(x, y)) << x << "," << y;
   }
 }
 

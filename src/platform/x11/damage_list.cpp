@@ -15,6 +15,10 @@ bool Contains(const TRect& outer, const TRect& inner) {
 
 void DamageList::Add(const TRect& rect) {
   if (rect.IsEmpty()) return;
+  // Fills the box covers need not be shown: it shows what they left.
+  fills_.erase(std::remove_if(fills_.begin(), fills_.end(),
+                              [&rect](const DamageFill& fill) { return Contains(rect, fill.Rect); }),
+               fills_.end());
   for (const TRect& box : boxes_) {
     if (Contains(box, rect)) return;
   }
@@ -34,9 +38,34 @@ void DamageList::Add(const TRect& rect) {
   boxes_.assign(1, all);
 }
 
+void DamageList::AddFill(const TRect& rect, std::uint32_t native) {
+  if (rect.IsEmpty()) return;
+  // Whatever came before in the fill's area is painted over.
+  boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(),
+                              [&rect](const TRect& box) { return Contains(rect, box); }),
+               boxes_.end());
+  fills_.erase(std::remove_if(fills_.begin(), fills_.end(),
+                              [&rect](const DamageFill& fill) { return Contains(rect, fill.Rect); }),
+               fills_.end());
+  if (fills_.size() < kMaxBoxes) {
+    fills_.push_back({rect, native});
+    return;
+  }
+  // Too many: all of them are shown from the picture instead.
+  const std::vector<DamageFill> fills = TakeFills();
+  for (const DamageFill& fill : fills) Add(fill.Rect);
+  Add(rect);
+}
+
 std::vector<TRect> DamageList::Take() {
   std::vector<TRect> taken;
   taken.swap(boxes_);
+  return taken;
+}
+
+std::vector<DamageFill> DamageList::TakeFills() {
+  std::vector<DamageFill> taken;
+  taken.swap(fills_);
   return taken;
 }
 

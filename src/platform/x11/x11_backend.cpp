@@ -18,6 +18,7 @@
 #include "components/form.h"
 #include "components/image.h"
 #include "components/timer.h"
+#include "drawing/raster.h"
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/x11/damage_list.h"
@@ -70,6 +71,9 @@ class ImagePeer : public ControlPeer {
   ~ImagePeer() override;
   void Changed(Prop property) override;
   void Invalidate(const TRect& rect) override { Damage.Add(rect); }
+  void InvalidateFilled(const TRect& rect, TColorValue color) override {
+    Damage.AddFill(rect, Raster::ToNative(color));
+  }
   void DamageAll() { Damage.Add(image_.Picture.Bitmap.Pixels().Bounds()); }
 
   TImage& Image() { return image_; }
@@ -453,6 +457,7 @@ class X11Backend final : public PosixBackend {
   void Present() {
     for (ImagePeer* peer : images_) {
       if (peer->Damage.Empty()) continue;
+      const std::vector<DamageFill> fills = peer->Damage.TakeFills();
       const std::vector<TRect> boxes = peer->Damage.Take();
       TImage& image = peer->Image();
       std::int32_t left = 0;
@@ -461,9 +466,13 @@ class X11Backend final : public PosixBackend {
       if (!form || !Showing(image)) continue;
       FormPeer* formPeer = FormPeerOf(*form);
       if (!formPeer || !formPeer->Shown()) continue;
-      const TRect visible{0, 0, image.Width(), image.Height()};
+      const Raster& pixels = image.Picture.Bitmap.Pixels();
+      const TRect visible = Intersect({0, 0, image.Width(), image.Height()}, pixels.Bounds());
+      // The fills in their order, then the boxes from the picture as it is.
+      for (const DamageFill& fill : fills)
+        formPeer->Writer().Fill(Intersect(fill.Rect, visible), fill.Native, left, top);
       for (const TRect& box : boxes)
-        formPeer->Writer().Put(image.Picture.Bitmap.Pixels(), Intersect(box, visible), left, top);
+        formPeer->Writer().Put(pixels, Intersect(box, visible), left, top);
     }
   }
 

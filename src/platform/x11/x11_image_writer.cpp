@@ -62,6 +62,15 @@ struct X11ImageWriter::State {
   // The tiles of the drawable known to show one colour.
   ShownTiles shown;
 
+  // The visual's pixel for a raster's pixel word.
+  unsigned long PixelOf(std::uint32_t native) const {
+    // The raster's words are this visual's pixels; a 24-bit visual has no
+    // room for the top byte.
+    if (direct) return depth == 32 ? native : native & 0xFFFFFFu;
+    return Channel((native >> 16) & 0xFF, visual->red_mask) |
+           Channel((native >> 8) & 0xFF, visual->green_mask) | Channel(native & 0xFF, visual->blue_mask);
+  }
+
   // The server's id of the segment holding pixels, attached on first use; 0
   // when the raster is not in shared memory or the server cannot read it.
   unsigned long ServerSegmentOf(const void* pixels, const char*& address) {
@@ -153,6 +162,11 @@ void X11ImageWriter::Put(const Raster& raster, const TRect& rect, std::int32_t l
   s.shown.Forget(Moved(r, left, top));
 }
 
+void X11ImageWriter::Fill(const TRect& rect, std::uint32_t native, std::int32_t left,
+                          std::int32_t top) {
+  FillSolids({{rect, native}}, left, top);
+}
+
 void X11ImageWriter::Forget(const TRect& rect) { state_->shown.Forget(rect); }
 
 void X11ImageWriter::FillSolids(const std::vector<SolidArea>& solids, std::int32_t left,
@@ -169,9 +183,7 @@ void X11ImageWriter::FillSolids(const std::vector<SolidArea>& solids, std::int32
     }
   }
   for (auto& [native, rects] : byColor) {
-    // The raster's words are this visual's pixels; a 24-bit visual has no
-    // room for the top byte.
-    XSetForeground(s.display, s.gc, s.depth == 32 ? native : native & 0xFFFFFFu);
+    XSetForeground(s.display, s.gc, s.PixelOf(native));
     XFillRectangles(s.display, s.drawable, s.gc, rects.data(), static_cast<int>(rects.size()));
   }
 }
@@ -245,10 +257,7 @@ void X11ImageWriter::Copy(const Raster& raster, const TRect& r, std::int32_t lef
                                                    static_cast<std::size_t>(raster.Width());
     for (int x = 0; x < w; ++x) {
       const std::uint32_t p = row[r.left + x];
-      const unsigned long pixel = Channel((p >> 16) & 0xFF, s.visual->red_mask) |
-                                  Channel((p >> 8) & 0xFF, s.visual->green_mask) |
-                                  Channel(p & 0xFF, s.visual->blue_mask);
-      XPutPixel(image, x, y, pixel);
+      XPutPixel(image, x, y, s.PixelOf(p));
     }
   }
   XPutImage(s.display, s.drawable, s.gc, image, 0, 0, left + r.left, top + r.top,

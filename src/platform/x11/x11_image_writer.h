@@ -23,6 +23,10 @@ class X11ImageWriter {
   // Copies rect of the raster (clipped to it) to the drawable with the
   // raster's corner at (left, top).
   void Put(const Raster& raster, const TRect& rect, std::int32_t left, std::int32_t top);
+  // Fills rect of the raster's place (a raster whose corner is at (left,
+  // top)) with the raster's pixel word native, but for the tiles that show
+  // it already.
+  void Fill(const TRect& rect, std::uint32_t native, std::int32_t left, std::int32_t top);
   // The drawable lost what rect of it showed (an exposure): the next put
   // there sends every pixel of it.
   void Forget(const TRect& rect);
