@@ -111,3 +111,41 @@ window_geometry() {
 screenshot() {
   import -display "$1" -window root "$2"
 }
+
+# xephyr_start SCREEN...: starts a nested X server (Xephyr) on the running
+# Xvfb, with Xinerama over one head per SCREEN (WxH), side by side, and waits
+# until it answers. Sets XEPHYR_PID and XEPHYR_DISPLAY. Its RandR reports the
+# first head only, as nested servers do. Returns non-zero when it does not
+# come up.
+xephyr_start() {
+  local fdfile args=() screen i
+  for screen in "$@"; do
+    args+=(-screen "$screen")
+  done
+  fdfile=$(mktemp)
+  DISPLAY=$XVFB_DISPLAY Xephyr +xinerama "${args[@]}" -displayfd 3 -nolisten tcp -noreset \
+    3>"$fdfile" >>"${XVFB_LOG:-/dev/null}" 2>&1 &
+  XEPHYR_PID=$!
+  XEPHYR_DISPLAY=
+  for ((i = 0; i < 200; i++)); do
+    if [[ -s "$fdfile" ]]; then
+      XEPHYR_DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
+      break
+    fi
+    kill -0 "$XEPHYR_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$fdfile"
+  if [[ -z "$XEPHYR_DISPLAY" ]]; then
+    echo "Xephyr did not start" >&2
+    return 1
+  fi
+  for ((i = 0; i < 200; i++)); do
+    if xdpyinfo -display "$XEPHYR_DISPLAY" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "Xephyr on $XEPHYR_DISPLAY does not answer" >&2
+  return 1
+}

@@ -24,10 +24,12 @@
 #include "platform/x11/damage_list.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/timer_queue.h"
+#include "platform/x11/x11_dark_monitors.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_host_window.h"
 #include "platform/x11/x11_image_writer.h"
 #include "platform/x11/x11_message_box.h"
+#include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_screen_cover.h"
 #include "platform/x11/x11_shared_pixels.h"
 #include "platform/x11/x11_top_window.h"
@@ -55,6 +57,8 @@ class FormPeer : public ControlPeer {
   X11TopWindow* Own() { return own_.get(); }
   X11ImageWriter& Writer() { return *writer_; }
   bool Shown() const { return own_ ? own_->Shown() : form_.Visible(); }
+  // The own window to the form's place and size.
+  void Place();
 
  private:
   X11Backend& backend_;
@@ -147,7 +151,12 @@ class X11Backend final : public PosixBackend {
     connection_ = std::move(connection);
     display_ = connection_.Get();
     errors_ = std::make_unique<X11ErrorTrap>();
-    if (host) host_ = std::make_unique<X11HostWindow>(display_, host->Root, host->Id, *errors_);
+    if (host) {
+      host_ = std::make_unique<X11HostWindow>(display_, host->Root, host->Id, *errors_);
+    } else {
+      monitorEvents_ = WatchMonitorChanges(display_);
+      monitors_ = QueryMonitors(display_);
+    }
     // The full-screen picture lives where the server reads it directly; its
     // memory is made while the rest of the start-up runs.
     AllocateRastersInSharedMemory();
@@ -160,16 +169,25 @@ class X11Backend final : public PosixBackend {
   ~X11Backend() override {
     timers_.Clear();
     cover_.reset();
+    dark_.reset();
     DropPreparedSharedRaster();
   }
 
   Display* Dpy() const { return display_; }
   X11HostWindow* Host() const { return host_.get(); }
 
+  // A host's window, or the primary monitor.
   TSize ScreenSize() override {
     if (host_) return host_->Size();
-    const int screen = DefaultScreen(display_);
-    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+    const TRect& primary = monitors_.PrimaryBounds();
+    return {primary.Width(), primary.Height()};
+  }
+
+  // Where the screen's corner is in the X screen: the forms' (0, 0).
+  TPoint Origin() const {
+    if (host_) return {};
+    const TRect& primary = monitors_.PrimaryBounds();
+    return {primary.left, primary.top};
   }
 
   TFrameInsets FrameInsets(TBorderStyle style) override {
@@ -208,7 +226,7 @@ class X11Backend final : public PosixBackend {
     // A box before the full-screen window: over the desktop, as with any
     // window manager, which would keep it below the cover.
     cover_.reset();
-    X11MessageBox box(display_, Fonts(), caption, text, icon, owner);
+    X11MessageBox box(display_, Fonts(), caption, text, icon, owner, monitors_.PrimaryBounds());
     boxes_.push_back(&box);
     // Its own loop: timers fire and pictures are shown while it waits. A
     // request to end the program made while it is open closes it too; one
@@ -242,6 +260,24 @@ class X11Backend final : public PosixBackend {
     for (ImagePeer* image : images_) image->DamageAll();
   }
   bool CoversScreen(FormPeer& peer) { return peer.Form().CoversScreen(ScreenSize()); }
+
+  // The other monitors are dark while a form covers the screen.
+  void UpdateDarkMonitors() {
+    if (host_) return;
+    if (!CoveringForm()) {
+      dark_.reset();
+      return;
+    }
+    if (dark_) return;
+    // A monitor that overlaps the primary one gets no window: it would hide
+    // the picture.
+    const TRect& primary = monitors_.PrimaryBounds();
+    std::vector<TRect> others;
+    for (const TRect& monitor : monitors_.Monitors) {
+      if (Intersect(monitor, primary).IsEmpty()) others.push_back(monitor);
+    }
+    if (!others.empty()) dark_ = std::make_unique<X11DarkMonitors>(display_, others);
+  }
 
  private:
   template <class Done>
@@ -284,6 +320,10 @@ class X11Backend final : public PosixBackend {
         HostWindowEvent(event);
       } else if (FormPeer* peer = OwnWindowOf(window)) {
         FormWindowEvent(*peer, event);
+      } else if (const TRect* monitor = dark_ ? dark_->MonitorOf(window) : nullptr) {
+        DarkMonitorEvent(*monitor, event);
+      } else if (IsMonitorChange(&event, monitorEvents_)) {
+        MonitorsChanged();
       }
     }
   }
@@ -296,9 +336,14 @@ class X11Backend final : public PosixBackend {
           if (peer->Shown()) DamageForm(peer->Form(), ExposedRect(event));
         }
         break;
-      case ConfigureNotify:
-        ScreenResized({event.xconfigure.width, event.xconfigure.height});
+      case ConfigureNotify: {
+        const TSize old = host_->Size();
+        const TSize size{event.xconfigure.width, event.xconfigure.height};
+        if (size.Width == old.Width && size.Height == old.Height) break;
+        host_->Resized(size);
+        FollowScreen(old);
         break;
+      }
       case DestroyNotify:
         throw host_->WentAway();
       default:
@@ -354,21 +399,90 @@ class X11Backend final : public PosixBackend {
             event.xexpose.y + event.xexpose.height};
   }
 
-  // The screen took a new size: each shown form that filled it fills the new
-  // one.
-  void ScreenResized(const TSize& size) {
+  // Input on another monitor goes to the form that covers the screen: a
+  // click is a click on the form, a movement one over its image (at a place
+  // outside it), a key the form's.
+  void DarkMonitorEvent(const TRect& monitor, XEvent& event) {
+    FormPeer* peer = CoveringForm();
+    if (!peer || !boxes_.empty()) return;
+    TForm& form = peer->Form();
+    switch (event.type) {
+      case KeyPress:
+        KeyPressed(form, event.xkey);
+        break;
+      case MotionNotify: {
+        TImage* image = ShownImageOf(form);
+        if (!image) break;
+        std::int32_t left = 0;
+        std::int32_t top = 0;
+        FormOf(*image, left, top);
+        const TPoint origin = Origin();
+        const TFrameInsets in = FrameInsets(form.BorderStyle());
+        image->UserMouseMove(
+            monitor.left + event.xmotion.x - origin.x - form.Left() - in.Left - left,
+            monitor.top + event.xmotion.y - origin.y - form.Top() - in.Top - top);
+        break;
+      }
+      case ButtonPress:
+        if (event.xbutton.button == Button1) pressedDark_ = event.xbutton.window;
+        break;
+      case ButtonRelease:
+        if (event.xbutton.button == Button1) {
+          const bool same = pressedDark_ == event.xbutton.window;
+          pressedDark_ = 0;
+          if (same) form.UserClick();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // RandR reports another layout of monitors: the forms go to the primary
+  // monitor's place, one that covered the screen takes its size, and the
+  // others are dark.
+  void MonitorsChanged() {
+    MonitorLayout now = QueryMonitors(display_);
+    if (now == monitors_) return;
     const TSize old = ScreenSize();
+    monitors_ = std::move(now);
+    dark_.reset();
+    for (FormPeer* peer : forms_) peer->Place();
+    FollowScreen(old);
+    UpdateDarkMonitors();
+  }
+
+  // The screen took a new size: each shown form that filled the old one
+  // fills the new one.
+  void FollowScreen(const TSize& old) {
+    const TSize size = ScreenSize();
     if (size.Width == old.Width && size.Height == old.Height) return;
     std::vector<TForm*> following;
     for (FormPeer* peer : forms_) {
       if (peer->Form().Visible() && peer->Form().CoversScreen(old))
         following.push_back(&peer->Form());
     }
-    if (host_) host_->Resized(size);
     for (TForm* form : following) {
       if (FormPeerOf(*form)) form->UserResized(size.Width, size.Height);
     }
     DamageAll();
+  }
+
+  FormPeer* CoveringForm() {
+    for (FormPeer* peer : forms_) {
+      if (peer->Own() && peer->Shown() && CoversScreen(*peer)) return peer;
+    }
+    return nullptr;
+  }
+
+  TImage* ShownImageOf(TForm& form) {
+    for (ImagePeer* peer : images_) {
+      std::int32_t left = 0;
+      std::int32_t top = 0;
+      if (FormOf(peer->Image(), left, top) == &form && Showing(peer->Image()))
+        return &peer->Image();
+    }
+    return nullptr;
   }
 
   // A refused request ends the run when it means that the host's window is
@@ -492,6 +606,10 @@ class X11Backend final : public PosixBackend {
   Display* display_ = nullptr;
   std::unique_ptr<X11HostWindow> host_;
   std::unique_ptr<X11ScreenCover> cover_;
+  MonitorLayout monitors_;
+  int monitorEvents_ = -1;  // RandR's first event number
+  std::unique_ptr<X11DarkMonitors> dark_;
+  unsigned long pressedDark_ = 0;  // the dark window the button went down on
   TimerQueue timers_;
   std::set<FormPeer*> forms_;
   std::set<ImagePeer*> images_;
@@ -511,11 +629,13 @@ FormPeer::FormPeer(X11Backend& backend, TForm& form) : backend_(backend), form_(
     writer_ = &host->Writer();
   } else {
     const TFrameInsets in = backend_.FrameInsets(form_.BorderStyle());
+    const TPoint origin = backend_.Origin();
     own_ = std::make_unique<X11TopWindow>(
         backend_.Dpy(),
         form_.CoversScreen(backend_.ScreenSize()) ? X11TopWindow::Kind::FullScreen
                                                   : X11TopWindow::Kind::Dialog,
-        form_.Left() + in.Left, form_.Top() + in.Top, form_.ClientWidth(), form_.ClientHeight());
+        origin.x + form_.Left() + in.Left, origin.y + form_.Top() + in.Top, form_.ClientWidth(),
+        form_.ClientHeight());
     own_->SetTitle(form_.Caption());
     own_->SetCursor(form_.Cursor());
     Display* d = backend_.Dpy();
@@ -530,6 +650,7 @@ FormPeer::FormPeer(X11Backend& backend, TForm& form) : backend_(backend), form_(
 
 FormPeer::~FormPeer() {
   backend_.RemoveForm(*this);
+  backend_.UpdateDarkMonitors();
   ownWriter_.reset();
   own_.reset();
 }
@@ -548,24 +669,32 @@ void FormPeer::Changed(Prop property) {
       own_->SetCursor(form_.Cursor());
       break;
     case Prop::Bounds:
-    case Prop::BorderStyle: {
-      const TFrameInsets in = backend_.FrameInsets(form_.BorderStyle());
-      XMoveResizeWindow(backend_.Dpy(), own_->Id(), form_.Left() + in.Left, form_.Top() + in.Top,
-                        static_cast<unsigned>(std::max(form_.ClientWidth(), 1)),
-                        static_cast<unsigned>(std::max(form_.ClientHeight(), 1)));
+    case Prop::BorderStyle:
+      Place();
+      backend_.UpdateDarkMonitors();
       break;
-    }
     case Prop::Visible:
       if (form_.Visible()) {
         own_->Show();
       } else {
         own_->Hide();
       }
+      backend_.UpdateDarkMonitors();
       backend_.DamageAll();
       break;
     default:
       break;
   }
+}
+
+void FormPeer::Place() {
+  if (!own_) return;
+  const TFrameInsets in = backend_.FrameInsets(form_.BorderStyle());
+  const TPoint origin = backend_.Origin();
+  XMoveResizeWindow(backend_.Dpy(), own_->Id(), origin.x + form_.Left() + in.Left,
+                    origin.y + form_.Top() + in.Top,
+                    static_cast<unsigned>(std::max(form_.ClientWidth(), 1)),
+                    static_cast<unsigned>(std::max(form_.ClientHeight(), 1)));
 }
 
 ImagePeer::ImagePeer(X11Backend& backend, TImage& image) : backend_(backend), image_(image) {

@@ -9,14 +9,18 @@ namespace lumora {
 
 // The program on an X display with plain Xlib, in one of two targets.
 //
-// Windows of its own, the full-screen run: each shown form is a window (a
+// Windows of its own, the full-screen run: the screen is the primary
+// monitor, and a form's (0, 0) its corner. Each shown form is a window (a
 // borderless form as large as the screen covers it, panels included, above
 // every other window, with the keyboard), images are shown in it from their
 // own pixels, and the form and its images get the keys, mouse movements,
-// clicks and the window manager's close request. A black window covers the
-// screen from the moment the display is open until the full-screen picture
-// is on it. Message boxes are drawn by the program itself and keep the
-// timers running while they wait.
+// clicks and the window manager's close request. While a form covers the
+// screen every other monitor is black, and its keys, clicks and movements
+// are the form's. A black window covers all monitors from the moment the
+// display is open until the full-screen picture is on them. Message boxes
+// are drawn by the program itself on the primary monitor and keep the
+// timers running while they wait. A new layout of monitors moves the forms
+// to the new primary monitor; one that covered the screen covers it again.
 //
 // A host's window (--root, --window-id, XSCREENSAVER_WINDOW): the program
 // makes no window of its own, leaves the pointer alone and takes no input.

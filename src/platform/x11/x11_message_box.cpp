@@ -77,7 +77,8 @@ struct X11MessageBox::State {
 };
 
 X11MessageBox::X11MessageBox(void* display, FontEngine& fonts, const std::string& caption,
-                             const std::string& text, TMessageIcon icon, unsigned long owner)
+                             const std::string& text, TMessageIcon icon, unsigned long owner,
+                             const TRect& area)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.display = static_cast<Display*>(display);
@@ -106,8 +107,11 @@ X11MessageBox::X11MessageBox(void* display, FontEngine& fonts, const std::string
                  (l.Button.top + l.Button.bottom - kTextHeight) / 2, "OK");
 
   const int screen = DefaultScreen(s.display);
-  const std::int32_t left = std::max(0, (DisplayWidth(s.display, screen) - l.Width) / 2);
-  const std::int32_t top = std::max(0, (DisplayHeight(s.display, screen) - l.Height) / 2);
+  const TRect on = area.IsEmpty() ? TRect{0, 0, DisplayWidth(s.display, screen),
+                                          DisplayHeight(s.display, screen)}
+                                  : area;
+  const std::int32_t left = on.left + std::max(0, (on.Width() - l.Width) / 2);
+  const std::int32_t top = on.top + std::max(0, (on.Height() - l.Height) / 2);
   s.window = std::make_unique<X11TopWindow>(display, X11TopWindow::Kind::Dialog, left, top,
                                             l.Width, l.Height, owner);
   s.window->SetTitle(caption);

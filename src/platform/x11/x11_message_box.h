@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/geometry.h"
 #include "drawing/font_engine.h"
 #include "components/types.h"
 
@@ -14,9 +15,11 @@ namespace lumora {
 
 class X11MessageBox {
  public:
-  // display is a Display*; owner 0 or the window the box belongs to.
+  // display is a Display*; owner 0 or the window the box belongs to; area
+  // the part of the screen the box is centred on (empty: all of it).
   X11MessageBox(void* display, FontEngine& fonts, const std::string& caption,
-                const std::string& text, TMessageIcon icon, unsigned long owner);
+                const std::string& text, TMessageIcon icon, unsigned long owner,
+                const TRect& area = {});
   ~X11MessageBox();
   X11MessageBox(const X11MessageBox&) = delete;
   X11MessageBox& operator=(const X11MessageBox&) = delete;
