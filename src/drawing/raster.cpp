@@ -10,12 +10,9 @@ namespace lumora {
 
 namespace {
 
-// Larger rasters than this (a 16384 x 16384 picture) are refused the way the
-// platform refuses a bitmap it cannot allocate, instead of exhausting memory.
-constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
-
+// Larger rasters are refused instead of exhausting memory.
 void CheckSize(std::int32_t width, std::int32_t height) {
-  if (std::int64_t(width) * height > kMaxPixels)
+  if (std::int64_t(width) * height > Raster::kMaxPixels)
     throw Error("Not enough storage is available to process this command");
 }
 

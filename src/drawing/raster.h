@@ -57,6 +57,10 @@ struct PixelAllocator {
 // raster without converting it. Every access is clipped to the raster.
 class Raster {
  public:
+  // The most pixels a raster holds (a 16384 x 16384 picture); larger sizes
+  // are refused as the platform refuses a bitmap it cannot allocate.
+  static constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
+
   Raster() = default;
   Raster(std::int32_t width, std::int32_t height, TColorValue fill = clWhite);
 

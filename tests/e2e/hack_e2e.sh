@@ -6,7 +6,8 @@
 # the scene again at that size; SIGTERM and SIGINT end it at once with status
 # 0, and the settings file is left byte for byte as it was. With --root it
 # fills the whole screen. When the window goes away, or never existed, it ends
-# with status 1 and a message.
+# with status 1 and a message; so it does, naming the cause, for a window too
+# large for a picture (32767x32767) and for one that takes input only.
 set -euo pipefail
 export TEST_NAME=hack
 # shellcheck source=tests/e2e/e2e_common.sh
@@ -28,9 +29,13 @@ listing >"$E2E_TMP/listing.orig"
 
 HOST_PID=
 HOST_ID=
-# open_host: a fresh 640x480 host window at (100, 50); sets HOST_ID.
+# open_host [ARG...]: a fresh host window, by default 640x480 at (100, 50)
+# (else as host_window's arguments say); sets HOST_ID.
 open_host() {
-  DISPLAY=$XVFB_DISPLAY "$HOST_WINDOW" 640 480 100 50 >"$E2E_TMP/host-id" 2>"$E2E_OUT/host.log" </dev/null &
+  local args=("$@")
+  ((${#args[@]})) || args=(640 480 100 50)
+  : >"$E2E_TMP/host-id"
+  DISPLAY=$XVFB_DISPLAY "$HOST_WINDOW" "${args[@]}" >"$E2E_TMP/host-id" 2>"$E2E_OUT/host.log" </dev/null &
   HOST_PID=$!
   E2E_HELPER_PIDS+=("$HOST_PID")
   local i
@@ -151,5 +156,18 @@ expect_failure "$E2E_OUT/badenv.log" "XSCREENSAVER_WINDOW=0x7ffffff lumora /s" "
 start_lumora_env junkenv XSCREENSAVER_WINDOW=junk
 expect_failure "$E2E_OUT/junkenv.log" "XSCREENSAVER_WINDOW=junk lumora" "XSCREENSAVER_WINDOW holds no window id"
 store_unchanged "failed starts"
+
+echo "--- windows that cannot be drawn into"
+open_host 32767 32767
+start_lumora huge --window-id "$HOST_ID"
+expect_failure "$E2E_OUT/huge.log" "a 32767x32767 host window" \
+  "window $HOST_ID is too large to draw into: 32767 x 32767 pixels"
+stop_pid "$HOST_PID"
+open_host --input-only 640 480 100 50
+start_lumora inputonly --window-id "$HOST_ID"
+expect_failure "$E2E_OUT/inputonly.log" "an InputOnly host window" \
+  "window $HOST_ID cannot be drawn into: it is an InputOnly window"
+stop_pid "$HOST_PID"
+store_unchanged "windows that cannot be drawn into"
 
 finish

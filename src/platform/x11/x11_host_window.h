@@ -22,7 +22,8 @@ class X11ImageWriter;
 class X11HostWindow {
  public:
   // root: the root window, else the window id. Throws Error when there is no
-  // such window or it cannot be drawn into.
+  // such window, when it cannot be drawn into, and when it is too large for
+  // a picture.
   X11HostWindow(::_XDisplay* display, bool root, std::uint32_t id, X11ErrorTrap& errors);
   ~X11HostWindow();
   X11HostWindow(const X11HostWindow&) = delete;
@@ -32,7 +33,8 @@ class X11HostWindow {
   TSize Size() const { return size_; }
   X11ImageWriter& Writer() { return *writer_; }
 
-  // The host gave the window a new size.
+  // The host gave the window a new size. Throws Error when it is too large
+  // for a picture.
   void Resized(const TSize& size);
   // The error that ends a run whose window is gone.
   Error WentAway() const;
