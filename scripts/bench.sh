@@ -231,6 +231,8 @@ measure xlib 0 "$warmup" "$seconds" "$work/defaults" "$xlib_floor"
 if ((with_deco)); then
   echo "bench: deco -root" >&2
   measure deco 0 "$warmup" "$seconds" "$work/defaults" "$deco" -root
+else
+  for key in steady client server wake startup frame picture rss; do R[deco.$key]=-; done
 fi
 echo "bench: qt_floor" >&2
 measure floor 0 "$warmup" "$seconds" "$work/defaults" "$floor"
