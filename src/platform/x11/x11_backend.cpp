@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <set>
 #include <utility>
@@ -102,6 +103,12 @@ TForm* FormOf(TControl& control, std::int32_t& left, std::int32_t& top) {
     c = c->Parent();
   }
   return nullptr;
+}
+
+// A sum worked out in 64 bits, cut to 32.
+std::int32_t Int32Of(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // Shown when it and every container up to its form are visible.
@@ -416,11 +423,14 @@ class X11Backend final : public PosixBackend {
         std::int32_t left = 0;
         std::int32_t top = 0;
         FormOf(*image, left, top);
+        // Where the pointer is from the image's corner.
         const TPoint origin = Origin();
         const TFrameInsets in = FrameInsets(form.BorderStyle());
         image->UserMouseMove(
-            monitor.left + event.xmotion.x - origin.x - form.Left() - in.Left - left,
-            monitor.top + event.xmotion.y - origin.y - form.Top() - in.Top - top);
+            Int32Of(std::int64_t(monitor.left) + event.xmotion.x - origin.x - form.Left() -
+                    in.Left - left),
+            Int32Of(std::int64_t(monitor.top) + event.xmotion.y - origin.y - form.Top() -
+                    in.Top - top));
         break;
       }
       case ButtonPress:
@@ -634,7 +644,8 @@ FormPeer::FormPeer(X11Backend& backend, TForm& form) : backend_(backend), form_(
         backend_.Dpy(),
         form_.CoversScreen(backend_.ScreenSize()) ? X11TopWindow::Kind::FullScreen
                                                   : X11TopWindow::Kind::Dialog,
-        origin.x + form_.Left() + in.Left, origin.y + form_.Top() + in.Top, form_.ClientWidth(),
+        Int32Of(std::int64_t(origin.x) + form_.Left() + in.Left),
+        Int32Of(std::int64_t(origin.y) + form_.Top() + in.Top), form_.ClientWidth(),
         form_.ClientHeight());
     own_->SetTitle(form_.Caption());
     own_->SetCursor(form_.Cursor());
@@ -691,8 +702,9 @@ void FormPeer::Place() {
   if (!own_) return;
   const TFrameInsets in = backend_.FrameInsets(form_.BorderStyle());
   const TPoint origin = backend_.Origin();
-  XMoveResizeWindow(backend_.Dpy(), own_->Id(), origin.x + form_.Left() + in.Left,
-                    origin.y + form_.Top() + in.Top,
+  XMoveResizeWindow(backend_.Dpy(), own_->Id(),
+                    Int32Of(std::int64_t(origin.x) + form_.Left() + in.Left),
+                    Int32Of(std::int64_t(origin.y) + form_.Top() + in.Top),
                     static_cast<unsigned>(std::max(form_.ClientWidth(), 1)),
                     static_cast<unsigned>(std::max(form_.ClientHeight(), 1)));
 }
