@@ -16,9 +16,8 @@ bool Contains(const TRect& outer, const TRect& inner) {
 void DamageList::Add(const TRect& rect) {
   if (rect.IsEmpty()) return;
   // Fills the box covers need not be shown: it shows what they left.
-  fills_.erase(std::remove_if(fills_.begin(), fills_.end(),
-                              [&rect](const DamageFill& fill) { return Contains(rect, fill.Rect); }),
-               fills_.end());
+  const auto covered = [&rect](const DamageFill& fill) { return Contains(rect, fill.Rect); };
+  fills_.erase(std::remove_if(fills_.begin(), fills_.end(), covered), fills_.end());
   for (const TRect& box : boxes_) {
     if (Contains(box, rect)) return;
   }
@@ -44,9 +43,8 @@ void DamageList::AddFill(const TRect& rect, std::uint32_t native) {
   boxes_.erase(std::remove_if(boxes_.begin(), boxes_.end(),
                               [&rect](const TRect& box) { return Contains(rect, box); }),
                boxes_.end());
-  fills_.erase(std::remove_if(fills_.begin(), fills_.end(),
-                              [&rect](const DamageFill& fill) { return Contains(rect, fill.Rect); }),
-               fills_.end());
+  const auto covered = [&rect](const DamageFill& fill) { return Contains(rect, fill.Rect); };
+  fills_.erase(std::remove_if(fills_.begin(), fills_.end(), covered), fills_.end());
   if (fills_.size() < kMaxBoxes) {
     fills_.push_back({rect, native});
     return;

@@ -68,7 +68,8 @@ struct X11ImageWriter::State {
     // room for the top byte.
     if (direct) return depth == 32 ? native : native & 0xFFFFFFu;
     return Channel((native >> 16) & 0xFF, visual->red_mask) |
-           Channel((native >> 8) & 0xFF, visual->green_mask) | Channel(native & 0xFF, visual->blue_mask);
+           Channel((native >> 8) & 0xFF, visual->green_mask) |
+           Channel(native & 0xFF, visual->blue_mask);
   }
 
   // The server's id of the segment holding pixels, attached on first use; 0

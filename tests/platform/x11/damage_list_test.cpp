@@ -35,9 +35,10 @@ TEST(DamageListTest, TooManyBoxesCollapseIntoTheirBounds) {
               (TRect{0, 0, static_cast<std::int32_t>(DamageList::kMaxBoxes) * 2 - 1, 51}));
 }
 
-// A picture of kSide x kSide pixels (more than DamageList::kMaxBoxes) drawn on by fills and by drawings of
-// other kinds (each pixel of a box gets a colour of its own), with the damage
-// they report; what the screen shows after the damage is shown on it.
+// A picture of kSide x kSide pixels (more than DamageList::kMaxBoxes) drawn
+// on by fills and by drawings of other kinds (each pixel of a box gets a
+// colour of its own), with the damage they report; what the screen shows
+// after the damage is shown on it.
 constexpr std::int32_t kSide = 17;
 
 struct Op {
