@@ -42,7 +42,7 @@ DISPLAY=$XVFB_DISPLAY wine_start "$WINEPREFIX"
 export XVFB_DISPLAY WINE_E2E_SHARED=1
 
 failed=()
-for test in preview fullscreen config type_error close_saves; do
+for test in preview fullscreen config type_error close_saves monitors; do
   echo "=== wine e2e: $test"
   if ! bash "$here/${test}_e2e.sh" "$@"; then
     failed+=("$test")
