@@ -43,6 +43,9 @@ class RegistryKey {
   virtual void Flush() {}
   // What was not understood in the store behind the key, for the user.
   virtual std::vector<std::string> Warnings() { return {}; }
+  // What keeps the store behind the key from being read or written as it
+  // should, one full sentence per cause, for the user.
+  virtual std::vector<std::string> Problems() { return {}; }
 };
 
 class RegistryBackend {
