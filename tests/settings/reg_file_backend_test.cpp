@@ -241,7 +241,11 @@ TEST_F(RegFileTest, AFileThatCannotBeReadLeavesEveryValueMissing) {
   TRegistry reg(backend);
   EXPECT_TRUE(reg.OpenKey(settings::kKeyPath, true));
   EXPECT_FALSE(reg.ValueExists("int"));
-  EXPECT_EQ(warnings.str(), file.string() + ": cannot be read: not a regular file\n");
+  const std::string problem = "The settings file " + file.string() +
+                              " is not a regular file but a directory: it is not read and not changed.";
+  EXPECT_THAT(reg.CurrentKey()->Problems(), ElementsAre(problem));
+  EXPECT_THAT(reg.CurrentKey()->Warnings(), ElementsAre()) << "not a line of the file";
+  EXPECT_EQ(warnings.str(), "lumora: " + problem + "\n") << "printed once";
 
   // A named pipe must not hang the reader.
   const fs::path fifo = root / "fifo.reg";
