@@ -302,6 +302,11 @@ void RegFile::Save(const SettingWrite& write) {
   Refresh();
   const PendingWrites before = pending_;
   pending_.Add(write);
+  // The saves in turn end as the list does (a save that takes an earlier
+  // one's place included): only the new one needs applying.
+  PendingWrites one;
+  one.Add(write);
+  one.ApplyTo(doc_);
   try {
     Land();
   } catch (const std::exception&) {
@@ -340,12 +345,14 @@ void RegFile::Flush() {
 }
 
 // Brings the burst's saves as far towards the disk as they can go now: the
-// new text in the temporary file under the lock, or nothing to do.
+// new text in the temporary file under the lock, or nothing to do. doc_ is
+// the file with the saves applied.
 RegFile::Landing RegFile::Land() {
-  Rebuild();
-  auto unchanged = [this] {
-    return pending_.empty() ||
-           (read_.status == FileRead::Status::Ok && doc_.Serialize() == read_.bytes);
+  std::string text;
+  auto unchanged = [this, &text] {
+    if (pending_.empty()) return true;
+    text = doc_.Serialize();
+    return read_.status == FileRead::Status::Ok && text == read_.bytes;
   };
   if (unchanged()) return Landing::Unchanged;
   if (const std::optional<Cause> cause = FileCause()) Refuse(*cause);
@@ -357,7 +364,7 @@ RegFile::Landing RegFile::Land() {
     if (const std::optional<Cause> cause = FileCause()) Refuse(*cause);
     PrepareTarget();
   }
-  WriteTemporary(doc_.Serialize());
+  WriteTemporary(text);
   return Landing::Ready;
 }
 
