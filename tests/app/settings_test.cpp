@@ -88,7 +88,7 @@ TEST_F(SettingsTest, ClosingSavesTheStartCountAndEscapeSavesNothing) {
   program->Run();
   be.Advance(60000);
   ASSERT_NE(Form1->Figure.PointCount, 7);
-  registry.SetDWord(kKey, "num", 55);  // what the close must write over
+  registry.RemoveValue(kKey, "num");  // what the close must write back
   Form1->Image1->UserClick();
   EXPECT_TRUE(program->Terminated());
   EXPECT_EQ(registry.DWord(kKey, "num"), 7) << "the start count, not the count on screen";
@@ -385,15 +385,16 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
       continue;
     }
     // The value display's handlers save at start-up and the click saves
-    // again: every save fails at its first value, and prints its cause, but
-    // only the first shows a box.
+    // again: every save fails at its first value the file lacks (the stored
+    // int stays as it is), and prints its cause, but only the first shows a
+    // box.
     const std::string line =
         "lumora: cannot save settings to " + file.string() + ": " + c.cause + "\n";
     std::istringstream lines(text);
     int boxes = 0, causes = 0;
     for (std::string l; std::getline(lines, l);) {
       if (l.rfind("box: ", 0) == 0) {
-        EXPECT_EQ(l, "box: Failed to set data for 'int'.");
+        EXPECT_EQ(l, "box: Failed to set data for 'num'.");
         ++boxes;
       } else if (l.rfind("lumora: ", 0) == 0) {
         EXPECT_EQ(l + "\n", line);

@@ -123,6 +123,11 @@ reg_clear() {
   "$WINE64" reg delete "$SETTINGS_KEY" /f </dev/null >/dev/null 2>&1 || true
 }
 
+# reg_delete NAME: removes a value of the settings key.
+reg_delete() {
+  "$WINE64" reg delete "$SETTINGS_KEY" /v "$1" /f </dev/null >/dev/null 2>&1 || true
+}
+
 # reg_set NAME TYPE DATA: stores a value under the settings key.
 reg_set() {
   "$WINE64" reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f </dev/null >/dev/null 2>&1
