@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/settings_table.h"
 #include "settings/reg_file_backend.h"
 #include "settings/registry.h"
-#include "settings/settings_layout.h"
 
 namespace {
 
@@ -40,13 +40,13 @@ void RunStartUpWrites(benchmark::State& state, int flushEvery) {
   std::ostringstream warnings;
   lumora::RegFileBackend backend(dir.File(), warnings);
   lumora::TRegistry reg(backend);
-  reg.OpenKey(lumora::settings::kKeyPath, true);
+  reg.OpenKey(lumora::kSettingsKey, true);
   std::int32_t value = 0;
   for (auto _ : state) {
     int written = 0;
     for (int save = 0; save < 6; ++save) {
-      for (const char* name : lumora::settings::kSaveOrder) {
-        reg.WriteInteger(name, value++);
+      for (const lumora::Setting* setting : lumora::SaveOrder()) {
+        reg.WriteInteger(setting->Value.Name, value++);
         if (++written % flushEvery == 0) reg.Flush();
       }
     }

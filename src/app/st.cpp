@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "app/settings_table.h"
 #include "app/st_shared.h"
 #include "app/star_icon.h"
 #include "drawing/overlays.h"
@@ -30,6 +31,7 @@ TForm1::TForm1(TComponent* owner, RegistryBackend& registry, SettingsOverrides o
                bool saveSettings)
     : TForm(owner), Overrides(overrides), SaveSettings(saveSettings), registry_(registry) {
   Form1 = this;
+  for (const Setting& setting : Settings()) setting.Field.Set(*this, setting.Value.Default);
   CreateComponents();
   DoCreate();
 }
@@ -240,7 +242,7 @@ void TForm1::FormKeyPress(char& key) {
     default:
       return;
   }
-  if (SaveSettings) Reg->WriteInteger("int", LineDelay);
+  if (SaveSettings) Reg->WriteInteger(LineDelaySetting().Value.Name, LineDelay);
   Timer1->SetInterval(IntervalOf(LineDelay));
 }
 

@@ -71,19 +71,20 @@ class TForm1 : public TForm {
   // The figure being drawn and the rule for the next count.
   FigureSequencer Figure;
 
-  // Settings.
-  std::int32_t LineDelay = 333;
-  std::int32_t FigureDelay = 1500;
+  // Settings (with StartCount, EndCount, PingPong and OnlyEven of the
+  // figure). They start at the defaults of the settings table.
+  std::int32_t LineDelay = 0;
+  std::int32_t FigureDelay = 0;
   TColorValue BgColor = clBlack;
-  TColorValue DrawColor = clLime;
-  TColorValue FontColor = clWhite;
-  bool RandomColor = true;
-  bool RandomNew = true;
-  bool ShowNumber = true;
+  TColorValue DrawColor = clBlack;
+  TColorValue FontColor = clBlack;
+  bool RandomColor = false;
+  bool RandomNew = false;
+  bool ShowNumber = false;
   bool DisplayTime = false;
   bool FrameAround = false;
   bool CloseOnMove = false;
-  bool CloseOnClick = true;
+  bool CloseOnClick = false;
 
   // Run state.
   bool ConfigMode = false;

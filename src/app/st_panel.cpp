@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/h.h"
+#include "app/settings_table.h"
 #include "app/st.h"
 #include "app/st_shared.h"
 #include "engine/int_text.h"
@@ -125,19 +126,15 @@ void TForm1::CreatePanel() {
 }
 
 void TForm1::ShowValues() {
-  Edit4->SetText(IntToStr(FigureDelay));
-  Edit3->SetText(IntToStr(LineDelay));
-  Edit1->SetText(IntToStr(Figure.PointCount));
-  Edit2->SetText(IntToStr(Figure.EndCount));
-  CheckBox1->SetChecked(RandomColor);
-  CheckBox2->SetChecked(ShowNumber);
-  CheckBox3->SetChecked(Figure.PingPong);
-  CheckBox4->SetChecked(RandomNew);
-  CheckBox5->SetChecked(FrameAround);
-  CheckBox6->SetChecked(DisplayTime);
-  CheckBox7->SetChecked(CloseOnMove);
-  CheckBox8->SetChecked(CloseOnClick);
-  CheckBox9->SetChecked(Figure.OnlyEven);
+  // Edit texts in decimal, then the check states, by their display steps.
+  for (const Setting* setting : ShowOrder()) {
+    const std::int32_t value = setting->Field.Get(*this);
+    if (setting->Control.Edit) {
+      (this->*setting->Control.Edit)->SetText(IntToStr(value));
+    } else {
+      (this->*setting->Control.CheckBox)->SetChecked(value != 0);
+    }
+  }
   if (!Figure.PingPong) ShowEndCountEditable(false);
   if (RandomColor) CheckBox4->SetEnabled(false);
 }

@@ -27,7 +27,7 @@
 
 #include "base/error.h"
 #include "settings/registry.h"
-#include "settings/settings_layout.h"
+#include "settings/value_names.h"
 #include "error_of.h"
 
 namespace lumora {
