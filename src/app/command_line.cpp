@@ -28,6 +28,12 @@ RunMode SwitchMode(const std::string& firstArgument) {
   return RunMode::FullScreen;
 }
 
+CommandLine ParseSwitch(const std::vector<std::string>& args) {
+  CommandLine line;
+  line.Mode = SwitchMode(args.empty() ? std::string() : args[0]);
+  return line;
+}
+
 namespace {
 
 // Digits only, within [low, INT32_MAX].

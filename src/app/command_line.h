@@ -48,6 +48,10 @@ class CommandLineError : public std::runtime_error {
 // other argument, a single character or none is the full-screen run.
 RunMode SwitchMode(const std::string& firstArgument);
 
+// The command line as the Windows screen-saver control gives it (/s, /c,
+// /c:HWND, /p HWND): only the switch counts, the rest is the control's.
+CommandLine ParseSwitch(const std::vector<std::string>& args);
+
 // lumora's command line. The switch picks preview or configuration, whose
 // further arguments belong to the screen-saver control and are ignored;
 // "--help" and "--version" ask for those texts. Anything else is the

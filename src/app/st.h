@@ -19,11 +19,12 @@ namespace lumora {
 
 class TForm1 : public TForm {
  public:
-  // The settings live in the current user's registry that registry stands for.
-  // overrides replace loaded settings for this run; without saveSettings
-  // nothing is ever written to the registry.
-  TForm1(TComponent* owner, RegistryBackend& registry, SettingsOverrides overrides = {},
-         bool saveSettings = true);
+  // The settings live in the current user's registry that registry stands
+  // for. mode is what the command line's switch asked for; overrides replace
+  // the loaded settings for this run; without saveSettings nothing is ever
+  // written to the registry.
+  TForm1(TComponent* owner, RegistryBackend& registry, RunMode mode, SettingsOverrides overrides,
+         bool saveSettings);
   ~TForm1() override;
 
   // Components.
@@ -63,6 +64,8 @@ class TForm1 : public TForm {
 
   // The open settings key, held for the life of the program.
   std::unique_ptr<TRegistry> Reg;
+  // What the command line's switch asked for.
+  RunMode Mode = RunMode::FullScreen;
   // Settings given on the command line, applied after the load.
   SettingsOverrides Overrides;
   // False for a run whose settings must stay as stored.

@@ -41,7 +41,7 @@ void TForm1::CreatePanel() {
     c->SetTabOrder(p.tab);
   };
   auto staticText = [&](const char* name, const char* caption, const Placement& p) {
-    auto* t = new TStaticText(this);
+    auto* t = &Make<TStaticText>();
     place(t, name, p);
     t->SetCaption(caption);
     t->SetFont(PanelTextFont());
@@ -49,14 +49,14 @@ void TForm1::CreatePanel() {
     return t;
   };
   auto edit = [&](const char* name, const char* text, const Placement& p) {
-    auto* e = new TEdit(this);
+    auto* e = &Make<TEdit>();
     place(e, name, p);
     e->SetFont(WindowFont());
     e->SetText(text);
     return e;
   };
   auto checkBox = [&](const char* name, const char* caption, const Placement& p) {
-    auto* b = new TCheckBox(this);
+    auto* b = &Make<TCheckBox>();
     place(b, name, p);
     b->SetCaption(caption);
     b->SetFont(PanelTextFont());
@@ -64,7 +64,7 @@ void TForm1::CreatePanel() {
     return b;
   };
   auto button = [&](const char* name, const char* caption, const Placement& p) {
-    auto* b = new TButton(this);
+    auto* b = &Make<TButton>();
     place(b, name, p);
     b->SetCaption(caption);
     b->SetFont(WindowFont());

@@ -253,13 +253,10 @@ TEST_F(OverridesTest, OverridesReplaceTheStoredSettingsForTheRun) {
   registry.SetDWord(kKey, "num", 9);
   registry.SetDWord(kKey, "int", 100);
   registry.SetDWord(kKey, "displaytime", 0);
-  RunOptions options;
-  options.Overrides = ParseCommandLine({"--points", "12", "--line-delay", "50", "--clock",
-                                        "--ping-pong", "--end-points", "20", "--no-only-even",
-                                        "--no-random-colors", "--no-show-points", "--frame",
-                                        "--figure-delay", "10"})
-                          .Overrides;
-  app = CreateProgram(backend, registry, {"--points", "12"}, options);
+  app = CreateProgram(backend, registry,
+                      {"--points", "12", "--line-delay", "50", "--clock", "--ping-pong",
+                       "--end-points", "20", "--no-only-even", "--no-random-colors",
+                       "--no-show-points", "--frame", "--figure-delay", "10"});
   form = Form1;
   app->Run();
   EXPECT_EQ(form->Figure.PointCount, 12);
@@ -280,11 +277,9 @@ TEST_F(OverridesTest, OverridesReplaceTheStoredSettingsForTheRun) {
 }
 
 TEST_F(OverridesTest, ColourOptionsPaintTheRun) {
-  RunOptions options;
-  options.Overrides = ParseCommandLine({"--background-color", "#102030", "--line-color", "red",
-                                        "--no-random-colors", "--no-random-star-color"})
-                          .Overrides;
-  app = CreateProgram(backend, registry, {"/s"}, options);
+  app = CreateProgram(backend, registry,
+                      {"/s", "--background-color", "#102030", "--line-color", "red",
+                       "--no-random-colors", "--no-random-star-color"});
   form = Form1;
   app->Run();
   EXPECT_EQ(Pixel(500, 600), 0x302010u);
@@ -295,15 +290,15 @@ TEST_F(OverridesTest, ColourOptionsPaintTheRun) {
 // by the mouse may write the store in a run with overrides or in a host's
 // window.
 TEST_F(OverridesTest, RunsWithOverridesOrInAHostWindowWriteNothing) {
-  RunOptions withOverrides;
-  withOverrides.Overrides[SettingNamed("num")] = 12;
-  RunOptions inHost;
-  inHost.InHostWindow = true;
-  for (const RunOptions& options : {withOverrides, inHost}) {
+  const struct {
+    Args args;
+    bool inHost;
+  } runs[] = {{{"/s", "--points", "12"}, false}, {{"/s"}, true}};
+  for (const auto& run : runs) {
     MemoryRegistry store;
     store.SetDWord(kKey, "num", 9);
     HeadlessBackend be;
-    auto program = CreateProgram(be, store, {"/s"}, options);
+    auto program = CreateProgram(be, store, run.args, run.inHost);
     program->Run();
     be.Advance(5000);
     Form1->UserKeyPress('+');

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return lumora::ReportingErrors([&] {
     const lumora::CommandLine line = lumora::ParseCommandLine(args);
-    return lumora::RunWithUserSettings(line, args, false,
+    return lumora::RunWithUserSettings(line, false,
                                        [&] { return lumora::CreateQtBackend(argc, argv); });
   });
 }
