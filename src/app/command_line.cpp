@@ -263,10 +263,12 @@ std::string UsageText(const std::string& settingsPath) {
          "  --window-id ID      draw into the window ID (decimal, or hexadecimal after 0x)\n"
          "  -root, -window-id   the same\n"
          "  With XSCREENSAVER_WINDOW set, Lumora draws into that window.\n"
-         "  In a host's window Lumora takes no input; the host ends it.\n"
+         "  In a host's window Lumora takes no input; the host ends it. It reads no\n"
+         "  settings file there: it runs on the defaults and the options below.\n"
          "  --display NAME      the X display to use\n"
          "\n"
-         "Settings for this run only (never saved):\n" +
+         "Settings for this run only, never saved (outside a host's window they\n"
+         "replace the stored settings):\n" +
          SettingsUsage() + Wrapped("COLOR is " + ColorChoices() + ".") +
          "\n"
          "Settings are stored in " +

@@ -13,10 +13,15 @@ std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& r
   // A preview start creates no window: the message loop then returns at once.
   if (line.Mode == RunMode::Preview) return app;
   app->Title = "Quillaris";
-  // Settings given for one run, or a run the host owns, must leave the store
-  // as it was.
-  const bool saveSettings = !inHostWindow && line.Overrides.Empty();
-  TForm1& form = app->Make<TForm1>(registry, line.Mode, line.Overrides, saveSettings);  // FormCreate
+  SettingsUse use = SettingsUse::LoadAndSave;
+  if (inHostWindow) {
+    // What the host's settings dialog shows is what runs.
+    use = SettingsUse::DefaultsOnly;
+  } else if (!line.Overrides.Empty()) {
+    // Settings given for one run must leave the store as it was.
+    use = SettingsUse::LoadOnly;
+  }
+  TForm1& form = app->Make<TForm1>(registry, line.Mode, line.Overrides, use);  // FormCreate
   app->Make<THelpForm>();  // loads the readme
   app->Icon = form.Icon;
   // The settings the start-up wrote go to the store in one piece.

@@ -12,8 +12,9 @@ class TApplication;
 // The program up to its message loop: the application object and, unless the
 // command line asks for a preview, the main window (whose creation handler
 // loads the settings from registry and starts the drawing) and the help window.
-// A run in a host's window or with settings on its command line never writes
-// the settings.
+// A run with settings on its command line never writes the settings; a run
+// in a host's window neither reads nor writes them: it starts from the
+// built-in defaults and its options alone.
 std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& registry,
                                             const CommandLine& line, bool inHostWindow = false);
 

@@ -27,12 +27,12 @@ TFont WindowFont() {
 std::uint32_t IntervalOf(std::int32_t ms) { return static_cast<std::uint32_t>(ms); }
 
 TForm1::TForm1(TComponent* owner, RegistryBackend& registry, RunMode mode,
-               SettingsOverrides overrides, bool saveSettings)
+               SettingsOverrides overrides, SettingsUse use)
     : TForm(owner),
       Mode(mode),
       Overrides(overrides),
-      SaveSettings(saveSettings),
-      registry_(registry) {
+      SaveSettings(use == SettingsUse::LoadAndSave),
+      registry_(use == SettingsUse::DefaultsOnly ? noStore_ : registry) {
   Form1 = this;
   for (const Setting& setting : Settings()) setting.Field.Set(*this, setting.Value.Default);
   CreateComponents();

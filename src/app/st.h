@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "base/color.h"
 #include "engine/figure_sequencer.h"
+#include "settings/memory_registry.h"
 #include "settings/registry.h"
 #include "components/controls.h"
 #include "components/form.h"
@@ -17,14 +18,20 @@
 
 namespace lumora {
 
+// Where a run's settings come from, and whether they go back.
+enum class SettingsUse {
+  LoadAndSave,   // the user's store: loaded at the start, saved on every change
+  LoadOnly,      // loaded, never written: a run given settings of its own
+  DefaultsOnly,  // neither: the built-in defaults, whatever the store holds
+};
+
 class TForm1 : public TForm {
  public:
   // The settings live in the current user's registry that registry stands
-  // for. mode is what the command line's switch asked for; overrides replace
-  // the loaded settings for this run; without saveSettings nothing is ever
-  // written to the registry.
+  // for, used as use says. mode is what the command line's switch asked for;
+  // overrides replace the loaded settings for this run.
   TForm1(TComponent* owner, RegistryBackend& registry, RunMode mode, SettingsOverrides overrides,
-         bool saveSettings);
+         SettingsUse use);
   ~TForm1() override;
 
   // Components.
@@ -159,6 +166,8 @@ class TForm1 : public TForm {
   void PenForNewFigure(bool randomPen);
   TCanvas& Canvas() { return Image1->Canvas(); }
 
+  // The store of a run on the built-in defaults: empty, and never written.
+  MemoryRegistry noStore_;
   RegistryBackend& registry_;
 };
 

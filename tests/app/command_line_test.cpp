@@ -286,6 +286,27 @@ TEST_F(OverridesTest, ColourOptionsPaintTheRun) {
   EXPECT_EQ(Pixel(0, 0), clRed) << "the border in the line colour";
 }
 
+// In a host's window the host's settings dialog decides: the run starts
+// from the built-in defaults and its options, whatever the store holds.
+TEST_F(OverridesTest, AHostWindowRunsOnTheDefaultsAndItsOptionsAlone) {
+  registry.SetDWord(kKey, "int", 500);
+  registry.SetDWord(kKey, "num", 9);
+  registry.SetDWord(kKey, "displaytime", 1);
+  registry.SetDWord(kKey, "bgcolor", 0x800000);
+  registry.SetValue(kKey, "total", RegValueType::String);  // would stop a load
+  app = CreateProgram(backend, registry, {"--root", "--points", "12"}, true);
+  form = Form1;
+  app->Run();
+  EXPECT_TRUE(backend.MessageBoxes.empty());
+  EXPECT_EQ(form->Figure.StartCount, 12) << "the option";
+  EXPECT_EQ(form->LineDelay, 333) << "the default, not the stored delay";
+  EXPECT_EQ(form->Timer1->Interval(), 333u);
+  EXPECT_FALSE(form->DisplayTime);
+  EXPECT_EQ(form->Timer3->Interval(), 0u);
+  EXPECT_EQ(Pixel(500, 600), clBlack);
+  EXPECT_TRUE(registry.WriteLog().empty());
+}
+
 // Neither the panel's display at start-up, nor the speed keys, nor a close
 // by the mouse may write the store in a run with overrides or in a host's
 // window.

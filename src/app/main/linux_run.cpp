@@ -13,6 +13,7 @@ namespace lumora {
 
 int RunWithUserSettings(const CommandLine& line, bool inHostWindow,
                         const std::function<std::unique_ptr<Backend>()>& makeBackend) {
+  // Opened only when the program loads it: a run in a host's window does not.
   RegFileBackend registry(DefaultSettingsPath());
   const std::unique_ptr<Backend> backend = makeBackend();
   // Every window draws text: the font lookup is readied on a second thread
