@@ -55,7 +55,8 @@ std::string ColorChoices() {
   return choices;
 }
 
-// The value text of a setting's option as the store would hold it.
+// The value of a setting's option, as the store would hold it; throws when
+// text is no value of the setting's kind.
 std::int32_t OptionValue(const Setting& setting, const std::string& arg, const std::string& text) {
   const SettingOption& option = setting.Option;
   if (setting.Value.Kind == SettingKind::Color) {
@@ -204,7 +205,7 @@ std::optional<std::string> DisplayArgument(const std::vector<std::string>& args)
 
 namespace {
 
-// text in lines of at most 78 characters, each indented by two spaces.
+// Text in lines of at most 78 characters, each indented by two spaces.
 std::string Wrapped(const std::string& text) {
   std::string out;
   std::string line = " ";
@@ -237,7 +238,7 @@ std::string SettingsUsage() {
       spelled += std::string(", --no-") + (option.Name + 2);
     }
     spelled += spelled.size() < kColumn ? std::string(kColumn - spelled.size(), ' ')
-                                             : "\n" + std::string(kColumn, ' ');
+                                        : "\n" + std::string(kColumn, ' ');
     text += spelled + option.Help + " (default " +
             ValueText(setting, setting.Value.Default) + ")\n";
   }
