@@ -7,11 +7,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/settings_table.h"
 #include "settings/reg_document.h"
 #include "settings/reg_file_backend.h"
 #include "settings/registry.h"
-#include "settings/settings_layout.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ void RunStartUpWrites(benchmark::State& state, int flushEvery) {
   std::ostringstream warnings;
   lumora::RegFileBackend backend(dir.File(), warnings);
   lumora::TRegistry reg(backend);
-  reg.OpenKey(lumora::settings::kKeyPath, true);
+  reg.OpenKey(lumora::kSettingsKey, true);
   std::int32_t value = 0;
   for (auto _ : state) {
     int written = 0;
     for (int save = 0; save < 6; ++save) {
-      for (const char* name : lumora::settings::kSaveOrder) {
-        reg.WriteInteger(name, value++);
+      for (const lumora::Setting* setting : lumora::SaveOrder()) {
+        reg.WriteInteger(setting->Value.Name, value++);
         if (++written % flushEvery == 0) reg.Flush();
       }
     }
@@ -72,7 +73,9 @@ BENCHMARK(BM_96StoreWritesFlushedEach)->Unit(benchmark::kMillisecond);
 std::string LargeSettingsText(std::size_t bytes) {
   bytes -= 64;  // room for the last line and a changed value
   std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
-  for (const char* name : lumora::settings::kSaveOrder) text += "\"" + std::string(name) + "\"=dword:00000001\r\n";
+  for (const lumora::Setting* setting : lumora::SaveOrder()) {
+    text += "\"" + std::string(setting->Value.Name) + "\"=dword:00000001\r\n";
+  }
   for (int i = 0; text.size() < bytes / 2; ++i) text += "\"extra" + std::to_string(i) + "\"=dword:00000002\r\n";
   for (int i = 0; text.size() < bytes; ++i) {
     text += "\r\n[HKEY_CURRENT_USER\\Software\\Other" + std::to_string(i) + "]\r\n\"v\"=hex:01,02,03\r\n";
@@ -80,8 +83,8 @@ std::string LargeSettingsText(std::size_t bytes) {
   return text;
 }
 
-// A start and a change with a large file: open, read the seventeen values,
-// save the sixteen with one changed, flush. Reading and writing stay linear
+// A start and a change with a large file: open, read the sixteen values,
+// save them with the first one changed, flush. Reading and writing stay linear
 // in the file's size up to the bound (the complexity shows it).
 void BM_StartAndChangeWithALargeFile(benchmark::State& state) {
   SettingsDir dir;
@@ -92,12 +95,13 @@ void BM_StartAndChangeWithALargeFile(benchmark::State& state) {
     std::ostringstream warnings;
     lumora::RegFileBackend backend(dir.File(), warnings);
     lumora::TRegistry reg(backend);
-    reg.OpenKey(lumora::settings::kKeyPath, true);
-    for (const char* name : lumora::settings::kLoadOrder) benchmark::DoNotOptimize(reg.ReadInteger(name));
-    reg.WriteInteger("int", ++value);
-    for (std::size_t i = 1; i < lumora::settings::kSaveOrder.size(); ++i) {
-      reg.WriteInteger(lumora::settings::kSaveOrder[i], 1);
+    reg.OpenKey(lumora::kSettingsKey, true);
+    for (const lumora::Setting& setting : lumora::Settings()) {
+      benchmark::DoNotOptimize(reg.ReadInteger(setting.Value.Name));
     }
+    const std::vector<const lumora::Setting*>& order = lumora::SaveOrder();
+    reg.WriteInteger(order[0]->Value.Name, ++value);
+    for (std::size_t i = 1; i < order.size(); ++i) reg.WriteInteger(order[i]->Value.Name, 1);
     reg.Flush();
   }
   state.SetComplexityN(state.range(0));

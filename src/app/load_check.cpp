@@ -1,17 +1,17 @@
 #include "app/load_check.h"
 
+#include "app/settings_table.h"
 #include "base/error.h"
 #include "settings/registry.h"
-#include "settings/settings_layout.h"
 
 namespace lumora {
 
 bool SettingsLoadFails(RegistryBackend& registry) {
   TRegistry reg(registry);
-  if (!reg.OpenKey(settings::kKeyPath, false)) return false;
+  if (!reg.OpenKey(kSettingsKey, false)) return false;
   try {
-    for (const char* name : settings::kLoadOrder) {
-      if (reg.ValueExists(name)) reg.ReadInteger(name);
+    for (const Setting& setting : Settings()) {
+      if (reg.ValueExists(setting.Value.Name)) reg.ReadInteger(setting.Value.Name);
     }
   } catch (const Error&) {
     return true;

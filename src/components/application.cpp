@@ -19,11 +19,6 @@ TApplication::~TApplication() {
   if (Application == this) Application = nullptr;
 }
 
-std::string TApplication::ParamStr(std::size_t index) const {
-  if (index == 0 || index > Arguments.size()) return {};
-  return Arguments[index - 1];
-}
-
 void TApplication::FormCreated(TForm* form) {
   if (!mainForm_) mainForm_ = form;
 }

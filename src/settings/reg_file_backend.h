@@ -33,7 +33,7 @@ class RegFile;
 
 // HKEY_CURRENT_USER as a registry export file that regedit imports unchanged:
 // the header line, a [HKEY_CURRENT_USER\...] section per key, and values
-// such as "int"=dword:0000014d. Everything else in the file (comments, other
+// such as "name"=dword:0000014d. Everything else in the file (comments, other
 // keys, values of other types, lines that cannot be read) is kept where it
 // is.
 //

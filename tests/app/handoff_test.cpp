@@ -82,7 +82,7 @@ TEST(HandOnTest, TheLookAtTheSettingsAgreesWithTheLoad) {
     EXPECT_EQ(registry.KeyExists(kKey), !c.otherKeyOnly) << "the look creates nothing";
 
     HeadlessBackend backend;
-    auto program = CreateProgram(backend, registry, {"/s"});
+    auto program = CreateProgram(backend, registry, ParseCommandLine({"/s"}));
     bool loadFailed = false;
     for (const auto& box : backend.MessageBoxes) {
       loadFailed |= box.Text.rfind("Invalid data type for '", 0) == 0;

@@ -75,8 +75,8 @@ class StandardErrorCatcher {
 
 class SaveFailuresTest : public ::testing::Test {
  protected:
-  void Start(std::vector<std::string> args, const RunOptions& options = {}) {
-    app = CreateProgram(backend, store, args, options);
+  void Start(std::vector<std::string> args) {
+    app = CreateProgram(backend, store, ParseCommandLine(args));
     form = Form1;
     app->Run();
   }
@@ -126,7 +126,7 @@ TEST_F(SaveFailuresTest, AFailedSaveShowsItsBoxOncePerCauseUntilASaveGoesThrough
     SCOPED_TRACE(c.name);
     HeadlessBackend be;
     TroubledStore st;
-    auto program = CreateProgram(be, st, {"/c"});
+    auto program = CreateProgram(be, st, ParseCommandLine({"/c"}));
     program->Run();
     for (const Save& save : c.saves) {
       st.WriteRefusal.reset();
@@ -164,7 +164,7 @@ TEST_F(SaveFailuresTest, ACloseEndsTheRunEvenWhenItsSaveFails) {
     HeadlessBackend be;
     TroubledStore st;
     st.Memory.SetDWord(kKey, "closeonmove", 1);
-    auto program = CreateProgram(be, st, {"/s"});
+    auto program = CreateProgram(be, st, ParseCommandLine({"/s"}));
     program->Run();
     be.Advance(2000);
     st.WriteRefusal = "disk full";
@@ -210,17 +210,17 @@ TEST_F(SaveFailuresTest, AnUnwritableStoreAtStartUpShowsOneBoxAndEscapeGetsOut) 
 }
 
 TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxAndOnStandardErrorInEveryRunMode) {
-  SettingsOverrides points;
-  points.Points = 9;
+  // A run in a host's window reads no store, so it has no problems to tell.
   const struct {
     const char* name;
     std::vector<std::string> args;
-    RunOptions options;
+    bool inHostWindow;
+    bool told;
   } cases[] = {
-      {"full screen", {"/s"}, {}},
-      {"configuration", {"/c"}, {}},
-      {"settings for one run", {"/s"}, {points, false}},
-      {"a host's window", {"/s"}, {{}, true}},
+      {"full screen", {"/s"}, false, true},
+      {"configuration", {"/c"}, false, true},
+      {"settings for one run", {"/s", "--points", "9"}, false, true},
+      {"a host's window", {"/s"}, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,7 +229,12 @@ TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxAndOnStandardErrorInEveryRunMo
     st.Problems = {"/home/u/.config/lumora/settings.reg is larger than 1 MiB.",
                    "/home/u/.config/lumora/settings.reg.lock is a FIFO."};
     StandardErrorCatcher errors;
-    auto program = CreateProgram(be, st, c.args, c.options);
+    auto program = CreateProgram(be, st, ParseCommandLine(c.args), c.inHostWindow);
+    if (!c.told) {
+      EXPECT_TRUE(be.MessageBoxes.empty());
+      EXPECT_EQ(errors.Text(), "");
+      continue;
+    }
     ASSERT_EQ(be.MessageBoxes.size(), 1u);
     EXPECT_EQ(be.MessageBoxes[0].Caption, "Quillaris");
     EXPECT_EQ(be.MessageBoxes[0].Icon, TMessageIcon::Information);

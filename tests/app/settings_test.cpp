@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "settings/settings_layout.h"
+#include "app/settings_table.h"
 
 namespace lumora {
 namespace {
@@ -24,14 +24,15 @@ TEST_F(SettingsTest, EmptyStoreGivesTheDefaultsAndTheFirstSaveWritesAllSixteen) 
   EXPECT_EQ(form->FigureDelay, 1500);
   EXPECT_EQ(form->Figure.PointCount, 7);
   EXPECT_EQ(form->Figure.EndCount, 128);
-  const std::vector<std::string> saveOrder(settings::kSaveOrder.begin(),
-                                           settings::kSaveOrder.end());
-  EXPECT_EQ(WrittenNames(0, 16), saveOrder);
+  // In the order of the save.
   const std::pair<const char*, std::int32_t> stored[] = {
       {"int", 333},       {"num", 7},          {"total", 128},      {"bgcolor", 0},
       {"drawcolor", 0x00FF00}, {"fontcolor", 0xFFFFFF}, {"int2", 1500}, {"randomcolor", 1},
       {"shownumber", 1},  {"pingpong", 0},     {"randomnew", 1},    {"framearound", 0},
       {"displaytime", 0}, {"closeonmove", 0},  {"closeonclick", 1}, {"onlyeven", 1}};
+  std::vector<std::string> saveOrder;
+  for (auto [name, value] : stored) saveOrder.push_back(name);
+  EXPECT_EQ(WrittenNames(0, 16), saveOrder);
   for (auto [name, value] : stored) EXPECT_EQ(registry.DWord(kKey, name), value) << name;
 }
 
@@ -72,6 +73,34 @@ TEST_F(SettingsTest, ValueOfTheWrongTypeEndsTheLoadAndStartUp) {
   EXPECT_EQ(form->Cursor(), TCursor::crCross) << "the rest of start-up did not run";
   EXPECT_TRUE(form->Visible()) << "the window still opens";
   EXPECT_TRUE(registry.WriteLog().empty());
+}
+
+// The load reads the values in its own order: a value of the wrong type at
+// any place leaves every setting after it as it was before the load.
+TEST(SettingsLoadOrderTest, AValueOfTheWrongTypeStopsTheLoadAtItsPlace) {
+  struct Stored {
+    const char* name;
+    std::int32_t value;  // differs from the default
+  };
+  const Stored loadOrder[] = {
+      {"int", 100},        {"num", 12},          {"total", 50},          {"bgcolor", 0x123456},
+      {"int2", 900},       {"drawcolor", 0x654321}, {"fontcolor", 0x00AA00}, {"randomcolor", 0},
+      {"shownumber", 0},   {"pingpong", 1},      {"randomnew", 0},       {"framearound", 1},
+      {"displaytime", 1},  {"closeonmove", 1},   {"closeonclick", 0},    {"onlyeven", 0}};
+  for (std::size_t wrong = 0; wrong < std::size(loadOrder); ++wrong) {
+    MemoryRegistry store;
+    for (const Stored& s : loadOrder) store.SetDWord(kKey, s.name, s.value);
+    store.SetValue(kKey, loadOrder[wrong].name, RegValueType::String);
+    HeadlessBackend be;
+    auto program = CreateProgram(be, store, {"/s"});
+    ASSERT_EQ(be.MessageBoxes.size(), 1u) << loadOrder[wrong].name;
+    for (std::size_t i = 0; i < std::size(loadOrder); ++i) {
+      const Setting& setting = SettingNamed(loadOrder[i].name);
+      const std::int32_t expected = i < wrong ? loadOrder[i].value : setting.Value.Default;
+      EXPECT_EQ(setting.Field.Get(*Form1), expected)
+          << loadOrder[i].name << " with " << loadOrder[wrong].name << " of the wrong type";
+    }
+  }
 }
 
 TEST_F(SettingsTest, ClosingSavesTheStartCountAndEscapeSavesNothing) {
@@ -238,8 +267,9 @@ TEST_F(SettingsFileRunTest, TheFirstStartAndACloseEachReplaceTheFileOnce) {
   auto program = CreateProgram(backend, registry, {"/s"});
   EXPECT_EQ(registry.Flushes(), 1u);
   const std::string text = ReadAll(file);
-  for (const char* name : settings::kSaveOrder) {
-    EXPECT_NE(text.find("\"" + std::string(name) + "\"=dword:"), std::string::npos) << name;
+  for (const Setting& setting : Settings()) {
+    const std::string name = setting.Value.Name;
+    EXPECT_NE(text.find("\"" + name + "\"=dword:"), std::string::npos) << name;
   }
   program->Run();
   backend.Advance(5000);
@@ -280,8 +310,9 @@ TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
   std::ostringstream warnings;
   RegFileBackend registry(file.string(), warnings);
   TRegistry reg(registry);
-  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false));
-  for (const char* name : settings::kSaveOrder) {
+  ASSERT_TRUE(reg.OpenKey(kKey, false));
+  for (const Setting& setting : Settings()) {
+    const char* name = setting.Value.Name;
     EXPECT_TRUE(reg.ValueExists(name)) << name << "\n" << text;
     const std::string line = "\"" + std::string(name) + "\"=";
     std::size_t count = 0;

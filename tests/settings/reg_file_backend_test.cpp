@@ -33,7 +33,7 @@
 
 #include "base/error.h"
 #include "settings/registry.h"
-#include "settings/settings_layout.h"
+#include "settings/value_names.h"
 #include "error_of.h"
 #include "save_rule_cases.h"
 #include "settings/posix_files.h"

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <set>
 #include <string>
 
 #include "base/error.h"
 #include "settings/memory_registry.h"
-#include "settings/settings_layout.h"
+#include "settings/value_names.h"
 #include "error_of.h"
 #include "save_rule_cases.h"
 
@@ -160,16 +159,6 @@ TEST(RegistryKeyTest, RelativePathsOpenBelowTheOpenKey) {
   EXPECT_FALSE(reg.OpenKey("Missing", false));
   EXPECT_EQ(reg.CurrentPath(), "Other");
   EXPECT_EQ(reg.ReadInteger("int"), 4);
-}
-
-// A name misspelt in one of the two orders would never persist its setting.
-TEST(SettingsLayoutTest, LoadAndSaveOrdersNameTheSameSixteenValues) {
-  const std::set<std::string> saved(settings::kSaveOrder.begin(), settings::kSaveOrder.end());
-  const std::set<std::string> loaded(settings::kLoadOrder.begin(), settings::kLoadOrder.end());
-  EXPECT_EQ(saved.size(), 16u);
-  EXPECT_EQ(loaded, saved);
-  EXPECT_STREQ(settings::kLoadOrder[1], "num");
-  EXPECT_STREQ(settings::kLoadOrder[2], "num");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const lumora::CommandLine line = lumora::ParseCommandLine(*run);
-    return lumora::RunWithUserSettings(line, *run, false,
+    return lumora::RunWithUserSettings(line, false,
                                        [&] { return lumora::CreateQtBackend(argc, argv); });
   });
 }

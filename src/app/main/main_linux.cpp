@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    return lumora::RunWithUserSettings(line, args, host.has_value(), [&] {
+    return lumora::RunWithUserSettings(line, host.has_value(), [&] {
       if (host)
         return lumora::CreateX11HostBackend(std::move(opening.Connection), host->Root, host->Id);
       return lumora::CreateX11ScreenBackend(std::move(opening.Connection));
