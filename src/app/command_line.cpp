@@ -16,6 +16,8 @@ bool SettingsOverrides::Empty() const {
 
 namespace {
 
+const char kAddToXScreenSaver[] = "--add-to-xscreensaver";
+
 char SecondUpper(const std::string& arg) {
   return arg.size() > 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])))
                         : '\0';
@@ -90,6 +92,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.Mode = RunMode::Version;
     return line;
   }
+  if (first == kAddToXScreenSaver) {
+    if (args.size() > 1) {
+      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
+    }
+    line.Mode = RunMode::AddToXScreenSaver;
+    return line;
+  }
   if (SecondUpper(first) == 'P') {
     line.Mode = RunMode::Preview;
     return line;
@@ -110,6 +119,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (arg == "--version") {
       line.Mode = RunMode::Version;
       return line;
+    }
+    if (arg == kAddToXScreenSaver) {
+      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
     }
     if (Is(arg, "--root")) {
       line.Root = true;
@@ -216,6 +228,9 @@ std::string UsageText(const std::string& settingsPath) {
          "  /p                  preview: ends at once\n"
          "  --help              this text\n"
          "  --version           the version\n"
+         "  --add-to-xscreensaver\n"
+         "                      add Lumora to XScreenSaver's list in ~/.xscreensaver\n"
+         "                      (made from XScreenSaver's defaults when missing)\n"
          "\n"
          "Running inside a screen-saver host's window (XScreenSaver):\n"
          "  --root              draw into the root window\n"

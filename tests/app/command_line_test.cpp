@@ -36,6 +36,7 @@ TEST(CommandLineTest, ModeComesFromTheFirstArgument) {
       {{"--help"}, RunMode::Help},
       {{"--version"}, RunMode::Version},
       {{"--root", "--help"}, RunMode::Help},
+      {{"--add-to-xscreensaver"}, RunMode::AddToXScreenSaver},
       // Only the exact strings: these follow the second-character rule.
       {{"-help"}, RunMode::FullScreen},
       {{"-version"}, RunMode::FullScreen},
@@ -127,6 +128,9 @@ TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
        "-window-id needs a window id (decimal, or hexadecimal after 0x), not 'zz'"},
       {{"--window-id"}, "--window-id needs a value"},
       {{"--no-root"}, "unknown option '--no-root' (try lumora --help)"},
+      {{"--add-to-xscreensaver", "--points", "9"},
+       "--add-to-xscreensaver takes no other arguments"},
+      {{"/s", "--add-to-xscreensaver"}, "--add-to-xscreensaver takes no other arguments"},
   };
   for (const Case& c : cases) {
     try {
@@ -195,7 +199,7 @@ TEST(CommandLineTest, UsageNamesTheOptionsAndTheSettingsFile) {
   for (const char* word : {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points",
                            "--end-points", "--line-delay", "--figure-delay", "--random-colors",
                            "--ping-pong", "--only-even", "--show-points", "--clock", "--frame",
-                           "/home/u/.config/lumora/settings.reg"}) {
+                           "--add-to-xscreensaver", "/home/u/.config/lumora/settings.reg"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(VersionText(), "lumora 1.0\n");

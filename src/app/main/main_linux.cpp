@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/main/add_to_xscreensaver.h"
 #include "app/main/linux_run.h"
 #include "settings/reg_file_backend.h"
 #include "platform/x11/x11_display.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
       case lumora::RunMode::Version:
         std::cout << lumora::VersionText();
         return 0;
+      case lumora::RunMode::AddToXScreenSaver:
+        return lumora::AddToXScreenSaver(std::cout);
       case lumora::RunMode::Preview:
         // A preview creates no window, so the run ends before it starts.
         return 0;
