@@ -42,6 +42,17 @@ xvfb_start() {
   return 1
 }
 
+# wait_for_display DISPLAY SECONDS: waits until the X server on DISPLAY
+# answers; returns 1 when it does not within SECONDS.
+wait_for_display() {
+  local display=$1 limit=$2 i
+  for ((i = 0; i < limit * 20; i++)); do
+    xdpyinfo -display "$display" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # xvfb_stop: ends the server started by xvfb_start.
 xvfb_stop() {
   if [[ -n "${XVFB_PID:-}" ]]; then

@@ -68,6 +68,23 @@ shoot() {
     convert "$E2E_OUT/$1.png" -depth 8 "ppm:$E2E_OUT/$1.ppm"
 }
 
+# wait_for_check NAME SECONDS [ARG...]: takes screenshots (shoot NAME) until
+# screen_check with ARGs passes on one, for up to SECONDS; the last report is
+# in NAME-check.txt. Returns 1 when none passes in time.
+wait_for_check() {
+  local name=$1 limit=$2
+  shift 2
+  local deadline=$(($(date +%s%N) + limit * 1000000000))
+  while :; do
+    if shoot "$name" &&
+      "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" "$@" >"$E2E_OUT/$name-check.txt" 2>&1; then
+      return 0
+    fi
+    (($(date +%s%N) < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
 # require_tool PATH: the helper tool must have been built (a Windows one,
 # NAME.exe, runs under wine and needs no execute bit).
 require_tool() {
