@@ -108,6 +108,33 @@ find_window() {
   return 1
 }
 
+# wait_for_window_manager DISPLAY SECONDS: waits until a window manager on
+# DISPLAY manages new windows: a probe window (xev's) gets its WM_STATE.
+# (Openbox announces itself a moment before it does: a window mapped in
+# between may stay unmapped.) Returns 1 when none does within SECONDS.
+wait_for_window_manager() {
+  local display=$1 limit=$2 log probe id i
+  local deadline=$(($(date +%s%N) + limit * 1000000000))
+  log=$(mktemp)
+  while (($(date +%s%N) < deadline)); do
+    xev -display "$display" -geometry 1x1+0+0 >"$log" 2>/dev/null </dev/null &
+    probe=$!
+    for ((i = 0; i < 20; i++)); do
+      id=$(sed -n 's/^Outer window is \(0x[0-9a-fA-F]*\).*/\1/p' "$log")
+      if [[ -n $id ]] &&
+        xprop -display "$display" -id "$id" WM_STATE 2>/dev/null | grep -q 'window state'; then
+        stop_pid "$probe"
+        rm -f "$log"
+        return 0
+      fi
+      sleep 0.1
+    done
+    stop_pid "$probe"
+  done
+  rm -f "$log"
+  return 1
+}
+
 # window_geometry DISPLAY ID: prints "X Y W H" of a window, absolute position.
 window_geometry() {
   xwininfo -display "$1" -id "$2" | awk '

@@ -17,6 +17,26 @@ pixel() {
   convert "$E2E_OUT/$1.png" -format "%[hex:p{$2,$3}]" info: | tr 'A-F' 'a-f' | cut -c1-6
 }
 
+# no_box: no error box is open.
+# shellcheck disable=SC2317  # run through wait_until
+no_box() {
+  ! DISPLAY=$XVFB_DISPLAY xdotool search --onlyvisible --name '^Quillaris$' >/dev/null 2>&1
+}
+
+# shot_has_colours NAME: takes screenshot NAME; true when it has more than
+# one colour.
+# shellcheck disable=SC2317  # run through wait_until
+shot_has_colours() {
+  shoot "$1" && [[ "$(convert "$E2E_OUT/$1.png" -format '%k' info:)" -gt 1 ]]
+}
+
+# shot_differs NAME OTHER: takes screenshot NAME; true when it differs from
+# screenshot OTHER.
+# shellcheck disable=SC2317  # run through wait_until
+shot_differs() {
+  shoot "$1" && ! cmp -s "$E2E_OUT/$1.ppm" "$E2E_OUT/$2.ppm"
+}
+
 # run_case LABEL: one run with the bad value stored.
 run_case() {
   local label=$1 name=${1// /-}
@@ -34,10 +54,9 @@ run_case() {
     return
   fi
   pass "$label: the error box shows (window $box)"
-  sleep 0.5
   local x y w h
   read -r x y w h <<<"$(window_geometry "$XVFB_DISPLAY" "$box")"
-  shoot "$name-box"
+  wait_for_pixel "$name-box" $((x + 4)) $((y + 4)) f0f0f0 10 || true
   # The box's face is light grey; its OK button sits in the middle of its
   # lower part.
   if [[ "$(pixel "$name-box" $((x + 4)) $((y + 4)))" == f0f0f0 ]]; then
@@ -58,16 +77,14 @@ run_case() {
     LUMORA_PID=
     return
   fi
-  sleep 1.5
-  if DISPLAY=$XVFB_DISPLAY xdotool search --onlyvisible --name '^Quillaris$' >/dev/null 2>&1; then
-    fail "$label: the box is still open after Return"
-  else
+  if wait_until 10 no_box; then
     pass "$label: Return closes the box"
+  else
+    fail "$label: the box is still open after Return"
   fi
-  shoot "$name-run"
   # The default figure is drawn on a black screen with a white edge colour
   # somewhere: not every pixel is the box's grey or black.
-  if [[ "$(convert "$E2E_OUT/$name-run.png" -format '%k' info:)" -gt 1 ]]; then
+  if wait_until 10 shot_has_colours "$name-run"; then
     pass "$label: the program runs on and draws"
   else
     fail "$label: the screen is a single colour after the box closed"
@@ -82,24 +99,24 @@ run_case "bare X server"
 if command -v openbox >/dev/null; then
   lumora_env DISPLAY="$XVFB_DISPLAY" openbox --sm-disable </dev/null >"$E2E_OUT/openbox.log" 2>&1 &
   E2E_HELPER_PIDS+=($!)
-  sleep 1
+  wait_for_window_manager "$XVFB_DISPLAY" 10 || true
   run_case "openbox"
 
   echo "--- an error during the run"
   rm -rf "$E2E_TMP/config/lumora"
   start_lumora during /s
   if lumora_window "during the run"; then
-    sleep 1
+    # The start-up has saved the settings once the file is there.
+    wait_until 10 test -f "$E2E_TMP/config/lumora/settings.reg" || true
     rm -f "$E2E_TMP/config/lumora/settings.reg"
     mkdir "$E2E_TMP/config/lumora/settings.reg"
     press_key "$LUMORA_WID" plus
     if box=$(find_window "$XVFB_DISPLAY" Quillaris 10); then
       pass "during the run: a failed save shows the error box"
-      sleep 0.2
       read -r x y _ _ <<<"$(window_geometry "$XVFB_DISPLAY" "$box")"
-      shoot during-1
-      sleep 1.2
-      shoot during-2
+      wait_for_pixel during-1 $((x + 4)) $((y + 4)) f0f0f0 10 || true
+      # An edge comes every 333 ms, but none in the pause between figures.
+      wait_until 10 shot_differs during-2 during-1 || true
       if [[ "$(pixel during-2 $((x + 4)) $((y + 4)))" == f0f0f0 ]]; then
         pass "during the run: the box is above the full-screen window"
       else
@@ -112,7 +129,7 @@ if command -v openbox >/dev/null; then
       fi
       rmdir "$E2E_TMP/config/lumora/settings.reg"
       press_key "$box" Return
-      sleep 0.5
+      wait_until 10 no_box || true
       press_key "$LUMORA_WID" Escape
       expect_exit 5 "during the run, Return then Escape"
     else
