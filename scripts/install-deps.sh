@@ -4,11 +4,13 @@
 # Times-compatible font, GoogleTest and Google Benchmark, and the virtual X
 # server with the tools the end-to-end tests drive it with (and the X11
 # headers the program and two of those tools are built with), and a nested
-# X server with two monitors; what the
-# package test needs (file for CPack, lintian, xmllint); clang with its fuzzer
-# runtime for the settings file fuzzer; mingw-w64 and wine64 for the Windows
-# build and its tests, icoutils to read its resources. Only packages that
-# are missing are installed, so a second run takes a moment.
+# X server with two monitors; what the package test needs (file for CPack,
+# lintian, xmllint); XScreenSaver, whose list of display modes lumora
+# --add-to-xscreensaver is tested on; Weston and Xwayland, the Wayland session
+# the full-screen run is tested in; clang with its fuzzer runtime for the
+# settings file fuzzer; mingw-w64 and wine64 for the Windows build and its
+# tests, icoutils to read its resources. Only packages that are missing are
+# installed, so a second run takes a moment.
 set -euo pipefail
 
 packages=(
@@ -18,7 +20,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick libx11-dev libxext-dev openbox
   xserver-xephyr
-  file lintian libxml2-utils
+  file lintian libxml2-utils xscreensaver weston xwayland
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   clang libclang-rt-14-dev

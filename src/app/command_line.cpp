@@ -36,6 +36,8 @@ CommandLine ParseSwitch(const std::vector<std::string>& args) {
 
 namespace {
 
+const char kAddToXScreenSaver[] = "--add-to-xscreensaver";
+
 // Digits only, within [low, INT32_MAX].
 std::optional<std::int32_t> ParseCount(const std::string& text, std::int32_t low) {
   if (text.empty() || text.size() > 10) return std::nullopt;
@@ -99,6 +101,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.Mode = RunMode::Version;
     return line;
   }
+  if (first == kAddToXScreenSaver) {
+    if (args.size() > 1) {
+      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
+    }
+    line.Mode = RunMode::AddToXScreenSaver;
+    return line;
+  }
   line.Mode = SwitchMode(first);
   if (line.Mode != RunMode::FullScreen) return line;
 
@@ -113,6 +122,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (arg == "--version") {
       line.Mode = RunMode::Version;
       return line;
+    }
+    if (arg == kAddToXScreenSaver) {
+      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
     }
     if (Is(arg, "--root")) {
       line.Root = true;
@@ -258,6 +270,9 @@ std::string UsageText(const std::string& settingsPath) {
          "  /p                  preview: ends at once\n"
          "  --help              this text\n"
          "  --version           the version\n"
+         "  --add-to-xscreensaver\n"
+         "                      add Lumora to XScreenSaver's list in ~/.xscreensaver\n"
+         "                      (made from XScreenSaver's defaults when missing)\n"
          "\n"
          "Running inside a screen-saver host's window (XScreenSaver):\n"
          "  --root              draw into the root window\n"

@@ -27,7 +27,7 @@ struct SettingsOverrides {
   bool Empty() const;
 };
 
-enum class RunMode { FullScreen, Configure, Preview, Help, Version };
+enum class RunMode { FullScreen, Configure, Preview, Help, Version, AddToXScreenSaver };
 
 struct CommandLine {
   RunMode Mode = RunMode::FullScreen;
@@ -54,7 +54,8 @@ CommandLine ParseSwitch(const std::vector<std::string>& args);
 
 // lumora's command line. The switch picks preview or configuration, whose
 // further arguments belong to the screen-saver control and are ignored;
-// "--help" and "--version" ask for those texts. Anything else is the
+// "--help" and "--version" ask for those texts; "--add-to-xscreensaver",
+// alone, adds Lumora to XScreenSaver's list. Anything else is the
 // full-screen run: a first argument that is none of the options below is its
 // switch (/s, /a, p, ...), and every argument after it must be an option.
 // Throws CommandLineError for an unknown option, a missing value, a bad

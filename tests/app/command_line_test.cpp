@@ -36,6 +36,7 @@ TEST(CommandLineTest, ModeComesFromTheFirstArgument) {
       {{"--help"}, RunMode::Help},
       {{"--version"}, RunMode::Version},
       {{"--root", "--help"}, RunMode::Help},
+      {{"--add-to-xscreensaver"}, RunMode::AddToXScreenSaver},
       // Only the exact strings: these follow the second-character rule.
       {{"-help"}, RunMode::FullScreen},
       {{"-version"}, RunMode::FullScreen},
@@ -159,6 +160,9 @@ TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
        "blue, red, fuchsia, aqua, yellow), not 'purple'"},
       {{"--font-color"}, "--font-color needs a value"},
       {{"--no-line-color"}, "unknown option '--no-line-color' (try lumora --help)"},
+      {{"--add-to-xscreensaver", "--points", "9"},
+       "--add-to-xscreensaver takes no other arguments"},
+      {{"/s", "--add-to-xscreensaver"}, "--add-to-xscreensaver takes no other arguments"},
   };
   for (const Case& c : cases) {
     try {
@@ -227,7 +231,7 @@ TEST(CommandLineTest, UsageNamesTheOptionsAndTheSettingsFile) {
   for (const char* word : {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points",
                            "--end-points", "--line-delay", "--figure-delay", "--random-colors",
                            "--ping-pong", "--only-even", "--show-points", "--clock", "--frame",
-                           "/home/u/.config/lumora/settings.reg"}) {
+                           "--add-to-xscreensaver", "/home/u/.config/lumora/settings.reg"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   // Each setting's option with its default, as the store's defaults are.

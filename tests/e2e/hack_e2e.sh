@@ -46,13 +46,12 @@ open_host() {
   exit 2
 }
 
-# check_surface NAME LABEL X,Y,W,H POINTS: the screen shows the first edges
-# of a POINTS-point figure in that rectangle.
+# check_surface NAME LABEL X,Y,W,H POINTS: within 10 s the screen shows the
+# first edges of a POINTS-point figure in that rectangle.
 check_surface() {
   local name=$1 label=$2 surface=$3 points=$4
-  shoot "$name"
-  if "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" --surface "$surface" --points "$points" \
-    --diff "$E2E_OUT/$name-diff.ppm" >"$E2E_OUT/$name-check.txt" 2>&1; then
+  if wait_for_check "$name" 10 --surface "$surface" --points "$points" \
+    --diff "$E2E_OUT/$name-diff.ppm"; then
     pass "$label: $(grep 'edges of' "$E2E_OUT/$name-check.txt" | sed 's/^ok: //')"
   else
     fail "$label: the window does not show the $points-point figure:"
@@ -96,13 +95,11 @@ for way in env long short; do
   echo "--- $label"
   points=7
   [[ $way == long ]] && points=12
-  sleep 2
   check_surface "$way" "$label" 100,50,640,480 "$points"
   if [[ $way == env ]]; then
     # A preview pane: the host makes its window 300x200 while the first
     # figure is being drawn, and the figure starts again at that size.
     DISPLAY=$XVFB_DISPLAY xdotool windowsize "$HOST_ID" 300 200 </dev/null
-    sleep 1.5
     check_surface "$way-resized" "$label, resized to 300x200" 100,50,300,200 7
   fi
   if [[ $way == short ]]; then
@@ -119,7 +116,6 @@ done
 
 echo "--- lumora --root"
 start_lumora root --root
-sleep 2.5
 check_surface root "lumora --root" 0,0,1024,768 7
 stop_with TERM "lumora --root"
 store_unchanged "lumora --root"
@@ -144,7 +140,8 @@ expect_failure() {
 echo "--- the window goes away"
 open_host
 start_lumora gone --window-id "$HOST_ID"
-sleep 1
+# It draws in the window before the window goes.
+wait_for_check gone 10 --surface 100,50,640,480 --points 7 || true
 stop_pid "$HOST_PID"
 expect_failure "$E2E_OUT/gone.log" "host window closed under lumora" "window $HOST_ID went away"
 store_unchanged "host window closed"

@@ -9,9 +9,16 @@ export TEST_NAME=close-saves
 # shellcheck source=tests/wine_e2e/wine_e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wine_e2e_common.sh"
 
+# stored_num_is HEX: the key holds num as the REG_DWORD HEX.
+# shellcheck disable=SC2317  # run through wait_until
+stored_num_is() {
+  [[ $(reg_value num) == "REG_DWORD $1" ]]
+}
+
 start_lumora run /s
 lumora_window "/s" || finish
-sleep 1
+# The start-up has saved its settings once num is in the key.
+wait_until 20 stored_num_is 0x7 || true
 reg_delete num
 reg_set int2 REG_DWORD 4321
 expect_dword int2 4321 "planted while running"

@@ -20,6 +20,7 @@
 #include "app/command_line.h"
 #include "app/config_handoff.h"
 #include "app/load_check.h"
+#include "app/main/add_to_xscreensaver.h"
 #include "app/main/linux_run.h"
 #include "settings/reg_file_backend.h"
 #include "platform/x11/x11_display.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
       case lumora::RunMode::Version:
         std::cout << lumora::VersionText();
         return 0;
+      case lumora::RunMode::AddToXScreenSaver:
+        return lumora::AddToXScreenSaver(std::cout);
       case lumora::RunMode::Preview:
         // A preview creates no window, so the run ends before it starts.
         return 0;
