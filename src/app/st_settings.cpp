@@ -1,6 +1,5 @@
 // The sixteen settings in the registry key "Software\Velmoth": read once at
 // start-up, written whole after every change made in the panel and on close.
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -54,7 +53,7 @@ void TForm1::RegLoad() {
     const std::vector<std::string> problems = Reg->CurrentKey()->Problems();
     // A save refused for a problem told here brings no second box.
     for (const std::string& problem : problems) Saves.Known(problem);
-    ShowStoreProblems(problems, Application->GetBackend(), Application->Title, std::cerr);
+    ShowStoreProblems(problems, Application->GetBackend(), Application->Title);
   }
   if (ConfigMode && Reg->CurrentKey()) {
     const std::vector<std::string> warnings = Reg->CurrentKey()->Warnings();

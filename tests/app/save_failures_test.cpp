@@ -209,7 +209,7 @@ TEST_F(SaveFailuresTest, AnUnwritableStoreAtStartUpShowsOneBoxAndEscapeGetsOut) 
   EXPECT_TRUE(store.Memory.WriteLog().empty());
 }
 
-TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxAndOnStandardErrorInEveryRunMode) {
+TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxInEveryRunMode) {
   SettingsOverrides points;
   points.Points = 9;
   const struct {
@@ -228,13 +228,11 @@ TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxAndOnStandardErrorInEveryRunMo
     TroubledStore st;
     st.Problems = {"/home/u/.config/lumora/settings.reg is larger than 1 MiB.",
                    "/home/u/.config/lumora/settings.reg.lock is a FIFO."};
-    StandardErrorCatcher errors;
     auto program = CreateProgram(be, st, c.args, c.options);
     ASSERT_EQ(be.MessageBoxes.size(), 1u);
     EXPECT_EQ(be.MessageBoxes[0].Caption, "Quillaris");
     EXPECT_EQ(be.MessageBoxes[0].Icon, TMessageIcon::Information);
     EXPECT_EQ(be.MessageBoxes[0].Text, st.Problems[0] + "\n" + st.Problems[1]);
-    EXPECT_EQ(errors.Text(), "lumora: " + st.Problems[0] + "\nlumora: " + st.Problems[1] + "\n");
   }
 }
 
