@@ -298,11 +298,20 @@ TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
 // standard error (the store's stream and the program's are one there) and in
 // one box. The speed key's save and the close's save are refused for that
 // same problem, so they bring no second box; the click still ends the run,
-// and the file is as it was.
+// and the file is as it was. The file holds every value, so that with a lock
+// that is no file the start-up's saves change nothing and go through.
 TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheSavesItRefusesAddNoBox) {
-  const std::string stored =
-      "Windows Registry Editor Version 5.00\r\n\r\n"
-      "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n\"int\"=dword:00000064\r\n";
+  std::string stored =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
+  for (const char* line :
+       {"\"int\"=dword:00000064", "\"num\"=dword:00000009", "\"total\"=dword:00000080",
+        "\"bgcolor\"=dword:00000000", "\"drawcolor\"=dword:0000ff00", "\"fontcolor\"=dword:00ffffff",
+        "\"int2\"=dword:000005dc", "\"randomcolor\"=dword:00000001", "\"shownumber\"=dword:00000001",
+        "\"pingpong\"=dword:00000000", "\"randomnew\"=dword:00000001", "\"framearound\"=dword:00000000",
+        "\"displaytime\"=dword:00000000", "\"closeonmove\"=dword:00000000",
+        "\"closeonclick\"=dword:00000001", "\"onlyeven\"=dword:00000001"}) {
+    stored += std::string(line) + "\r\n";
+  }
   const fs::path dir = file.parent_path();
   const struct {
     const char* name;
