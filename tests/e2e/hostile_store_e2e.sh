@@ -23,13 +23,17 @@
 #   held lock            -             -            locked by another program
 #   link to /dev/null    yes           -            a character device
 #   file over the bound  yes           -            too large (over 1 MiB)
+#   no HOME, as nobody   yes           -            Permission denied
 #
 # A save that leaves the file as it is touches nothing, so a complete file
 # starts without a word even on a full disk; only the change brings the
-# refusal. The full disk needs root (a 64 KiB tmpfs, mounted in a mount
-# namespace of the test's own); without root that case is skipped, saying
-# so. The read-only cases run the program as nobody when the test runs as
-# root, since root may write anything.
+# refusal. Without HOME, nobody's settings go to a home that does not
+# exist: there every save changes something and is refused, from the
+# start-up on, and no file is made. The full disk needs root (a 64 KiB
+# tmpfs, mounted in a mount namespace of the test's own), and so does the
+# run as nobody; without root those cases are skipped, saying so. The
+# read-only cases run the program as nobody when the test runs as root,
+# since root may write anything.
 # shellcheck disable=SC2317  # the cases' set-ups are called by run_case
 set -euo pipefail
 export TEST_NAME=hostile_store
@@ -53,7 +57,8 @@ settings_text() {
 #   START_BOXES, PLUS_BOXES  the boxes at start-up and after +
 #   SAYS                     lines standard error must hold, exactly
 #   END_WITHIN               seconds from the click to the end (default 2)
-# It returns 77 when it cannot be set up here.
+#   CASE_UNSET               env options that unset variables for the run
+# It returns 77 when it cannot be set up here, having set SKIP_WHY.
 CASE_DIR=
 CASE_USER=()
 HOLDER_PID=
@@ -62,6 +67,8 @@ START_BOXES=0
 PLUS_BOXES=0
 SAYS=()
 END_WITHIN=2
+CASE_UNSET=()
+SKIP_WHY=
 
 case_cleanup() {
   stop_pid "$HOLDER_PID"
@@ -89,6 +96,7 @@ cannot_save() {
 # ---- the cases ----
 
 full_disk() {
+  SKIP_WHY="it needs root (a file system mounted for the test)"
   [[ $(id -u) == 0 ]] || return 77
   mount -t tmpfs -o size=64k tmpfs "$dir" || return 77
   MOUNTED=$dir
@@ -154,6 +162,16 @@ over_the_bound() {
   SAYS=("lumora: The settings file $file is too large (over 1 MiB): it is not read and not changed."
     "$(cannot_save 'it is too large (over 1 MiB)')")
 }
+no_home() {
+  SKIP_WHY="it needs root (a run as nobody, whose home does not exist)"
+  [[ $(id -u) == 0 ]] || return 77
+  file=$(getent passwd 65534 | cut -d: -f6)/.config/lumora/settings.reg
+  [[ $file == /* && ! -e ${file%/.config/*} ]] || return 77
+  as_nobody
+  CASE_UNSET=(-u HOME -u XDG_CONFIG_HOME)
+  START_BOXES=1
+  SAYS=("$(cannot_save 'Permission denied')")
+}
 
 # ---- one run ----
 
@@ -217,14 +235,14 @@ run_case() {
   echo "--- $label"
   CASE_DIR=$E2E_TMP/$name
   CASE_USER=()
-  START_BOXES=0 PLUS_BOXES=0 SAYS=() END_WITHIN=2
+  START_BOXES=0 PLUS_BOXES=0 SAYS=() END_WITHIN=2 CASE_UNSET=() SKIP_WHY=
   mkdir -p "$CASE_DIR/config/lumora" "$CASE_DIR/home"
   chmod 0755 "$E2E_TMP" "$CASE_DIR" "$CASE_DIR/config" "$CASE_DIR/config/lumora" "$CASE_DIR/home"
   local dir=$CASE_DIR/config/lumora
   local file=$dir/settings.reg status=0
   "$setup" || status=$?
   if [[ $status == 77 ]]; then
-    echo "skipped: $label needs root (a file system mounted for the test)"
+    echo "skipped: $label: $SKIP_WHY"
     case_cleanup
     return
   elif [[ $status != 0 ]]; then
@@ -232,13 +250,14 @@ run_case() {
     case_cleanup
     return
   fi
+  # What the file is (or that there is none), to compare with afterwards.
   local before=$CASE_DIR/before link_before
   link_before=$(readlink "$file" || true)
-  cp --dereference "$file" "$before"
+  cp --dereference "$file" "$before" 2>/dev/null || rm -f "$before"
   local log=$E2E_OUT/$name.log
   (exec "${CASE_USER[@]}" "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" \
     XDG_CONFIG_HOME="$CASE_DIR/config" HOME="$CASE_DIR/home" \
-    XDG_RUNTIME_DIR="$CASE_DIR/home" "$LUMORA" /s) </dev/null >"$log" 2>&1 &
+    XDG_RUNTIME_DIR="$CASE_DIR/home" env "${CASE_UNSET[@]}" "$LUMORA" /s) </dev/null >"$log" 2>&1 &
   LUMORA_PID=$!
 
   if ! full_screen_window "$name"; then
@@ -303,7 +322,13 @@ run_case() {
   else
     pass "$label: it says why: ${SAYS[0]}"
   fi
-  if cmp -s "$before" "$file" && [[ "$(readlink "$file" || true)" == "$link_before" ]]; then
+  if [[ ! -e $before ]]; then
+    if [[ -e $file ]]; then
+      fail "$label: a settings file was made"
+    else
+      pass "$label: no settings file was made"
+    fi
+  elif cmp -s "$before" "$file" && [[ "$(readlink "$file" || true)" == "$link_before" ]]; then
     pass "$label: the settings file is as it was"
   else
     fail "$label: the settings file changed"
@@ -329,5 +354,6 @@ run_case "link lock" link_lock
 run_case "held lock" held_lock
 run_case "link to /dev/null" link_to_dev_null
 run_case "file over the bound" over_the_bound
+run_case "no HOME, as nobody" no_home
 
 finish
