@@ -14,11 +14,12 @@ std::string SaveFailures::CauseOf(const std::exception& error) {
   return error.what();
 }
 
-void SaveFailures::Known(const std::string& cause) { shown_.insert(cause); }
+void SaveFailures::Known(const std::string& cause) { known_.insert(cause); }
 
 void SaveFailures::Failed(const std::exception& error) {
   written_ = false;
-  if (shown_.insert(CauseOf(error)).second) throw;
+  const std::string cause = CauseOf(error);
+  if (known_.count(cause) == 0 && shown_.insert(cause).second) throw;
   throw EAbort(error.what());
 }
 

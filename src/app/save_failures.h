@@ -24,7 +24,10 @@ class SaveFailures {
   // failure: every cause may show again.
   void Flush(const std::function<void()>& flush);
   // A cause the user was told of some other way, such as the store's
-  // problems shown at start-up: saves failing for it show no box.
+  // problems shown at start-up: saves failing for it show no box, for the
+  // rest of the run. Saves that go through in between do not bring its box
+  // back: a store whose lock cannot be used still takes every save that
+  // changes nothing.
   void Known(const std::string& cause);
 
   // What a failed save failed for: the store's reason nested innermost in
@@ -35,6 +38,7 @@ class SaveFailures {
   // Called inside a catch block with the current exception.
   [[noreturn]] void Failed(const std::exception& error);
 
+  std::set<std::string> known_;
   std::set<std::string> shown_;
   bool written_ = false;
 };

@@ -1,7 +1,6 @@
 // The sixteen settings of the settings table in their registry key: read
 // once at start-up, written whole after every change made in the panel and on
 // close.
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -52,7 +51,7 @@ void TForm1::RegLoad() {
     const std::vector<std::string> problems = Reg->CurrentKey()->Problems();
     // A save refused for a problem told here brings no second box.
     for (const std::string& problem : problems) Saves.Known(problem);
-    ShowStoreProblems(problems, Application->GetBackend(), Application->Title, std::cerr);
+    ShowStoreProblems(problems, Application->GetBackend(), Application->Title);
   }
   if (ConfigMode && Reg->CurrentKey()) {
     const std::vector<std::string> warnings = Reg->CurrentKey()->Warnings();

@@ -67,7 +67,8 @@ class RegistryKey {
   virtual std::vector<std::string> Warnings() { return {}; }
   // What is wrong with the store as a whole (it cannot be read, it is too
   // large, its lock is not a file...): one full sentence per cause, naming
-  // the file, for the user. Empty when the store is sound.
+  // the file, for the user. Empty when the store is sound. A store with a
+  // warnings stream prints each there itself, once.
   virtual std::vector<std::string> Problems() { return {}; }
 };
 

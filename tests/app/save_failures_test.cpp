@@ -209,7 +209,7 @@ TEST_F(SaveFailuresTest, AnUnwritableStoreAtStartUpShowsOneBoxAndEscapeGetsOut) 
   EXPECT_TRUE(store.Memory.WriteLog().empty());
 }
 
-TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxAndOnStandardErrorInEveryRunMode) {
+TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxInEveryRunMode) {
   // A run in a host's window reads no store, so it has no problems to tell.
   const struct {
     const char* name;
@@ -228,33 +228,41 @@ TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxAndOnStandardErrorInEveryRunMo
     TroubledStore st;
     st.Problems = {"/home/u/.config/lumora/settings.reg is larger than 1 MiB.",
                    "/home/u/.config/lumora/settings.reg.lock is a FIFO."};
-    StandardErrorCatcher errors;
     auto program = CreateProgram(be, st, ParseCommandLine(c.args), c.inHostWindow);
     if (!c.told) {
       EXPECT_TRUE(be.MessageBoxes.empty());
-      EXPECT_EQ(errors.Text(), "");
       continue;
     }
     ASSERT_EQ(be.MessageBoxes.size(), 1u);
     EXPECT_EQ(be.MessageBoxes[0].Caption, "Quillaris");
     EXPECT_EQ(be.MessageBoxes[0].Icon, TMessageIcon::Information);
     EXPECT_EQ(be.MessageBoxes[0].Text, st.Problems[0] + "\n" + st.Problems[1]);
-    EXPECT_EQ(errors.Text(), "lumora: " + st.Problems[0] + "\nlumora: " + st.Problems[1] + "\n");
   }
 }
 
 TEST_F(SaveFailuresTest, ASaveRefusedForAProblemToldAtStartUpShowsNoSecondBox) {
-  const std::string problem = "/home/u/.config/lumora/settings.reg is larger than 1 MiB.";
-  store.Problems = {problem};
-  store.WriteRefusal = problem;
-  StandardErrorCatcher errors;
-  Start({"/c"});
-  form->CheckBox7->UserClick();
-  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
-  EXPECT_EQ(backend.MessageBoxes[0].Text, problem);
-  store.WriteRefusal = "disk full";
-  form->CheckBox7->UserClick();
-  EXPECT_EQ(ErrorBoxes(), 1u) << "another cause still shows";
+  const std::string problem = "/home/u/.config/lumora/settings.reg.lock is a FIFO.";
+  // A file too large to read refuses every save from the start. A lock that
+  // is no file refuses only the saves that change something, so the
+  // start-up's saves of the values already stored go through first; the
+  // problem lasts all the same.
+  for (const bool refusedFromTheStart : {true, false}) {
+    SCOPED_TRACE(refusedFromTheStart ? "refused from the start" : "start-up saves go through");
+    HeadlessBackend be;
+    TroubledStore st;
+    st.Problems = {problem};
+    if (refusedFromTheStart) st.WriteRefusal = problem;
+    StandardErrorCatcher errors;
+    auto program = CreateProgram(be, st, {"/c"});
+    st.WriteRefusal = problem;
+    Form1->CheckBox7->UserClick();
+    ASSERT_EQ(be.MessageBoxes.size(), 1u);
+    EXPECT_EQ(be.MessageBoxes[0].Text, problem);
+    st.WriteRefusal = "disk full";
+    Form1->CheckBox7->UserClick();
+    ASSERT_EQ(be.MessageBoxes.size(), 2u) << "another cause still shows";
+    EXPECT_EQ(be.MessageBoxes[1].Text, kFailed);
+  }
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ TEST_F(SettingsTest, UnopenableKeyFailsEverySaveAtItsFirstValue) {
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -322,6 +323,76 @@ TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
     EXPECT_EQ(count, 1u) << name << "\n" << text;
   }
   EXPECT_NE(text.find("\"note\"=hex:00\\\\"), std::string::npos) << "the unreadable line is kept";
+}
+
+// A file or lock the store cannot use: the store's sentence is told once on
+// standard error (the store's stream and the program's are one there) and in
+// one box. The speed key's save and the close's save are refused for that
+// same problem, so they bring no second box; the click still ends the run,
+// and the file is as it was. The file holds every value, so that with a lock
+// that is no file the start-up's saves change nothing and go through.
+TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheSavesItRefusesAddNoBox) {
+  std::string stored =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
+  for (const char* line :
+       {"\"int\"=dword:00000064", "\"num\"=dword:00000009", "\"total\"=dword:00000080",
+        "\"bgcolor\"=dword:00000000", "\"drawcolor\"=dword:0000ff00", "\"fontcolor\"=dword:00ffffff",
+        "\"int2\"=dword:000005dc", "\"randomcolor\"=dword:00000001", "\"shownumber\"=dword:00000001",
+        "\"pingpong\"=dword:00000000", "\"randomnew\"=dword:00000001", "\"framearound\"=dword:00000000",
+        "\"displaytime\"=dword:00000000", "\"closeonmove\"=dword:00000000",
+        "\"closeonclick\"=dword:00000001", "\"onlyeven\"=dword:00000001"}) {
+    stored += std::string(line) + "\r\n";
+  }
+  const fs::path dir = file.parent_path();
+  const struct {
+    const char* name;
+    std::function<void()> setup;
+    std::string problem;
+  } cases[] = {
+      {"a FIFO at the lock",
+       [&] {
+         std::ofstream(file, std::ios::binary) << stored;
+         ASSERT_EQ(::mkfifo((file.string() + ".lock").c_str(), 0600), 0);
+       },
+       "The lock file " + file.string() + ".lock is not a regular file but a FIFO"},
+      {"a file over the bound",
+       [&] { std::ofstream(file, std::ios::binary) << stored << std::string(1 << 20, ';'); },
+       "The settings file " + file.string() + " is too large (over 1 MiB)"},
+      {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", file); },
+       "The settings file " + file.string() + " is not a regular file but a character device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.setup();
+    const std::string before = ReadAll(file);
+    std::ostringstream errors;
+    std::streambuf* const old = std::cerr.rdbuf(errors.rdbuf());
+    {
+      RegFileBackend registry(file.string());
+      HeadlessBackend backend;
+      auto program = CreateProgram(backend, registry, {"/s"});
+      program->Run();
+      Form1->UserKeyPress('+');
+      Form1->Image1->UserClick();
+      EXPECT_TRUE(program->Terminated());
+      ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+      EXPECT_EQ(backend.MessageBoxes[0].Text.rfind(c.problem, 0), 0u) << backend.MessageBoxes[0].Text;
+      const std::string told = "lumora: " + backend.MessageBoxes[0].Text + "\n";
+      const std::string all = errors.str();
+      std::size_t count = 0;
+      for (std::size_t at = all.find(told); at != std::string::npos; at = all.find(told, at + 1)) {
+        ++count;
+      }
+      EXPECT_EQ(count, 1u) << all;
+      EXPECT_NE(all.find("lumora: cannot save settings to " + file.string() + ": "), std::string::npos)
+          << "each refused save still prints its cause\n"
+          << all;
+    }
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(ReadAll(file), before);
+  }
 }
 
 // A save the file system refuses: the box says which value, standard error
