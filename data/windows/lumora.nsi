@@ -26,6 +26,7 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include x64.nsh
 !include FileFunc.nsh
+!include Sections.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumora"
 !define DESKTOP_KEY "Control Panel\Desktop"
@@ -69,27 +70,21 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, MIT licence"
   ${EndIf}
 !macroend
 
-Function .onInit
-  !insertmacro UseNativeView
-  ${If} ${IsNativeAMD64}
-    StrCpy $INSTDIR "$PROGRAMFILES64\Lumora"
-  ${EndIf}
-  ; A second install goes where the first one went, so that it upgrades it
-  ; in place.
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 != ""
-    StrCpy $INSTDIR $0
-  ${EndIf}
-FunctionEnd
+; The two programs are hidden sections, so that the space the components
+; page shows is that of the one .onInit keeps.
+Section "-64-bit program" SecX64
+  SetOutPath "$INSTDIR"
+  File "/oname=lumora.scr" "${STAGE}\x64\lumora.scr"
+SectionEnd
+
+Section "-32-bit program" SecX86
+  SetOutPath "$INSTDIR"
+  File "/oname=lumora.scr" "${STAGE}\x86\lumora.scr"
+SectionEnd
 
 Section "Lumora" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
-  ${If} ${IsNativeAMD64}
-    File "/oname=lumora.scr" "${STAGE}\x64\lumora.scr"
-  ${Else}
-    File "/oname=lumora.scr" "${STAGE}\x86\lumora.scr"
-  ${EndIf}
   File "${STAGE}\lumora_readme.txt"
   File "/oname=LICENSE" "${LICENSE_FILE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -117,6 +112,22 @@ Section "Use Lumora as my screen saver" SecScreenSaver
   ; SPI_SETSCREENSAVEACTIVE, on, SPIF_SENDCHANGE.
   System::Call "user32::SystemParametersInfoW(i 17, i 1, p 0, i 2)"
 SectionEnd
+
+Function .onInit
+  !insertmacro UseNativeView
+  ${If} ${IsNativeAMD64}
+    StrCpy $INSTDIR "$PROGRAMFILES64\Lumora"
+    !insertmacro UnselectSection ${SecX86}
+  ${Else}
+    !insertmacro UnselectSection ${SecX64}
+  ${EndIf}
+  ; A second install goes where the first one went, so that it upgrades it
+  ; in place.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+    StrCpy $INSTDIR $0
+  ${EndIf}
+FunctionEnd
 
 Function un.onInit
   !insertmacro UseNativeView
