@@ -3,7 +3,8 @@
 # the compiler and build tools, Qt 6, FreeType and fontconfig with a
 # Times-compatible font, GoogleTest and Google Benchmark, and the virtual X
 # server with the tools the end-to-end tests drive it with (and the X11
-# headers the program and two of those tools are built with); what the
+# headers the program and two of those tools are built with), and a nested
+# X server with two monitors; what the
 # package test needs (file for CPack, lintian, xmllint); clang with its fuzzer
 # runtime for the settings file fuzzer; mingw-w64, wine64 and wine32 for the
 # Windows build and its tests (wine32 runs the 32-bit program in a 64-bit
@@ -19,6 +20,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick libx11-dev libxext-dev openbox
+  xserver-xephyr
   file lintian libxml2-utils
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils

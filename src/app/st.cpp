@@ -240,7 +240,7 @@ void TForm1::FormKeyPress(char& key) {
     default:
       return;
   }
-  if (SaveSettings) Reg->WriteInteger("int", LineDelay);
+  if (SaveSettings) Saves.Write([this] { Reg->WriteInteger("int", LineDelay); });
   Timer1->SetInterval(IntervalOf(LineDelay));
 }
 

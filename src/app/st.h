@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/save_failures.h"
 #include "base/color.h"
 #include "engine/figure_sequencer.h"
 #include "settings/registry.h"
@@ -67,6 +68,8 @@ class TForm1 : public TForm {
   SettingsOverrides Overrides;
   // False for a run whose settings must stay as stored.
   bool SaveSettings = true;
+  // Which failed saves the user has seen a box for.
+  SaveFailures Saves;
 
   // The figure being drawn and the rule for the next count.
   FigureSequencer Figure;

@@ -1,9 +1,11 @@
 // The sixteen settings in the registry key "Software\Velmoth": read once at
 // start-up, written whole after every change made in the panel and on close.
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/st.h"
+#include "app/store_problems.h"
 #include "settings/settings_layout.h"
 #include "components/application.h"
 
@@ -43,11 +45,17 @@ void TForm1::RegLoad() {
   // The store may hold the values of a save back until the handlers that
   // wrote them are done; then they go to disk in one piece.
   Application->AddFlushHandler([this] {
-    if (Reg) Reg->Flush();
+    if (Reg) Saves.Flush([this] { Reg->Flush(); });
   });
   // When the key cannot be opened no value exists and every save fails,
   // which the user then sees.
   Reg->OpenKey(settings::kKeyPath, true);
+  if (Reg->CurrentKey()) {
+    const std::vector<std::string> problems = Reg->CurrentKey()->Problems();
+    // A save refused for a problem told here brings no second box.
+    for (const std::string& problem : problems) Saves.Known(problem);
+    ShowStoreProblems(problems, Application->GetBackend(), Application->Title, std::cerr);
+  }
   if (ConfigMode && Reg->CurrentKey()) {
     const std::vector<std::string> warnings = Reg->CurrentKey()->Warnings();
     if (!warnings.empty()) {
@@ -83,23 +91,25 @@ void TForm1::RegLoad() {
 
 void TForm1::RegSave() {
   if (!SaveSettings) return;
-  TRegistry& reg = *Reg;
-  reg.WriteInteger("int", LineDelay);
-  reg.WriteInteger("num", Figure.StartCount);
-  reg.WriteInteger("total", Figure.EndCount);
-  reg.WriteInteger("bgcolor", static_cast<std::int32_t>(BgColor));
-  reg.WriteInteger("drawcolor", static_cast<std::int32_t>(DrawColor));
-  reg.WriteInteger("fontcolor", static_cast<std::int32_t>(FontColor));
-  reg.WriteInteger("int2", FigureDelay);
-  reg.WriteBool("randomcolor", RandomColor);
-  reg.WriteBool("shownumber", ShowNumber);
-  reg.WriteBool("pingpong", Figure.PingPong);
-  reg.WriteBool("randomnew", RandomNew);
-  reg.WriteBool("framearound", FrameAround);
-  reg.WriteBool("displaytime", DisplayTime);
-  reg.WriteBool("closeonmove", CloseOnMove);
-  reg.WriteBool("closeonclick", CloseOnClick);
-  reg.WriteBool("onlyeven", Figure.OnlyEven);
+  Saves.Write([this] {
+    TRegistry& reg = *Reg;
+    reg.WriteInteger("int", LineDelay);
+    reg.WriteInteger("num", Figure.StartCount);
+    reg.WriteInteger("total", Figure.EndCount);
+    reg.WriteInteger("bgcolor", static_cast<std::int32_t>(BgColor));
+    reg.WriteInteger("drawcolor", static_cast<std::int32_t>(DrawColor));
+    reg.WriteInteger("fontcolor", static_cast<std::int32_t>(FontColor));
+    reg.WriteInteger("int2", FigureDelay);
+    reg.WriteBool("randomcolor", RandomColor);
+    reg.WriteBool("shownumber", ShowNumber);
+    reg.WriteBool("pingpong", Figure.PingPong);
+    reg.WriteBool("randomnew", RandomNew);
+    reg.WriteBool("framearound", FrameAround);
+    reg.WriteBool("displaytime", DisplayTime);
+    reg.WriteBool("closeonmove", CloseOnMove);
+    reg.WriteBool("closeonclick", CloseOnClick);
+    reg.WriteBool("onlyeven", Figure.OnlyEven);
+  });
 }
 
 // After the load and the panel's display of it, so that neither the panel nor

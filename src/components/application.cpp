@@ -1,5 +1,7 @@
 #include "components/application.h"
 
+#include "base/error.h"
+
 namespace lumora {
 
 TApplication* Application = nullptr;
@@ -67,6 +69,7 @@ void TApplication::HandleException(const std::exception& e) {
   // What the handlers did before they failed is put where it lasts before
   // the modal box waits for the user.
   Flush();
+  if (dynamic_cast<const EAbort*>(&e)) return;
   // The box is modal, and timers keep firing while it is open; a handler
   // that fails on every tick would otherwise stack boxes without end. One
   // box at a time: errors while it is open are not shown.

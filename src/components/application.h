@@ -40,7 +40,7 @@ class TApplication : public TComponent {
   bool Terminated() const { return terminated_; }
 
   // Message box captioned with the title, error icon, the message with a full
-  // stop appended when it has none.
+  // stop appended when it has none. An EAbort shows nothing.
   void HandleException(const std::exception& e);
   static std::string MessageWithFullStop(const std::string& message);
 

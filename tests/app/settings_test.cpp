@@ -88,7 +88,7 @@ TEST_F(SettingsTest, ClosingSavesTheStartCountAndEscapeSavesNothing) {
   program->Run();
   be.Advance(60000);
   ASSERT_NE(Form1->Figure.PointCount, 7);
-  registry.SetDWord(kKey, "num", 55);  // what the close must write over
+  registry.RemoveValue(kKey, "num");  // what the close must write back
   Form1->Image1->UserClick();
   EXPECT_TRUE(program->Terminated());
   EXPECT_EQ(registry.DWord(kKey, "num"), 7) << "the start count, not the count on screen";
@@ -117,9 +117,10 @@ TEST_F(SettingsTest, RefusedWriteIsReportedAndStopsThatSave) {
 TEST_F(SettingsTest, UnopenableKeyFailsEverySaveAtItsFirstValue) {
   registry.FailOpen(true);
   Start({"/c"});
-  // The value display changed six controls, each handler's save failing.
-  ASSERT_EQ(backend.MessageBoxes.size(), 6u);
-  for (const auto& box : backend.MessageBoxes) EXPECT_EQ(box.Text, "Failed to set data for 'int'.");
+  // The value display changed six controls, each handler's save failing for
+  // the same cause: one box.
+  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes[0].Text, "Failed to set data for 'int'.");
   EXPECT_EQ(form->Cursor(), TCursor::crCross);
   form->Button1->UserClick();
   EXPECT_EQ(form->Timer1->Interval(), 333u) << "the program still works";
@@ -384,22 +385,24 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
       continue;
     }
     // The value display's handlers save at start-up and the click saves
-    // again: every save fails at its first value.
+    // again: every save fails at its first value the file lacks (the stored
+    // int stays as it is), and prints its cause, but only the first shows a
+    // box.
     const std::string line =
         "lumora: cannot save settings to " + file.string() + ": " + c.cause + "\n";
     std::istringstream lines(text);
     int boxes = 0, causes = 0;
     for (std::string l; std::getline(lines, l);) {
       if (l.rfind("box: ", 0) == 0) {
-        EXPECT_EQ(l, "box: Failed to set data for 'int'.");
+        EXPECT_EQ(l, "box: Failed to set data for 'num'.");
         ++boxes;
       } else if (l.rfind("lumora: ", 0) == 0) {
         EXPECT_EQ(l + "\n", line);
         ++causes;
       }
     }
-    EXPECT_GE(boxes, 2) << text;
-    EXPECT_EQ(causes, boxes) << text;
+    EXPECT_EQ(boxes, 1) << text;
+    EXPECT_GE(causes, 2) << text;
     EXPECT_NE(text.find("file unchanged\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("in dir: .settings"), std::string::npos) << "no temporary file left\n"
                                                                  << text;

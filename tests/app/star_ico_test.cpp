@@ -13,11 +13,7 @@ namespace {
 // The icon file the Windows resources are built from is generated from the
 // star the program draws; it must not drift from that drawing.
 TEST(StarIco, CommittedIconFileIsTheDrawnStar) {
-  std::string source = __FILE__;
-  source = source.substr(0, source.find_last_of("/\\"));  // tests/app
-  source = source.substr(0, source.find_last_of("/\\"));  // tests
-  source = source.substr(0, source.find_last_of("/\\"));  // the source tree
-  const std::string path = source + "/src/app/main/win32/lumora.ico";
+  const std::string path = std::string(LUMORA_SOURCE_DIR) + "/src/app/main/win32/lumora.ico";
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << "cannot read " << path;
   const std::string committed((std::istreambuf_iterator<char>(in)),

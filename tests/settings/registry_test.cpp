@@ -10,6 +10,7 @@
 #include "settings/memory_registry.h"
 #include "settings/settings_layout.h"
 #include "error_of.h"
+#include "save_rule_cases.h"
 
 namespace lumora {
 namespace {
@@ -81,6 +82,41 @@ TEST_F(RegistryTest, RefusedWriteFailsWithTheStoresReasonNested) {
   EXPECT_EQ(ErrorOf([&] { reg.WriteBool("pingpong", true); }), "Failed to set data for 'pingpong'");
   EXPECT_EQ(backend.DWord(settings::kKeyPath, "int"), 5);
   ASSERT_EQ(backend.WriteLog().size(), 1u);
+}
+
+// A second save of the same value must decide as the first did: what this
+// process compares against is its own value, never the one it left stored.
+TEST_F(RegistryTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo) {
+  for (const SaveRuleCase& c : kSaveRuleCases) {
+    SCOPED_TRACE(c.what);
+    MemoryRegistry store;
+    TRegistry mine(store);
+    ASSERT_TRUE(mine.OpenKey(settings::kKeyPath, true));
+    if (c.loaded) {
+      store.SetDWord(settings::kKeyPath, "int", *c.loaded);
+      if (c.readAsBool) {
+        mine.ReadBool("int");
+      } else {
+        mine.ReadInteger("int");
+      }
+    }
+    switch (c.theirs) {
+      case SaveRuleCase::Theirs::Missing:
+        store.RemoveValue(settings::kKeyPath, "int");
+        break;
+      case SaveRuleCase::Theirs::DWord:
+        store.SetDWord(settings::kKeyPath, "int", c.theirValue);
+        break;
+      case SaveRuleCase::Theirs::Text:
+        store.SetValue(settings::kKeyPath, "int", RegValueType::String);
+        break;
+    }
+    for (int save = 1; save <= 2; ++save) {
+      mine.WriteInteger("int", c.ours);
+      EXPECT_EQ(store.DWord(settings::kKeyPath, "int"), c.stored) << "save " << save;
+    }
+    EXPECT_EQ(store.WriteLog().size(), 2u) << "a store that writes through is written each time";
+  }
 }
 
 TEST_F(RegistryTest, NamesIgnoreCase) {

@@ -14,8 +14,9 @@
 #
 # Under ctest a fixture (wine_session.sh) starts one virtual X server and one
 # wine server for all the tests and names them in the file
-# $LUMORA_WINE_SESSION; a test started on its own starts and stops both
-# itself. Each test gets an empty settings key, an output directory for
+# $LUMORA_WINE_SESSION; a test that brings its own sets XVFB_DISPLAY,
+# WINEPREFIX and WINE_E2E_SHARED=1 before sourcing this file; a test started
+# on its own starts and stops both itself. Each test gets an empty settings key, an output directory for
 # screenshots and logs ($LUMORA_E2E_OUT/wine-<test>, default
 # ./e2e-out/wine-<test>) and a trap that stops whatever it started.
 
@@ -81,6 +82,10 @@ if [[ -n "${LUMORA_WINE_SESSION:-}" ]]; then
   source "$LUMORA_WINE_SESSION"
   export WINEPREFIX
   wine_find "$LUMORA_ARCH" || exit 2
+elif [[ "${WINE_E2E_SHARED:-}" == 1 && -n "${XVFB_DISPLAY:-}" && -n "${WINEPREFIX:-}" ]]; then
+  # A test that started its own servers before sourcing this file
+  # (monitors_e2e.sh).
+  wine_find "$LUMORA_ARCH" || exit 2
 else
   WINE_E2E_OWN=1
   xvfb_start 1920x1080x24 || exit 2
@@ -139,6 +144,11 @@ pixel() {
 # reg_clear: removes the settings key, so the program starts from nothing.
 reg_clear() {
   "$WINE" reg delete "$SETTINGS_KEY" /f </dev/null >/dev/null 2>&1 || true
+}
+
+# reg_delete NAME: removes a value of the settings key.
+reg_delete() {
+  "$WINE" reg delete "$SETTINGS_KEY" /v "$1" /f </dev/null >/dev/null 2>&1 || true
 }
 
 # reg_set NAME TYPE DATA: stores a value under the settings key.

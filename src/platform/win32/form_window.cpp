@@ -7,6 +7,7 @@
 #include "platform/win32/click_tracker.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/key_chars.h"
+#include "platform/win32/monitor_covers.h"
 #include "platform/win32/wide_text.h"
 
 namespace lumora {
@@ -59,7 +60,7 @@ HICON IconOf(const Raster& picture) {
 
 class FormPeer : public Win32Peer {
  public:
-  FormPeer(TForm& form, Backend& backend) : Win32Peer(form, backend), form_(form) {
+  FormPeer(TForm& form, Backend& backend) : Win32Peer(form, backend), form_(form), covers_(form) {
     RegisterClassOnce();
     const TBorderStyle border = form.BorderStyle();
     Attach(CreateWindowExW(FormExStyle(border), kFormClass, Wide(form.Caption()).c_str(),
@@ -140,7 +141,16 @@ class FormPeer : public Win32Peer {
     } else if (!form_.Visible() && shown) {
       ShowWindow(hwnd, SW_HIDE);
     }
+    ApplyCovers();
     updating_ = wasUpdating;
+  }
+
+  // The other monitors are black while the form covers the primary one.
+  void ApplyCovers() {
+    if (fullScreen_ && form_.Visible())
+      covers_.Place(Window(), SystemMonitorLayout().Covers);
+    else
+      covers_.Remove();
   }
 
   void ApplyIcons() {
@@ -179,6 +189,7 @@ class FormPeer : public Win32Peer {
   bool updating_ = false;
   bool fullScreen_ = false;  // covers the screen, on top
   ClickTracker clicks_;
+  MonitorCovers covers_;
 };
 
 LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -241,6 +252,11 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(FocusTarget());
         return 0;
       }
+      break;
+    case WM_DISPLAYCHANGE:
+      // A monitor came, went or changed: the covers follow the new layout.
+      // The form keeps its bounds, which are the program's to set.
+      ApplyCovers();
       break;
     case WM_DPICHANGED:
       // The program works in device pixels: the window keeps its size.
