@@ -164,10 +164,10 @@ else
   fail "second monitor: not black (brightest value $brightest, screen: two-monitors.png)"
 fi
 
-# A click on the second monitor closes the run, which saves: the values
-# planted while it runs give way to the program's.
-reg_set num REG_DWORD 99
-expect_dword num 99 "planted while running"
+# A click on the second monitor closes the run, which saves: a value deleted
+# from the key while it runs is written back. (A value another program
+# changed meanwhile would stay as that program left it.)
+reg_delete num
 xdo mousemove 1900 400 click 1
 expect_exit 5 "a click on the second monitor"
 expect_dword num 7 "closed by a click on the second monitor"
@@ -180,7 +180,7 @@ reg_set closeonmove REG_DWORD 1
 xdo mousemove 1800 300
 start_run move
 sleep 1
-reg_set int2 REG_DWORD 4321
+reg_delete int2
 xdo click 1
 sleep 1
 still_running "a click on the second monitor with closing by click off" || finish
