@@ -253,7 +253,7 @@ TEST_F(SaveFailuresTest, ASaveRefusedForAProblemToldAtStartUpShowsNoSecondBox) {
     st.Problems = {problem};
     if (refusedFromTheStart) st.WriteRefusal = problem;
     StandardErrorCatcher errors;
-    auto program = CreateProgram(be, st, {"/c"});
+    auto program = CreateProgram(be, st, ParseCommandLine({"/c"}));
     st.WriteRefusal = problem;
     Form1->CheckBox7->UserClick();
     ASSERT_EQ(be.MessageBoxes.size(), 1u);

@@ -16,7 +16,7 @@ lumora_window "REG_SZ num" Quillaris || finish
 box=$LUMORA_WID
 sleep 0.5
 shoot box
-texts=$("$WINE64" "$WINDOW_TEXT" Quillaris </dev/null 2>/dev/null | tr -d '\r' || true)
+texts=$("$WINE" "$WINDOW_TEXT" Quillaris </dev/null 2>/dev/null | tr -d '\r' || true)
 if grep -qxF "Invalid data type for 'num'." <<<"$texts"; then
   pass "REG_SZ num: the Quillaris box says: Invalid data type for 'num'."
 else
