@@ -156,10 +156,10 @@ else
   fail "second monitor: not black (brightest value $brightest, screen: two-monitors.png)"
 fi
 
-# A click on the second monitor closes the run, which saves: the values
-# planted while it runs give way to the program's.
-reg_set num REG_DWORD 99
-expect_dword num 99 "planted while running"
+# A click on the second monitor closes the run, which saves: a value deleted
+# while it runs is written back.
+reg_delete num
+[[ -z "$(reg_value num)" ]] || fail "num is still in the registry after its deletion"
 xdo mousemove 1900 400 click 1
 expect_exit 5 "a click on the second monitor"
 expect_dword num 7 "closed by a click on the second monitor"
@@ -172,7 +172,7 @@ reg_set closeonmove REG_DWORD 1
 xdo mousemove 1800 300
 start_run move
 sleep 1
-reg_set int2 REG_DWORD 4321
+reg_delete int2
 xdo click 1
 sleep 1
 still_running "a click on the second monitor with closing by click off" || finish
@@ -192,12 +192,18 @@ reg_set closeonclick REG_DWORD 0
 xdo mousemove 1800 300
 start_run escape
 sleep 1
-reg_set num REG_DWORD 99
+reg_delete num
 xdo click 1
 sleep 0.5
 still_running "Escape" || finish
 xdo key Escape
 expect_exit 5 "Escape after a click on the second monitor"
-expect_dword num 99 "Escape, nothing saved"
+sleep 1
+got=$(reg_value num)
+if [[ -z "$got" ]]; then
+  pass "Escape, nothing saved: num, deleted while running, is still missing"
+else
+  fail "Escape, nothing saved: num is '$got' in the registry, expected missing"
+fi
 
 finish
