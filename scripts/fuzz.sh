@@ -42,12 +42,11 @@ fi
 
 mkdir -p "$out/corpus"
 fuzzer=$out/settings_document_fuzzer
-sources=("$root/tests/fuzz/settings_document_fuzzer.cpp" "$root/src/settings/reg_document.cpp"
-  "$root/src/settings/registry.cpp")
+sources=("$root/tests/fuzz/settings_document_fuzzer.cpp" "$root"/src/settings/*.cpp)
 # Rebuilt when a source is newer than the fuzzer.
 rebuild=false
 [[ -x "$fuzzer" ]] || rebuild=true
-for s in "${sources[@]}" "$root/src/settings/reg_document.h" "$root/src/settings/registry.h"; do
+for s in "${sources[@]}" "$root"/src/settings/*.h; do
   [[ "$s" -nt "$fuzzer" ]] && rebuild=true
 done
 if [[ $rebuild == true ]]; then

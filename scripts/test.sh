@@ -5,9 +5,14 @@
 # undefined-behaviour sanitizers, so that a stray pointer or an arithmetic
 # overflow fails the run; when clang is there, the settings file fuzzer
 # replays its seeds and fuzzes for about 60 s (LUMORA_FUZZ=0 skips that);
-# last the Windows build: both targets cross-built, the tests of the x86_64
-# one run under wine64 (missing wine fails the run),
-# and its lumora.scr end to end.
+# then the Windows builds: the i686 product and its x86_64 twin cross-built,
+# both files checked as files, and in each build its unit tests and the
+# end-to-end tests of its lumora.scr run under wine (the i686 ones through
+# wine32 in a 64-bit prefix; missing wine fails the run; on a machine that
+# runs no 32-bit code they are skipped, and a line says so); last the
+# release: scripts/release.sh --check builds it twice and compares, then the
+# zip, the package and the setup program are checked, the setup program
+# installed, run and uninstalled under wine.
 # Exits non-zero when anything fails.
 # LUMORA_SANITIZE=0 skips the sanitizer pass.
 set -euo pipefail
@@ -37,22 +42,23 @@ if [[ "${LUMORA_FUZZ:-1}" != 0 ]] && command -v clang++ >/dev/null 2>&1; then
   bash "$root/scripts/fuzz.sh"
 fi
 
-# The Windows build: i686 (the product) is only built, the x86_64 twin runs
-# the tests under wine64.
+# The Windows builds, each with its unit tests and the end-to-end tests of
+# lumora.scr under wine, registered with ctest in its build directory.
 bash "$root/scripts/build-windows.sh"
 # shellcheck source=scripts/wine-lib.sh
 source "$root/scripts/wine-lib.sh"
-win_dir=$(dirname "$build_dir")/build-win-x86_64
+parent=$(dirname "$build_dir")
 # Both lumora.scr files checked as files: format, imports, resources.
-bash "$root/tests/scr_check/check_scr.sh" "$(dirname "$build_dir")/build-win-i686/lumora.scr" i686
-bash "$root/tests/scr_check/check_scr.sh" "$win_dir/lumora.scr" x86_64
-wine_start "$win_dir/wineprefix"
-trap wine_stop EXIT
-(cd "$win_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
+bash "$root/tests/scr_check/check_scr.sh" "$parent/build-win-i686/lumora.scr" i686
+bash "$root/tests/scr_check/check_scr.sh" "$parent/build-win-x86_64/lumora.scr" x86_64
+for arch in x86_64 i686; do
+  if [[ $arch == i686 ]] && ! why=$(i686_runs); then
+    echo "test: SKIPPED the i686 runs under wine (its unit tests and end-to-end tests): $why"
+    continue
+  fi
+  (cd "$parent/build-win-$arch" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
+done
 
-# The x86_64 lumora.scr end to end under wine64 on a virtual X server, its
-# screens checked with the Linux build's screen checker. It reuses the unit
-# tests' wine prefix, which saves setting up another one.
-LUMORA_WINE_E2E_PREFIX=$win_dir/wineprefix \
-  bash "$root/tests/wine_e2e/run_all.sh" "$win_dir/lumora.scr" "$build_dir/tests/e2e" \
-  "$win_dir/tests/wine_e2e"
+# The release: built twice and compared, then its files checked and the
+# setup program run under wine.
+bash "$root/tests/release/release_test.sh" "$build_dir"

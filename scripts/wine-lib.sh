@@ -1,20 +1,30 @@
 # shellcheck shell=bash
-# Helpers for running the Windows build of Lumora under wine64; sourced by
+# Helpers for running the Windows builds of Lumora under wine; sourced by
 # scripts/wine-run.sh, scripts/test.sh and the Windows end-to-end tests.
+# Every prefix is a 64-bit one (WINEARCH=win64): the x86_64 build runs in it
+# through wine64, the i686 build through wine32's loader (WoW64), each
+# architecture in a prefix of its own.
 #
-#   wine_start PREFIX   sets up the wine prefix PREFIX (created once, on first
-#                       use) and keeps its wine server running between runs
-#   wine_run PROGRAM... runs a Windows program in that prefix
-#   wine_stop           ends that prefix's wine server
+#   wine_find [ARCH]         finds the loaders and the server (ARCH i686 or
+#                            x86_64, the default); sets WINE to ARCH's loader
+#   wine_start PREFIX [ARCH] sets up the wine prefix PREFIX (created once, on
+#                            first use) and keeps its wine server running
+#                            between runs
+#   wine_run PROGRAM...      runs a Windows program in that prefix
+#   wine_stop                ends that prefix's wine server
+#   i686_runs                tells whether this machine runs 32-bit code at all
+#   pe_arch FILE             prints the architecture of a Windows program
 #
 # A cold wine start costs seconds (the first, which creates the prefix, half a
 # minute): the server is started persistent (`wineserver -p`) so that the next
 # program finds it running. It ends by itself after LUMORA_WINE_LINGER seconds
 # (default 600) without a client, so an interrupted run leaves nothing behind.
 
-# wine_find: sets WINE64 and WINESERVER to the 64-bit loader and the server;
-# returns 1 with a message when wine64 is not installed.
+# wine_find [ARCH]: sets WINE64 and WINESERVER to the 64-bit loader and the
+# server, and WINE to the loader of ARCH's programs (wine32's for i686);
+# returns 1 with a message when one of them is not installed.
 wine_find() {
+  local arch=${1:-x86_64}
   WINE64=$(command -v wine64 2>/dev/null || true)
   if [[ -z "$WINE64" && -x /usr/lib/wine/wine64 ]]; then
     WINE64=/usr/lib/wine/wine64
@@ -29,14 +39,80 @@ wine_find() {
     echo "wine64 is not installed (scripts/install-deps.sh installs it)" >&2
     return 1
   fi
+  case $arch in
+    x86_64) WINE=$WINE64 ;;
+    i686)
+      # Debian's `wine` falls back to wine64 when wine32 is missing; the
+      # 32-bit loader itself is asked for here.
+      WINE=
+      if [[ -x /usr/lib/wine/wine ]]; then
+        WINE=/usr/lib/wine/wine
+      elif command -v wine32 >/dev/null 2>&1; then
+        WINE=$(command -v wine32)
+      fi
+      if [[ -z "$WINE" ]]; then
+        echo "wine32 is not installed (scripts/install-deps.sh installs it)" >&2
+        return 1
+      fi
+      ;;
+    *)
+      echo "wine_find: unknown architecture '$arch' (i686 or x86_64)" >&2
+      return 1
+      ;;
+  esac
 }
 
-# wine_start PREFIX: exports the environment of the prefix, creates it when it
-# does not exist yet (serialised by a lock, since ctest starts several runs at
-# once) and starts its persistent server.
+# i686_runs: returns 0 when this machine runs 32-bit x86 programs, which wine
+# needs for the i686 build; otherwise prints why not and returns 1. It runs a
+# static i386 Linux program of 96 bytes, written here, that only exits with
+# status 42: a kernel without 32-bit support refuses to start it.
+i686_runs() {
+  local probe status=0 said
+  probe=$(mktemp "${TMPDIR:-/tmp}/lumora-i386-probe.XXXXXX") || return 1
+  # ELF header, one loadable segment at 0x08048000, then the code at 0x08048054:
+  # mov ebx, 42; mov eax, 1 (exit); int 0x80.
+  printf '%b' \
+    '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
+    '\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00' \
+    '\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00' \
+    '\x00\x00\x00\x00' \
+    '\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08' \
+    '\x60\x00\x00\x00\x60\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00' \
+    '\xbb\x2a\x00\x00\x00\xb8\x01\x00\x00\x00\xcd\x80' >"$probe"
+  chmod +x "$probe"
+  said=$("$probe" 2>&1) || status=$?
+  rm -f "$probe"
+  if ((status == 42)); then
+    return 0
+  fi
+  # The shell's message names the probe's path first: keep what follows it.
+  said=$(tr '\n' ' ' <<<"${said##*"$probe": }" | sed 's/ *$//')
+  echo "this kernel does not run 32-bit x86 programs (a static i386 program of 96 bytes ended with status $status${said:+: $said})"
+  return 1
+}
+
+# pe_arch FILE: prints i686 or x86_64, the architecture of the Windows program
+# FILE, from the magic number of its PE optional header; returns 1 for
+# anything else.
+pe_arch() {
+  local pe magic
+  pe=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ') || return 1
+  [[ -n "$pe" ]] || return 1
+  magic=$(od -An -tx2 -j$((pe + 24)) -N2 "$1" 2>/dev/null | tr -d ' ')
+  case $magic in
+    010b) echo i686 ;;
+    020b) echo x86_64 ;;
+    *) return 1 ;;
+  esac
+}
+
+# wine_start PREFIX [ARCH]: exports the environment of the prefix, creates it
+# when it does not exist yet (serialised by a lock, since ctest starts several
+# runs at once) and starts its persistent server; wine_run then runs ARCH's
+# programs (default x86_64).
 wine_start() {
   local prefix=$1
-  wine_find || return 1
+  wine_find "${2:-x86_64}" || return 1
   mkdir -p "$(dirname "$prefix")"
   prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
   export WINEPREFIX=$prefix
@@ -68,9 +144,9 @@ wine_start() {
 }
 
 # wine_run PROGRAM [ARGS...]: runs a Windows program in the prefix of
-# wine_start and returns its exit status.
+# wine_start with the loader of its architecture and returns its exit status.
 wine_run() {
-  "$WINE64" "$@"
+  "$WINE" "$@"
 }
 
 # wine_stop: ends the wine server of the prefix of wine_start, and with it

@@ -42,6 +42,17 @@ xvfb_start() {
   return 1
 }
 
+# wait_for_display DISPLAY SECONDS: waits until the X server on DISPLAY
+# answers; returns 1 when it does not within SECONDS.
+wait_for_display() {
+  local display=$1 limit=$2 i
+  for ((i = 0; i < limit * 20; i++)); do
+    xdpyinfo -display "$display" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # xvfb_stop: ends the server started by xvfb_start.
 xvfb_stop() {
   if [[ -n "${XVFB_PID:-}" ]]; then
@@ -94,6 +105,33 @@ find_window() {
     fi
     sleep 0.1
   done
+  return 1
+}
+
+# wait_for_window_manager DISPLAY SECONDS: waits until a window manager on
+# DISPLAY manages new windows: a probe window (xev's) gets its WM_STATE.
+# (Openbox announces itself a moment before it does: a window mapped in
+# between may stay unmapped.) Returns 1 when none does within SECONDS.
+wait_for_window_manager() {
+  local display=$1 limit=$2 log probe id i
+  local deadline=$(($(date +%s%N) + limit * 1000000000))
+  log=$(mktemp)
+  while (($(date +%s%N) < deadline)); do
+    xev -display "$display" -geometry 1x1+0+0 >"$log" 2>/dev/null </dev/null &
+    probe=$!
+    for ((i = 0; i < 20; i++)); do
+      id=$(sed -n 's/^Outer window is \(0x[0-9a-fA-F]*\).*/\1/p' "$log")
+      if [[ -n $id ]] &&
+        xprop -display "$display" -id "$id" WM_STATE 2>/dev/null | grep -q 'window state'; then
+        stop_pid "$probe"
+        rm -f "$log"
+        return 0
+      fi
+      sleep 0.1
+    done
+    stop_pid "$probe"
+  done
+  rm -f "$log"
   return 1
 }
 

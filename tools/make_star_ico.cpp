@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: make_star_ico OUTPUT.ico\n";
     return 2;
   }
-  const lumora::Raster large = lumora::DrawStarIcon(32);
-  const lumora::Raster small = lumora::DrawStarIcon(16);
+  const lumora::ArgbImage large = lumora::DrawStarIcon(32);
+  const lumora::ArgbImage small = lumora::DrawStarIcon(16);
   std::ofstream out(argv[1], std::ios::binary);
   out << lumora::EncodeIcoFile({&large, &small});
   out.close();

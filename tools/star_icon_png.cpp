@@ -68,26 +68,28 @@ Bytes Zlib(const Bytes& raw) {
 
 int main(int argc, char** argv) {
   const int size = argc == 3 ? std::atoi(argv[1]) : 0;
-  if (size < 16 || size > 1024) {
-    std::cerr << "usage: star_icon_png SIZE OUT.png (SIZE from 16 to 1024)\n";
+  if (size < 16 || size > lumora::kMaxIconSize) {
+    std::cerr << "usage: star_icon_png SIZE OUT.png (SIZE from 16 to " << lumora::kMaxIconSize
+              << ")\n";
     return 2;
   }
-  const lumora::Raster icon = lumora::DrawStarIcon(size);
+  const lumora::ArgbImage icon = lumora::DrawStarIcon(size);
   Bytes raw;
   for (int y = 0; y < size; ++y) {
     raw.push_back(0);  // no filter
     for (int x = 0; x < size; ++x) {
-      const std::uint32_t p = icon.Data()[static_cast<std::size_t>(y) * size + x];
+      const std::uint32_t p = icon.At(x, y);
       raw.push_back(static_cast<std::uint8_t>(p >> 16));
       raw.push_back(static_cast<std::uint8_t>(p >> 8));
       raw.push_back(static_cast<std::uint8_t>(p));
+      raw.push_back(lumora::AlphaOf(p));
     }
   }
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   Put32(header, static_cast<std::uint32_t>(size));
   Put32(header, static_cast<std::uint32_t>(size));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
   Chunk(png, "IHDR", header);
   Chunk(png, "IDAT", Zlib(raw));
   Chunk(png, "IEND", {});

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <climits>
 
+#include "base/color_text.h"
+
 #ifndef LUMORA_VERSION
 #define LUMORA_VERSION "1.0"
 #endif
@@ -10,16 +12,31 @@
 namespace lumora {
 
 bool SettingsOverrides::Empty() const {
-  return !Points && !EndPoints && !LineDelay && !FigureDelay && !RandomColors && !PingPong &&
-         !OnlyEven && !ShowPoints && !Clock && !Frame;
+  for (const std::optional<std::int32_t>& value : Values) {
+    if (value) return false;
+  }
+  return true;
+}
+
+RunMode SwitchMode(const std::string& firstArgument) {
+  const char second =
+      firstArgument.size() > 1
+          ? static_cast<char>(std::toupper(static_cast<unsigned char>(firstArgument[1])))
+          : '\0';
+  if (second == 'P') return RunMode::Preview;
+  if (second == 'C') return RunMode::Configure;
+  return RunMode::FullScreen;
+}
+
+CommandLine ParseSwitch(const std::vector<std::string>& args) {
+  CommandLine line;
+  line.Mode = SwitchMode(args.empty() ? std::string() : args[0]);
+  return line;
 }
 
 namespace {
 
-char SecondUpper(const std::string& arg) {
-  return arg.size() > 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])))
-                        : '\0';
-}
+const char kAddToXScreenSaver[] = "--add-to-xscreensaver";
 
 // Digits only, within [low, INT32_MAX].
 std::optional<std::int32_t> ParseCount(const std::string& text, std::int32_t low) {
@@ -33,33 +50,27 @@ std::optional<std::int32_t> ParseCount(const std::string& text, std::int32_t low
   return static_cast<std::int32_t>(value);
 }
 
-struct NumberOption {
-  const char* name;
-  std::int32_t low;
-  const char* what;
-  std::optional<std::int32_t> SettingsOverrides::*field;
-};
+std::string ColorChoices() {
+  std::string choices = "#RRGGBB or one of";
+  const std::vector<std::string>& names = ColorNames();
+  for (std::size_t i = 0; i < names.size(); ++i) choices += (i == 0 ? " " : ", ") + names[i];
+  return choices;
+}
 
-const NumberOption kNumberOptions[] = {
-    {"--points", 1, "a number of points", &SettingsOverrides::Points},
-    {"--end-points", 1, "a number of points", &SettingsOverrides::EndPoints},
-    {"--line-delay", 0, "a delay in milliseconds", &SettingsOverrides::LineDelay},
-    {"--figure-delay", 0, "a delay in milliseconds", &SettingsOverrides::FigureDelay},
-};
-
-struct SwitchOption {
-  const char* name;  // "--name" turns it on, "--no-name" off
-  std::optional<bool> SettingsOverrides::*field;
-};
-
-const SwitchOption kSwitchOptions[] = {
-    {"--random-colors", &SettingsOverrides::RandomColors},
-    {"--ping-pong", &SettingsOverrides::PingPong},
-    {"--only-even", &SettingsOverrides::OnlyEven},
-    {"--show-points", &SettingsOverrides::ShowPoints},
-    {"--clock", &SettingsOverrides::Clock},
-    {"--frame", &SettingsOverrides::Frame},
-};
+// The value of a setting's option, as the store would hold it; throws when
+// text is no value of the setting's kind.
+std::int32_t OptionValue(const Setting& setting, const std::string& arg, const std::string& text) {
+  const SettingOption& option = setting.Option;
+  if (setting.Value.Kind == SettingKind::Color) {
+    if (const std::optional<TColorValue> color = ColorFromText(text))
+      return static_cast<std::int32_t>(*color);
+    throw CommandLineError(arg + " needs " + option.Needs + " (" + ColorChoices() + "), not '" +
+                           text + "'");
+  }
+  if (const std::optional<std::int32_t> number = ParseCount(text, option.Least)) return *number;
+  throw CommandLineError(arg + " needs " + option.Needs + " from " + std::to_string(option.Least) +
+                         " to 2147483647, not '" + text + "'");
+}
 
 // The single-dash spellings screen-saver hosts use, and their long forms.
 bool Is(const std::string& arg, const char* longName) {
@@ -90,14 +101,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.Mode = RunMode::Version;
     return line;
   }
-  if (SecondUpper(first) == 'P') {
-    line.Mode = RunMode::Preview;
+  if (first == kAddToXScreenSaver) {
+    if (args.size() > 1) {
+      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
+    }
+    line.Mode = RunMode::AddToXScreenSaver;
     return line;
   }
-  if (SecondUpper(first) == 'C') {
-    line.Mode = RunMode::Configure;
-    return line;
-  }
+  line.Mode = SwitchMode(first);
+  if (line.Mode != RunMode::FullScreen) return line;
 
   // The first argument is the run switch unless it is an option itself.
   std::size_t i = (first.rfind("--", 0) == 0 || IsHostOption(first)) ? 0 : 1;
@@ -110,6 +122,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (arg == "--version") {
       line.Mode = RunMode::Version;
       return line;
+    }
+    if (arg == kAddToXScreenSaver) {
+      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
     }
     if (Is(arg, "--root")) {
       line.Root = true;
@@ -128,28 +143,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     bool known = false;
-    for (const NumberOption& option : kNumberOptions) {
-      if (arg != option.name) continue;
-      const std::string& value = ValueOf(args, i);
-      const std::optional<std::int32_t> number = ParseCount(value, option.low);
-      if (!number) {
-        throw CommandLineError(arg + " needs " + option.what + " from " +
-                               std::to_string(option.low) + " to 2147483647, not '" + value + "'");
+    for (const Setting& setting : Settings()) {
+      const std::string name = setting.Option.Name;
+      if (setting.Value.Kind == SettingKind::Switch) {
+        if (arg == name) {
+          line.Overrides[setting] = 1;
+        } else if (arg == "--no-" + name.substr(2)) {
+          line.Overrides[setting] = 0;
+        } else {
+          continue;
+        }
+      } else if (arg == name) {
+        line.Overrides[setting] = OptionValue(setting, arg, ValueOf(args, i));
+      } else {
+        continue;
       }
-      line.Overrides.*option.field = number;
       known = true;
       break;
-    }
-    for (const SwitchOption& option : kSwitchOptions) {
-      if (known) break;
-      const std::string name = option.name;
-      if (arg == name) {
-        line.Overrides.*option.field = true;
-        known = true;
-      } else if (arg == "--no-" + name.substr(2)) {
-        line.Overrides.*option.field = false;
-        known = true;
-      }
     }
     if (!known) throw CommandLineError("unknown option '" + arg + "' (try lumora --help)");
   }
@@ -205,6 +215,50 @@ std::optional<std::string> DisplayArgument(const std::vector<std::string>& args)
   return display;
 }
 
+namespace {
+
+// Text in lines of at most 78 characters, each indented by two spaces.
+std::string Wrapped(const std::string& text) {
+  std::string out;
+  std::string line = " ";
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (line.size() + 1 + word.size() > 78 && line.size() > 1) {
+      out += line + "\n";
+      line = " ";
+    }
+    line += " " + word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
+// One line per setting: the option, what it sets and its default. An option
+// too long for its column puts the text on a line of its own.
+std::string SettingsUsage() {
+  constexpr std::size_t kColumn = 27;
+  std::string text;
+  for (const Setting& setting : Settings()) {
+    const SettingOption& option = setting.Option;
+    std::string spelled = std::string("  ") + option.Name;
+    if (option.Argument) {
+      spelled += std::string(" ") + option.Argument;
+    } else {
+      spelled += std::string(", --no-") + (option.Name + 2);
+    }
+    spelled += spelled.size() < kColumn ? std::string(kColumn - spelled.size(), ' ')
+                                        : "\n" + std::string(kColumn, ' ');
+    text += spelled + option.Help + " (default " +
+            ValueText(setting, setting.Value.Default) + ")\n";
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string UsageText(const std::string& settingsPath) {
   return "Usage: lumora [SWITCH] [OPTION...]\n"
          "\n"
@@ -216,26 +270,22 @@ std::string UsageText(const std::string& settingsPath) {
          "  /p                  preview: ends at once\n"
          "  --help              this text\n"
          "  --version           the version\n"
+         "  --add-to-xscreensaver\n"
+         "                      add Lumora to XScreenSaver's list in ~/.xscreensaver\n"
+         "                      (made from XScreenSaver's defaults when missing)\n"
          "\n"
          "Running inside a screen-saver host's window (XScreenSaver):\n"
          "  --root              draw into the root window\n"
          "  --window-id ID      draw into the window ID (decimal, or hexadecimal after 0x)\n"
          "  -root, -window-id   the same\n"
          "  With XSCREENSAVER_WINDOW set, Lumora draws into that window.\n"
-         "  In a host's window Lumora takes no input; the host ends it.\n"
+         "  In a host's window Lumora takes no input; the host ends it. It reads no\n"
+         "  settings file there: it runs on the defaults and the options below.\n"
          "  --display NAME      the X display to use\n"
          "\n"
-         "Settings for this run only (never saved):\n"
-         "  --points N          start number of points\n"
-         "  --end-points N      end number of points (ping-pong mode)\n"
-         "  --line-delay MS     delay between drawing lines\n"
-         "  --figure-delay MS   delay between drawing new figures\n"
-         "  --random-colors, --no-random-colors\n"
-         "  --ping-pong, --no-ping-pong\n"
-         "  --only-even, --no-only-even\n"
-         "  --show-points, --no-show-points   display the number of points\n"
-         "  --clock, --no-clock               display the time\n"
-         "  --frame, --no-frame               draw a frame around the texts\n"
+         "Settings for this run only, never saved (outside a host's window they\n"
+         "replace the stored settings):\n" +
+         SettingsUsage() + Wrapped("COLOR is " + ColorChoices() + ".") +
          "\n"
          "Settings are stored in " +
          settingsPath +

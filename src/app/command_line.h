@@ -1,33 +1,33 @@
 #pragma once
-// The command line of the program: the run switch of the first argument, and
-// the options of a run inside a screen-saver host's window (the window, the
-// display, and settings that hold for this run only).
+// The command line of the program, parsed once: the run mode of the first
+// argument's switch, the window of a run inside a screen-saver host's window,
+// and settings that hold for this run only.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/settings_table.h"
+
 namespace lumora {
 
-// Settings given on the command line. They replace the stored ones for one
-// run and are never written back.
+// Settings given on the command line, one slot per setting of the settings
+// table, as the store would hold them (colours as their number, switches as
+// 0 or 1). They replace the loaded ones for one run and are never written
+// back.
 struct SettingsOverrides {
-  std::optional<std::int32_t> Points;       // start number of points
-  std::optional<std::int32_t> EndPoints;    // end number of points
-  std::optional<std::int32_t> LineDelay;    // ms per edge
-  std::optional<std::int32_t> FigureDelay;  // ms between figures
-  std::optional<bool> RandomColors;
-  std::optional<bool> PingPong;
-  std::optional<bool> OnlyEven;
-  std::optional<bool> ShowPoints;
-  std::optional<bool> Clock;
-  std::optional<bool> Frame;
+  std::array<std::optional<std::int32_t>, kSettingCount> Values;
 
+  std::optional<std::int32_t>& operator[](const Setting& s) { return Values[IndexOf(s)]; }
+  const std::optional<std::int32_t>& operator[](const Setting& s) const {
+    return Values[IndexOf(s)];
+  }
   bool Empty() const;
 };
 
-enum class RunMode { FullScreen, Configure, Preview, Help, Version };
+enum class RunMode { FullScreen, Configure, Preview, Help, Version, AddToXScreenSaver };
 
 struct CommandLine {
   RunMode Mode = RunMode::FullScreen;
@@ -43,13 +43,23 @@ class CommandLineError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The first argument's second character picks preview (P) or configuration
-// (C), whose further arguments belong to the screen-saver control and are
-// ignored; "--help" and "--version" ask for those texts. Anything else is the
+// The switch of a screen-saver control: the first argument's second
+// character, in either case, picks preview (P) or configuration (C); any
+// other argument, a single character or none is the full-screen run.
+RunMode SwitchMode(const std::string& firstArgument);
+
+// The command line as the Windows screen-saver control gives it (/s, /c,
+// /c:HWND, /p HWND): only the switch counts, the rest is the control's.
+CommandLine ParseSwitch(const std::vector<std::string>& args);
+
+// lumora's command line. The switch picks preview or configuration, whose
+// further arguments belong to the screen-saver control and are ignored;
+// "--help" and "--version" ask for those texts; "--add-to-xscreensaver",
+// alone, adds Lumora to XScreenSaver's list. Anything else is the
 // full-screen run: a first argument that is none of the options below is its
 // switch (/s, /a, p, ...), and every argument after it must be an option.
-// Throws CommandLineError for an unknown option, a missing value or a bad
-// number.
+// Throws CommandLineError for an unknown option, a missing value, a bad
+// number or colour.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The X window id of text: decimal, or hexadecimal after 0x; nullopt for

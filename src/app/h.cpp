@@ -29,7 +29,7 @@ bool FileExists(const std::string& path) {
 
 TLabel* MakeLabel(THelpForm* form, const char* name, const char* caption, std::int32_t left,
                   std::int32_t top, std::int32_t width) {
-  auto* label = new TLabel(form);
+  auto* label = &form->Make<TLabel>();
   label->Name = name;
   label->SetParent(form);
   label->SetBounds(left, top, width, 13);
@@ -55,7 +55,7 @@ THelpForm::THelpForm(TComponent* owner) : TForm(owner) {
   Icon.Large = DrawStarIcon(32);
   Icon.Small = DrawStarIcon(16);
 
-  Memo1 = new TMemo(this);
+  Memo1 = &Make<TMemo>();
   Memo1->Name = "Memo1";
   Memo1->SetParent(this);
   Memo1->SetBounds(10, 12, 431, 373);
@@ -65,7 +65,7 @@ THelpForm::THelpForm(TComponent* owner) : TForm(owner) {
   Label1 = MakeLabel(this, "Label1", "Lumora by the Velmoth team", 0, 392, 108);
   Label2 = MakeLabel(this, "Label2", "velmoth@users.noreply.invalid", 0, 408, 134);
   Label3 = MakeLabel(this, "Label3", "Version : 1.0", 336, 400, 59);
-  Button1 = new TButton(this);
+  Button1 = &Make<TButton>();
   Button1->Name = "Button1";
   Button1->SetParent(this);
   Button1->SetBounds(188, 392, 80, 25);

@@ -15,11 +15,12 @@ void Put32(std::string& out, std::uint32_t v) {
 }
 
 // One picture as an icon image: a bitmap header of twice the height (colour
-// rows, then the mask rows), the colour rows bottom-up in BGRA, and an
-// all-clear AND mask, rows padded to 32 bits.
-std::string IconImage(const Raster& picture) {
-  const auto w = static_cast<std::uint32_t>(picture.Width());
-  const auto h = static_cast<std::uint32_t>(picture.Height());
+// rows, then the mask rows), the colour rows bottom-up in BGRA, and the AND
+// mask, its bit set where a pixel is fully transparent (for the programs that
+// read no alpha), rows padded to 32 bits.
+std::string IconImage(const ArgbImage& picture) {
+  const auto w = static_cast<std::uint32_t>(picture.Width);
+  const auto h = static_cast<std::uint32_t>(picture.Height);
   const std::uint32_t maskRow = (w + 31) / 32 * 4;
   std::string out;
   Put32(out, 40);
@@ -32,33 +33,36 @@ std::string IconImage(const Raster& picture) {
   for (int i = 0; i < 4; ++i) Put32(out, 0);
   for (std::uint32_t row = h; row-- > 0;) {
     for (std::uint32_t x = 0; x < w; ++x) {
-      const TColorValue c =
-          picture.Pixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(row));
-      out += static_cast<char>(BlueOf(c));
-      out += static_cast<char>(GreenOf(c));
-      out += static_cast<char>(RedOf(c));
-      out += static_cast<char>(0xFF);
+      Put32(out, picture.At(static_cast<std::int32_t>(x), static_cast<std::int32_t>(row)));
     }
   }
-  out.append(static_cast<std::size_t>(maskRow) * h, '\0');
+  for (std::uint32_t row = h; row-- > 0;) {
+    std::string bits(maskRow, '\0');
+    for (std::uint32_t x = 0; x < w; ++x) {
+      if (AlphaOf(picture.At(static_cast<std::int32_t>(x), static_cast<std::int32_t>(row))) == 0) {
+        bits[x / 8] = static_cast<char>(bits[x / 8] | (0x80 >> (x % 8)));
+      }
+    }
+    out += bits;
+  }
   return out;
 }
 
 }  // namespace
 
-std::string EncodeIcoFile(const std::vector<const Raster*>& pictures) {
+std::string EncodeIcoFile(const std::vector<const ArgbImage*>& pictures) {
   std::vector<std::string> images;
-  for (const Raster* p : pictures) images.push_back(IconImage(*p));
+  for (const ArgbImage* p : pictures) images.push_back(IconImage(*p));
   std::string out;
   Put16(out, 0);
   Put16(out, 1);  // an icon, not a cursor
   Put16(out, static_cast<std::uint32_t>(images.size()));
   std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
   for (std::size_t i = 0; i < images.size(); ++i) {
-    const Raster& p = *pictures[i];
+    const ArgbImage& p = *pictures[i];
     // Sizes of 256 and more are written as 0.
-    out += static_cast<char>(p.Width() >= 256 ? 0 : p.Width());
-    out += static_cast<char>(p.Height() >= 256 ? 0 : p.Height());
+    out += static_cast<char>(p.Width >= 256 ? 0 : p.Width);
+    out += static_cast<char>(p.Height >= 256 ? 0 : p.Height);
     out += '\0';  // no palette
     out += '\0';
     Put16(out, 1);

@@ -1,7 +1,5 @@
 #pragma once
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "app/command_line.h"
 
@@ -11,28 +9,18 @@ class Backend;
 class RegistryBackend;
 class TApplication;
 
-// True for a first argument whose second character is P or p (/p, -P).
-bool IsPreviewSwitch(const std::string& firstArgument);
-
-// How a run differs from one started by the screen-saver control alone.
-struct RunOptions {
-  // Settings from the command line, for this run only.
-  SettingsOverrides Overrides;
-  // The run draws into a window a screen-saver host owns.
-  bool InHostWindow = false;
-};
-
 // The program up to its message loop: the application object and, unless the
-// first argument asks for a preview, the main window (whose creation handler
+// command line asks for a preview, the main window (whose creation handler
 // loads the settings from registry and starts the drawing) and the help window.
-// A run in a host's window or with overrides never writes the settings.
+// A run with settings on its command line never writes the settings; a run
+// in a host's window neither reads nor writes them: it starts from the
+// built-in defaults and its options alone.
 std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& registry,
-                                            const std::vector<std::string>& args,
-                                            const RunOptions& options = {});
+                                            const CommandLine& line, bool inHostWindow = false);
 
 // CreateProgram, then the message loop until the main window closes or the
 // program is terminated. Returns the exit status.
-int RunProgram(Backend& backend, RegistryBackend& registry, const std::vector<std::string>& args,
-               const RunOptions& options = {});
+int RunProgram(Backend& backend, RegistryBackend& registry, const CommandLine& line,
+               bool inHostWindow = false);
 
 }  // namespace lumora

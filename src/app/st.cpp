@@ -1,8 +1,8 @@
 #include "app/st.h"
 
-#include <cctype>
 #include <cstdlib>
 
+#include "app/settings_table.h"
 #include "app/st_shared.h"
 #include "app/star_icon.h"
 #include "drawing/overlays.h"
@@ -26,10 +26,15 @@ TFont WindowFont() {
 
 std::uint32_t IntervalOf(std::int32_t ms) { return static_cast<std::uint32_t>(ms); }
 
-TForm1::TForm1(TComponent* owner, RegistryBackend& registry, SettingsOverrides overrides,
-               bool saveSettings)
-    : TForm(owner), Overrides(overrides), SaveSettings(saveSettings), registry_(registry) {
+TForm1::TForm1(TComponent* owner, RegistryBackend& registry, RunMode mode,
+               SettingsOverrides overrides, SettingsUse use)
+    : TForm(owner),
+      Mode(mode),
+      Overrides(overrides),
+      SaveSettings(use == SettingsUse::LoadAndSave),
+      registry_(use == SettingsUse::DefaultsOnly ? noStore_ : registry) {
   Form1 = this;
+  for (const Setting& setting : Settings()) setting.Field.Set(*this, setting.Value.Default);
   CreateComponents();
   DoCreate();
 }
@@ -49,12 +54,12 @@ void TForm1::CreateComponents() {
   Icon.Large = DrawStarIcon(32);
   Icon.Small = DrawStarIcon(16);
 
-  Image1 = new TImage(this);
+  Image1 = &Make<TImage>();
   Image1->Name = "Image1";
   Image1->SetParent(this);
   Image1->SetBounds(280, 0, 249, 233);
 
-  GroupBox1 = new TGroupBox(this);
+  GroupBox1 = &Make<TGroupBox>();
   GroupBox1->Name = "GroupBox1";
   GroupBox1->SetParent(this);
   GroupBox1->SetBounds(0, 0, 281, 297);
@@ -64,13 +69,13 @@ void TForm1::CreateComponents() {
 
   CreatePanel();
 
-  Timer1 = new TTimer(this);
+  Timer1 = &Make<TTimer>();
   Timer1->Name = "Timer1";
-  Timer2 = new TTimer(this);
+  Timer2 = &Make<TTimer>();
   Timer2->Name = "Timer2";
-  Timer3 = new TTimer(this);
+  Timer3 = &Make<TTimer>();
   Timer3->Name = "Timer3";
-  ColorDialog1 = new TColorDialog(this);
+  ColorDialog1 = &Make<TColorDialog>();
   ColorDialog1->Name = "ColorDialog1";
 
   OnCreate = [this] { FormCreate(); };
@@ -89,10 +94,9 @@ void TForm1::CreateComponents() {
 
 void TForm1::FormCreate() {
   Paused = false;
-  // /c, -C and /c:1234 configure; anything else runs.
-  std::string mode = Application->ParamStr(1);
-  mode = mode.size() > 1 ? mode.substr(1) : std::string();
-  ConfigMode = !mode.empty() && std::toupper(static_cast<unsigned char>(mode[0])) == 'C';
+  // The switch's second character: /c, -C and /c:1234 configure; anything
+  // else runs.
+  ConfigMode = Mode == RunMode::Configure;
   RegLoad();
   ApplyOverrides();
   Formalize();
@@ -240,7 +244,9 @@ void TForm1::FormKeyPress(char& key) {
     default:
       return;
   }
-  if (SaveSettings) Reg->WriteInteger("int", LineDelay);
+  if (SaveSettings) {
+    Saves.Write([this] { Reg->WriteInteger(LineDelaySetting().Value.Name, LineDelay); });
+  }
   Timer1->SetInterval(IntervalOf(LineDelay));
 }
 

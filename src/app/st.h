@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/save_failures.h"
 #include "base/color.h"
 #include "engine/figure_sequencer.h"
+#include "settings/memory_registry.h"
 #include "settings/registry.h"
 #include "components/controls.h"
 #include "components/form.h"
@@ -17,13 +19,20 @@
 
 namespace lumora {
 
+// Where a run's settings come from, and whether they go back.
+enum class SettingsUse {
+  LoadAndSave,   // the user's store: loaded at the start, saved on every change
+  LoadOnly,      // loaded, never written: a run given settings of its own
+  DefaultsOnly,  // neither: the built-in defaults, whatever the store holds
+};
+
 class TForm1 : public TForm {
  public:
-  // The settings live in the current user's registry that registry stands for.
-  // overrides replace loaded settings for this run; without saveSettings
-  // nothing is ever written to the registry.
-  TForm1(TComponent* owner, RegistryBackend& registry, SettingsOverrides overrides = {},
-         bool saveSettings = true);
+  // The settings live in the current user's registry that registry stands
+  // for, used as use says. mode is what the command line's switch asked for;
+  // overrides replace the loaded settings for this run.
+  TForm1(TComponent* owner, RegistryBackend& registry, RunMode mode, SettingsOverrides overrides,
+         SettingsUse use);
   ~TForm1() override;
 
   // Components.
@@ -63,27 +72,32 @@ class TForm1 : public TForm {
 
   // The open settings key, held for the life of the program.
   std::unique_ptr<TRegistry> Reg;
+  // What the command line's switch asked for.
+  RunMode Mode = RunMode::FullScreen;
   // Settings given on the command line, applied after the load.
   SettingsOverrides Overrides;
   // False for a run whose settings must stay as stored.
   bool SaveSettings = true;
+  // Which failed saves the user has seen a box for.
+  SaveFailures Saves;
 
   // The figure being drawn and the rule for the next count.
   FigureSequencer Figure;
 
-  // Settings.
-  std::int32_t LineDelay = 333;
-  std::int32_t FigureDelay = 1500;
+  // Settings (with StartCount, EndCount, PingPong and OnlyEven of the
+  // figure). They start at the defaults of the settings table.
+  std::int32_t LineDelay = 0;
+  std::int32_t FigureDelay = 0;
   TColorValue BgColor = clBlack;
-  TColorValue DrawColor = clLime;
-  TColorValue FontColor = clWhite;
-  bool RandomColor = true;
-  bool RandomNew = true;
-  bool ShowNumber = true;
+  TColorValue DrawColor = clBlack;
+  TColorValue FontColor = clBlack;
+  bool RandomColor = false;
+  bool RandomNew = false;
+  bool ShowNumber = false;
   bool DisplayTime = false;
   bool FrameAround = false;
   bool CloseOnMove = false;
-  bool CloseOnClick = true;
+  bool CloseOnClick = false;
 
   // Run state.
   bool ConfigMode = false;
@@ -155,6 +169,8 @@ class TForm1 : public TForm {
   void PenForNewFigure(bool randomPen);
   TCanvas& Canvas() { return Image1->Canvas(); }
 
+  // The store of a run on the built-in defaults: empty, and never written.
+  MemoryRegistry noStore_;
   RegistryBackend& registry_;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/h.h"
+#include "app/settings_table.h"
 #include "app/st.h"
 #include "app/st_shared.h"
 #include "engine/int_text.h"
@@ -40,7 +41,7 @@ void TForm1::CreatePanel() {
     c->SetTabOrder(p.tab);
   };
   auto staticText = [&](const char* name, const char* caption, const Placement& p) {
-    auto* t = new TStaticText(this);
+    auto* t = &Make<TStaticText>();
     place(t, name, p);
     t->SetCaption(caption);
     t->SetFont(PanelTextFont());
@@ -48,14 +49,14 @@ void TForm1::CreatePanel() {
     return t;
   };
   auto edit = [&](const char* name, const char* text, const Placement& p) {
-    auto* e = new TEdit(this);
+    auto* e = &Make<TEdit>();
     place(e, name, p);
     e->SetFont(WindowFont());
     e->SetText(text);
     return e;
   };
   auto checkBox = [&](const char* name, const char* caption, const Placement& p) {
-    auto* b = new TCheckBox(this);
+    auto* b = &Make<TCheckBox>();
     place(b, name, p);
     b->SetCaption(caption);
     b->SetFont(PanelTextFont());
@@ -63,7 +64,7 @@ void TForm1::CreatePanel() {
     return b;
   };
   auto button = [&](const char* name, const char* caption, const Placement& p) {
-    auto* b = new TButton(this);
+    auto* b = &Make<TButton>();
     place(b, name, p);
     b->SetCaption(caption);
     b->SetFont(WindowFont());
@@ -125,19 +126,15 @@ void TForm1::CreatePanel() {
 }
 
 void TForm1::ShowValues() {
-  Edit4->SetText(IntToStr(FigureDelay));
-  Edit3->SetText(IntToStr(LineDelay));
-  Edit1->SetText(IntToStr(Figure.PointCount));
-  Edit2->SetText(IntToStr(Figure.EndCount));
-  CheckBox1->SetChecked(RandomColor);
-  CheckBox2->SetChecked(ShowNumber);
-  CheckBox3->SetChecked(Figure.PingPong);
-  CheckBox4->SetChecked(RandomNew);
-  CheckBox5->SetChecked(FrameAround);
-  CheckBox6->SetChecked(DisplayTime);
-  CheckBox7->SetChecked(CloseOnMove);
-  CheckBox8->SetChecked(CloseOnClick);
-  CheckBox9->SetChecked(Figure.OnlyEven);
+  // Edit texts in decimal, then the check states, by their display steps.
+  for (const Setting* setting : ShowOrder()) {
+    const std::int32_t value = setting->Field.Get(*this);
+    if (setting->Control.Edit) {
+      (this->*setting->Control.Edit)->SetText(IntToStr(value));
+    } else {
+      (this->*setting->Control.CheckBox)->SetChecked(value != 0);
+    }
+  }
   if (!Figure.PingPong) ShowEndCountEditable(false);
   if (RandomColor) CheckBox4->SetEnabled(false);
 }

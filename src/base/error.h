@@ -11,4 +11,12 @@ class Error : public std::runtime_error {
   explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A failure the user has been told of already, in its first occurrence. It
+// ends the event handler like any error, but the application object shows no
+// box for it.
+class EAbort : public Error {
+ public:
+  using Error::Error;
+};
+
 }  // namespace lumora

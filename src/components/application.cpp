@@ -1,5 +1,7 @@
 #include "components/application.h"
 
+#include "base/error.h"
+
 namespace lumora {
 
 TApplication* Application = nullptr;
@@ -15,11 +17,6 @@ TApplication::~TApplication() {
   // needs the application to reach the backend; clear the pointer last.
   DestroyOwned();
   if (Application == this) Application = nullptr;
-}
-
-std::string TApplication::ParamStr(std::size_t index) const {
-  if (index == 0 || index > Arguments.size()) return {};
-  return Arguments[index - 1];
 }
 
 void TApplication::FormCreated(TForm* form) {
@@ -67,6 +64,7 @@ void TApplication::HandleException(const std::exception& e) {
   // What the handlers did before they failed is put where it lasts before
   // the modal box waits for the user.
   Flush();
+  if (dynamic_cast<const EAbort*>(&e)) return;
   // The box is modal, and timers keep firing while it is open; a handler
   // that fails on every tick would otherwise stack boxes without end. One
   // box at a time: errors while it is open are not shown.

@@ -22,10 +22,6 @@ class TApplication : public TComponent {
 
   void Initialize() {}
   std::string Title;
-  // The command-line arguments after the program name; ParamStr(1) is the
-  // first, and an index past the end gives "".
-  std::vector<std::string> Arguments;
-  std::string ParamStr(std::size_t index) const;
   TIcon Icon;
 
   // The first form created with the application as owner becomes the main
@@ -40,7 +36,7 @@ class TApplication : public TComponent {
   bool Terminated() const { return terminated_; }
 
   // Message box captioned with the title, error icon, the message with a full
-  // stop appended when it has none.
+  // stop appended when it has none. An EAbort shows nothing.
   void HandleException(const std::exception& e);
   static std::string MessageWithFullStop(const std::string& message);
 

@@ -4,11 +4,14 @@
 
 namespace lumora {
 
-TComponent::TComponent(TComponent* owner) : owner_(owner) {
-  if (owner_) {
-    owner_->owned_.emplace_back(this);
-    owner_->componentList_.push_back(this);
-  }
+TComponent::TComponent(TComponent* owner) : owner_(owner) {}
+
+void TComponent::Adopt(std::unique_ptr<TComponent> component) {
+  // Room first, so that the two lists cannot end up apart.
+  owned_.reserve(owned_.size() + 1);
+  componentList_.reserve(componentList_.size() + 1);
+  componentList_.push_back(component.get());
+  owned_.push_back(std::move(component));
 }
 
 TComponent::~TComponent() { DestroyOwned(); }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/canvas.h"
@@ -14,14 +15,26 @@ namespace lumora {
 
 class TWinControl;
 
-// Anything with an owner. An owner frees what it owns when it goes; the
-// program itself frees nothing before it ends.
+// Anything with an owner. An owner makes what it owns (Make) and frees it
+// when it goes; the program itself frees nothing before it ends.
 class TComponent {
  public:
+  // The owner given here is the one whose Make creates the component.
   explicit TComponent(TComponent* owner);
   virtual ~TComponent();
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
+
+  // A new T owned by this component: T's constructor gets this owner first,
+  // then args. It joins the owned components once it is fully made, so a
+  // constructor that throws leaves nothing behind to be freed a second time.
+  template <class T, class... Args>
+  T& Make(Args&&... args) {
+    auto made = std::make_unique<T>(this, std::forward<Args>(args)...);
+    T& component = *made;
+    Adopt(std::move(made));
+    return component;
+  }
 
   std::string Name;
   TComponent* Owner() const { return owner_; }
@@ -32,6 +45,8 @@ class TComponent {
   void DestroyOwned();
 
  private:
+  void Adopt(std::unique_ptr<TComponent> component);
+
   TComponent* owner_;
   std::vector<std::unique_ptr<TComponent>> owned_;
   std::vector<TComponent*> componentList_;

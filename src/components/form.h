@@ -1,16 +1,17 @@
 #pragma once
 #include <functional>
 
+#include "drawing/argb_image.h"
 #include "drawing/raster.h"
 #include "components/component.h"
 
 namespace lumora {
 
-// Two pictures of one icon, 32 x 32 and 16 x 16.
+// Two pictures of one icon, 32 x 32 and 16 x 16, with their transparency.
 struct TIcon {
-  Raster Large;
-  Raster Small;
-  bool Empty() const { return Large.Width() == 0 && Small.Width() == 0; }
+  ArgbImage Large;
+  ArgbImage Small;
+  bool Empty() const { return Large.Width == 0 && Small.Width == 0; }
 };
 
 // A top-level window. Its bounds are the outer bounds; the client area is

@@ -10,9 +10,10 @@
 
 #include "settings/registry.h"
 
-// A registry held in memory, for tests: values of any type can be planted,
-// keys and writes can be made to fail, and accepted writes are logged in
-// order. Keys it hands out share its state and must not outlive it.
+// A registry held in memory, for tests and for a run that keeps no settings:
+// values of any type can be planted, keys and writes can be made to fail, and
+// accepted writes are logged in order. Keys it hands out share its state and
+// must not outlive it.
 namespace lumora {
 
 class MemoryRegistry : public RegistryBackend {

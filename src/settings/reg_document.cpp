@@ -1,6 +1,7 @@
 #include "settings/reg_document.h"
 
 #include <cstdio>
+#include <map>
 
 namespace lumora {
 namespace {
@@ -460,24 +461,81 @@ RegDocument::Scan RegDocument::ScanFor(const std::string& keyPath, const std::st
   return scan;
 }
 
+namespace {
+
+// Keys deleted below one key, as a tree of their path components (in lower
+// case, as names compare), so that whether a key lies at or below one of
+// them costs one walk down its own path.
+class DeletedKeys {
+ public:
+  void Add(const std::string& relative) {
+    std::size_t node = 0;
+    ForEachComponent(relative, [&](const std::string& c) {
+      auto it = nodes_[node].children.find(c);
+      if (it == nodes_[node].children.end()) {
+        it = nodes_[node].children.emplace(c, nodes_.size()).first;
+        nodes_.emplace_back();
+      }
+      node = it->second;
+      return true;
+    });
+    nodes_[node].deleted = true;
+  }
+  // Whether the key at relative, or one above it, was deleted.
+  bool Covers(const std::string& relative) const {
+    std::size_t node = 0;
+    bool covered = nodes_[0].deleted;
+    ForEachComponent(relative, [&](const std::string& c) {
+      const auto it = nodes_[node].children.find(c);
+      if (it == nodes_[node].children.end()) return false;
+      node = it->second;
+      covered = covered || nodes_[node].deleted;
+      return !covered;
+    });
+    return covered;
+  }
+
+ private:
+  struct Node {
+    bool deleted = false;
+    std::map<std::string, std::size_t> children;
+  };
+  template <typename F>
+  static void ForEachComponent(const std::string& path, F&& f) {
+    std::string component;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+      if (i == path.size() || path[i] == '\\') {
+        if (!component.empty() && !f(component)) return;
+        component.clear();
+      } else {
+        const char c = path[i];
+        component += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      }
+    }
+  }
+  std::vector<Node> nodes_{1};
+};
+
+}  // namespace
+
 bool RegDocument::KeyExists(const std::string& keyPath) const {
   const std::string key = NormalizeKeyPath(keyPath);
   if (key.empty()) return true;
-  std::vector<std::string> live;
-  for (const Entry& e : entries_) {
+  // From the end back: a section at or below the key makes it exist unless
+  // a deletion after it removed it. A deletion of the key or of one above
+  // it removes every section before it.
+  DeletedKeys below;
+  for (std::size_t i = entries_.size(); i-- > 0;) {
+    const Entry& e = entries_[i];
     if (e.kind != Kind::Section || !e.hive) continue;
+    if (e.deletion && IsAtOrBelow(key, e.path)) return false;
+    if (!IsAtOrBelow(e.path, key)) continue;
+    const std::string relative = e.path.size() > key.size() ? e.path.substr(key.size() + 1) : "";
     if (e.deletion) {
-      std::vector<std::string> kept;
-      for (std::string& p : live) {
-        if (!IsAtOrBelow(p, e.path)) kept.push_back(std::move(p));
-      }
-      live.swap(kept);
-    } else {
-      live.push_back(e.path);
+      below.Add(relative);
+    } else if (!below.Covers(relative)) {
+      return true;
     }
-  }
-  for (const std::string& p : live) {
-    if (IsAtOrBelow(p, key)) return true;
   }
   return false;
 }

@@ -18,34 +18,13 @@
 #include <optional>
 #include <set>
 
+#include "settings/file_lock.h"
+#include "settings/pending_writes.h"
+#include "settings/posix_files.h"
 #include "settings/reg_document.h"
 
 namespace lumora {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  int get() const { return fd_; }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  bool ok() const { return fd_ >= 0; }
-  // close() reports write errors of some file systems; keep them.
-  int Close() {
-    int rc = 0;
-    if (fd_ >= 0) rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 // What identifies one version of the file on disk: a write replaces the
 // inode, an edit in place changes the times or the size.
@@ -67,6 +46,10 @@ struct FileId {
     id.ctime = st.st_ctim;
     return id;
   }
+  static FileId At(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? Of(st) : FileId{};
+  }
   bool operator==(const FileId& o) const {
     return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
            mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
@@ -76,104 +59,11 @@ struct FileId {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
-enum class ReadResult { Ok, Missing, Failed };
-
-// Reads the whole file. On failure error says why.
-ReadResult ReadWhole(const std::string& path, std::string& bytes, FileId& id, std::string& error,
-                     mode_t* mode = nullptr) {
-  bytes.clear();
-  // O_NONBLOCK: a FIFO in the file's place must not hang the program.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.ok()) {
-    if (errno == ENOENT) {
-      id = FileId{};
-      return ReadResult::Missing;
-    }
-    error = ErrnoText(errno);
-    return ReadResult::Failed;
-  }
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) {
-    error = ErrnoText(errno);
-    return ReadResult::Failed;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    return ReadResult::Failed;
-  }
-  char buf[65536];
-  while (true) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoText(errno);
-      return ReadResult::Failed;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  id = FileId::Of(st);
-  if (mode) *mode = st.st_mode & 07777;
-  return ReadResult::Ok;
-}
-
-std::string DirName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// mkdir -p with mode 0700 for the directories it makes. False with errno set.
-bool MakeDirs(const std::string& dir) {
-  for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
-    if (pos != dir.size() && dir[pos] != '/') continue;
-    const std::string part = dir.substr(0, pos);
-    if (::mkdir(part.c_str(), 0700) == 0) continue;
-    if (errno != EEXIST) return false;
-    struct stat st;
-    if (::stat(part.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) {
-      errno = ENOTDIR;
-      return false;
-    }
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes bytes over the start of the file and cuts it after them. Writing
-// before cutting means that going back to an earlier, shorter text only
-// overwrites space the file already has.
-bool RewriteWhole(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+// "1 MiB", "64 KiB" or "1000 bytes".
+std::string SizeText(std::size_t bytes) {
+  if (bytes != 0 && bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes != 0 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 // Temporary files of the settings file /d/settings.reg are
@@ -195,6 +85,13 @@ std::int32_t ToSigned(std::uint32_t v) {
                                                      : -static_cast<std::int32_t>(~v) - 1;
 }
 
+// Why a save is refused: a short text for the line on the warnings stream
+// and the sentence the caller gets, each the same every time for one cause.
+struct Cause {
+  std::string brief;
+  std::string sentence;
+};
+
 }  // namespace
 
 std::string SettingsPathFor(const char* xdgConfigHome, const char* home) {
@@ -213,307 +110,451 @@ std::string DefaultSettingsPath() {
   return SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), home);
 }
 
-// The file with the document last read from it, shared by the backend and
-// its keys.
+// The file as last read and this process's saves not yet on disk, shared by
+// the backend and its keys.
 class RegFile {
  public:
-  RegFile(std::string path, std::ostream& warnings) : path_(std::move(path)), out_(warnings) {}
-  ~RegFile() {
-    try {
-      Flush();
-    } catch (const std::exception&) {
-      // Reported on the warnings stream already; nobody is left to tell.
-    }
-  }
+  RegFile(std::string path, std::ostream& warnings, RegFileOptions options)
+      : path_(std::move(path)), lockPath_(path_ + ".lock"), out_(warnings), options_(options) {}
+  ~RegFile();
 
   const std::string& path() const { return path_; }
 
-  // The document as the file is now, with this process's pending writes.
+  // The document as the file is now, with this process's pending saves.
   const RegDocument& Document() {
     Refresh();
     return doc_;
   }
-
   std::vector<std::string> Warnings() {
     Refresh();
-    std::vector<std::string> all = ioWarnings_;
-    all.insert(all.end(), doc_.Warnings().begin(), doc_.Warnings().end());
-    return all;
+    return fileDoc_.Warnings();
   }
+  std::vector<std::string> Problems();
 
-  void WriteDWord(const std::string& key, const std::string& name, std::int32_t value);
+  // What a key does when it is opened: reports what is wrong and tidies up.
+  void Opened();
+  void Save(const SettingWrite& write);
   void Flush();
-  void RemoveStaleTemporaries();
   unsigned long flushes() const { return flushes_; }
 
  private:
-  // The writes since the last flush: the lock is held and the new text
-  // already sits in a temporary file, so that only fsync and rename remain.
-  struct Burst {
-    Fd lock;
-    Fd temp;
-    std::string tempPath;  // empty while the temporary file has no name
-    std::string target;    // the file itself, links followed
-    std::string dir;
-    mode_t mode = 0600;
-    RegDocument doc;
-    std::string text;  // what the temporary file holds
-    std::optional<std::string> original;  // the file as the burst found it
-    ~Burst() {
-      if (!tempPath.empty()) ::unlink(tempPath.c_str());
-    }
-  };
+  enum class Landing { Unchanged, Deferred, Ready };
 
   void Refresh();
+  void Load();
+  void Rebuild();
   void Report();
-  void BeginBurst();
-  void DropBurst();
-  bool LinkTemporary(Burst& burst, std::string& named);
-  // The cause goes to the warnings stream for the user; the error carries it
-  // to the caller. Callers save errno first: building the message may
-  // change it.
-  [[noreturn]] void Refuse(const std::string& what, int err) const {
-    Refuse(what + ": " + ErrnoText(err), ErrnoText(err));
+  void Print(const std::string& line);
+  std::optional<Cause> FileCause() const;
+  std::string LockSentence(const std::string& kind) const;
+  Landing Land();
+  bool TakeLock();
+  void PrepareTarget();
+  void WriteTemporary(const std::string& text);
+  void KeepOwnership(int fd);
+  void Commit();
+  void EndBurst();
+  bool LinkTemporary(std::string& named);
+  void RemoveStaleTemporaries();
+
+  [[noreturn]] void Refuse(const Cause& cause) const {
+    out_ << "lumora: cannot save settings to " << path_ << ": " << cause.brief << '\n' << std::flush;
+    throw RegistryWriteError(cause.sentence);
   }
-  [[noreturn]] void Refuse(const std::string& what) const { Refuse(what, what); }
-  [[noreturn]] void Refuse(const std::string& detail, const std::string& cause) const {
-    out_ << "lumora: cannot save settings to " << path_ << ": " << cause << '\n' << std::flush;
-    throw RegistryWriteError(path_ + ": " + detail);
+  // Callers save errno first: building the message may change it.
+  [[noreturn]] void RefuseErrno(int err) const {
+    Refuse({ErrnoText(err), "The settings cannot be saved to " + path_ + ": " + ErrnoText(err) + "."});
   }
 
-  std::string path_;
+  const std::string path_;
+  const std::string lockPath_;
   std::ostream& out_;
-  RegDocument doc_;
+  const RegFileOptions options_;
+
+  // The file as last read.
   bool loaded_ = false;
   FileId id_;
-  std::vector<std::string> ioWarnings_;
+  FileRead read_;  // its bytes when it was read whole
+  RegDocument fileDoc_;
+
+  PendingWrites pending_;
+  RegDocument doc_;  // fileDoc_ with pending_ applied: what reads see
+
+  // While a burst changes the file: the lock, the file that is replaced
+  // (links followed), and the new version in a temporary file.
+  FileLock lock_;
+  bool busy_ = false;  // the last try found the lock held; tries do not wait
+  bool busyNoted_ = false;
+  std::string target_;
+  Fd temp_;
+  std::string tempPath_;  // empty while the temporary file has no name
+  std::optional<std::string> tempText_;
+
   std::set<std::string> printed_;
-  std::unique_ptr<Burst> burst_;
   unsigned long flushes_ = 0;
 };
 
-void RegFile::Refresh() {
-  // While a burst holds the lock nobody else writes, and the file on disk
-  // lacks this process's own writes.
-  if (burst_) return;
-  struct stat st;
-  FileId now;
-  if (::stat(path_.c_str(), &st) == 0) now = FileId::Of(st);
-  if (loaded_ && now == id_ && ioWarnings_.empty()) return;
+RegFile::~RegFile() {
+  // The last chance for saves put off by another process's lock: worth one
+  // more wait.
+  busy_ = false;
+  try {
+    Flush();
+  } catch (const std::exception&) {
+    // Reported on the warnings stream already; nobody is left to tell.
+  }
+  if (!pending_.empty()) {
+    out_ << "lumora: cannot save settings to " << path_ << ": " << lockPath_
+         << " stayed locked by another program\n"
+         << std::flush;
+  }
+  EndBurst();
+}
 
-  std::string bytes;
-  std::string error;
-  FileId id;
-  ioWarnings_.clear();
-  switch (ReadWhole(path_, bytes, id, error)) {
-    case ReadResult::Ok:
-      doc_ = RegDocument::Parse(bytes, path_);
+void RegFile::Refresh() {
+  // While this process holds the lock nobody else writes, and the file on
+  // disk lacks this process's own saves.
+  if (lock_.held()) return;
+  if (loaded_ && FileId::At(path_) == id_) return;
+  Load();
+}
+
+void RegFile::Load() {
+  read_ = ReadRegularFile(path_, options_.maxBytes);
+  fileDoc_ = read_.status == FileRead::Status::Ok ? RegDocument::Parse(read_.bytes, path_) : RegDocument();
+  switch (read_.status) {
+    case FileRead::Status::Ok:
+    case FileRead::Status::NotRegular:
+    case FileRead::Status::TooLarge:
+      id_ = FileId::Of(read_.st);
       break;
-    case ReadResult::Missing:
-      doc_ = RegDocument();
-      break;
-    case ReadResult::Failed:
-      doc_ = RegDocument();
-      ioWarnings_.push_back(path_ + ": cannot be read: " + error);
+    case FileRead::Status::Missing:
+    case FileRead::Status::Failed:
+      id_ = FileId{};
       break;
   }
-  id_ = id;
   loaded_ = true;
+  Rebuild();
   Report();
 }
 
-void RegFile::Report() {
-  auto print = [&](const std::string& w) {
-    if (printed_.insert(w).second) out_ << w << '\n' << std::flush;
-  };
-  for (const std::string& w : ioWarnings_) print(w);
-  for (const std::string& w : doc_.Warnings()) print(w);
+void RegFile::Rebuild() {
+  doc_ = fileDoc_;
+  pending_.ApplyTo(doc_);
 }
 
-// The file as the last writer left it, read under the lock, with what a new
-// version needs: the target of a link, its directory and its mode.
-void RegFile::BeginBurst() {
-  auto burst = std::make_unique<Burst>();
-  // A symbolic link stays; the file it points to is replaced.
-  burst->target = path_;
+void RegFile::Print(const std::string& line) {
+  if (printed_.insert(line).second) out_ << line << '\n' << std::flush;
+}
+
+void RegFile::Report() {
+  if (const std::optional<Cause> cause = FileCause()) Print("lumora: " + cause->sentence);
+  for (const std::string& w : fileDoc_.Warnings()) Print(w);
+}
+
+std::optional<Cause> RegFile::FileCause() const {
+  const std::string file = "The settings file " + path_;
+  switch (read_.status) {
+    case FileRead::Status::Ok:
+    case FileRead::Status::Missing:
+      return std::nullopt;
+    case FileRead::Status::TooLarge: {
+      const std::string size = SizeText(options_.maxBytes);
+      return Cause{"it is too large (over " + size + ")",
+                   file + " is too large (over " + size + "): it is not read and not changed."};
+    }
+    case FileRead::Status::NotRegular: {
+      const std::string kind = FileKindName(read_.st.st_mode);
+      return Cause{"not a regular file but " + kind,
+                   file + " is not a regular file but " + kind + ": it is not read and not changed."};
+    }
+    case FileRead::Status::Failed: {
+      const std::string error = ErrnoText(read_.error);
+      return Cause{"it cannot be read (" + error + ")",
+                   file + " cannot be read (" + error + "): it is not changed."};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string RegFile::LockSentence(const std::string& kind) const {
+  return "The lock file " + lockPath_ + " is not a regular file but " + kind +
+         ": the settings are not saved.";
+}
+
+std::vector<std::string> RegFile::Problems() {
+  Refresh();
+  std::vector<std::string> problems;
+  if (const std::optional<Cause> cause = FileCause()) problems.push_back(cause->sentence);
+  const std::string kind = NonFileKindAt(lockPath_);
+  if (!kind.empty()) problems.push_back(LockSentence(kind));
+  return problems;
+}
+
+void RegFile::Opened() {
+  Refresh();
+  const std::string kind = NonFileKindAt(lockPath_);
+  if (!kind.empty()) Print("lumora: " + LockSentence(kind));
+  RemoveStaleTemporaries();
+}
+
+void RegFile::Save(const SettingWrite& write) {
+  Refresh();
+  const PendingWrites before = pending_;
+  pending_.Add(write);
+  // The saves in turn end as the list does (a save that takes an earlier
+  // one's place included): only the new one needs applying.
+  PendingWrites one;
+  one.Add(write);
+  one.ApplyTo(doc_);
+  try {
+    Land();
+  } catch (const std::exception&) {
+    // The refused save is not kept; the saves before it stay pending.
+    pending_ = before;
+    if (pending_.empty()) EndBurst();
+    Rebuild();
+    throw;
+  }
+}
+
+void RegFile::Flush() {
+  if (pending_.empty() && !lock_.held()) return;
+  try {
+    Refresh();
+    switch (Land()) {
+      case Landing::Unchanged:
+        pending_.Clear();
+        EndBurst();
+        Rebuild();
+        return;
+      case Landing::Deferred:
+        return;
+      case Landing::Ready:
+        Commit();
+        return;
+    }
+  } catch (const std::exception&) {
+    // The held-back saves are lost; until the file is read again, what this
+    // process believes it wrote is not trusted.
+    pending_.Clear();
+    EndBurst();
+    loaded_ = false;
+    throw;
+  }
+}
+
+// Brings the burst's saves as far towards the disk as they can go now: the
+// new text in the temporary file under the lock, or nothing to do. doc_ is
+// the file with the saves applied.
+RegFile::Landing RegFile::Land() {
+  std::string text;
+  auto unchanged = [this, &text] {
+    if (pending_.empty()) return true;
+    text = doc_.Serialize();
+    return read_.status == FileRead::Status::Ok && text == read_.bytes;
+  };
+  if (unchanged()) return Landing::Unchanged;
+  if (const std::optional<Cause> cause = FileCause()) Refuse(*cause);
+  if (!lock_.held()) {
+    if (!TakeLock()) return Landing::Deferred;
+    // The file as the last writer left it; the saves decide again against it.
+    Load();
+    if (unchanged()) return Landing::Unchanged;
+    if (const std::optional<Cause> cause = FileCause()) Refuse(*cause);
+    PrepareTarget();
+  }
+  WriteTemporary(text);
+  return Landing::Ready;
+}
+
+// False when another process holds the lock past the wait.
+bool RegFile::TakeLock() {
+  if (!MakeDirs(DirName(path_))) {
+    const int err = errno;
+    RefuseErrno(err);
+  }
+  const FileLock::Result result =
+      lock_.Take(lockPath_, busy_ ? std::chrono::milliseconds(0) : options_.lockWait);
+  switch (result.outcome) {
+    case FileLock::Outcome::Held:
+      busy_ = busyNoted_ = false;
+      return true;
+    case FileLock::Outcome::Busy:
+      if (!busyNoted_) {
+        out_ << "lumora: " << lockPath_
+             << " is locked by another program: the settings are saved once it is free\n"
+             << std::flush;
+      }
+      busy_ = busyNoted_ = true;
+      return false;
+    case FileLock::Outcome::NotAFile:
+      Refuse({"the lock file is not a regular file but " + result.kind, LockSentence(result.kind)});
+    case FileLock::Outcome::Failed:
+      break;
+  }
+  RefuseErrno(result.error);
+}
+
+// The file a rename replaces: a symbolic link stays, the file it points to
+// is replaced. Refuses what the owner made unwritable, though the rename
+// would pass.
+void RegFile::PrepareTarget() {
+  target_ = path_;
   struct stat lst;
   if (::lstat(path_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     char* real = ::realpath(path_.c_str(), nullptr);
     if (!real) {
       const int err = errno;
-      Refuse("cannot follow the link", err);
+      RefuseErrno(err);
     }
-    burst->target = real;
+    target_ = real;
     std::free(real);
   }
-  burst->dir = DirName(burst->target);
-  if (!MakeDirs(burst->dir)) {
-    const int err = errno;
-    Refuse("cannot create the directory " + burst->dir, err);
-  }
-
-  const std::string lockPath = burst->target + ".lock";
-  burst->lock.Reset(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (!burst->lock.ok()) burst->lock.Reset(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!burst->lock.ok()) {
-    const int err = errno;
-    Refuse("cannot open the lock file " + lockPath, err);
-  }
-  while (::flock(burst->lock.get(), LOCK_EX) != 0) {
-    const int err = errno;
-    if (err != EINTR) Refuse("cannot lock " + lockPath, err);
-  }
-
-  std::string bytes;
-  std::string error;
-  FileId id;
-  burst->mode = 0600;
-  switch (ReadWhole(burst->target, bytes, id, error, &burst->mode)) {
-    case ReadResult::Ok: {
-      // Refuse what the owner made unwritable, though the rename would pass.
-      Fd probe(::open(burst->target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-      if (!probe.ok()) {
-        const int err = errno;
-        Refuse("cannot write", err);
-      }
-      burst->doc = RegDocument::Parse(bytes, path_);
-      burst->original = std::move(bytes);
-      break;
-    }
-    case ReadResult::Missing:
-      break;
-    case ReadResult::Failed:
-      Refuse(error);
-  }
-
-  // The new version is written to a file without a name where the file
-  // system allows it, so that a process killed before the flush leaves
-  // nothing behind; otherwise to a named temporary file.
-#ifdef O_TMPFILE
-  burst->temp.Reset(::open(burst->dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-#endif
-  if (!burst->temp.ok()) {
-    burst->tempPath = burst->dir + "/" + TempPrefix(burst->target) + "XXXXXX";
-    burst->temp.Reset(::mkstemp(&burst->tempPath[0]));
-    if (!burst->temp.ok()) {
+  if (read_.status == FileRead::Status::Ok) {
+    Fd probe(::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!probe.ok()) {
       const int err = errno;
-      burst->tempPath.clear();
-      Refuse("cannot create a file in " + burst->dir, err);
+      RefuseErrno(err);
     }
   }
-  if (::fchmod(burst->temp.get(), burst->mode) != 0) {
-    const int err = errno;
-    Refuse("cannot set the mode", err);
-  }
-  burst_ = std::move(burst);
 }
 
-void RegFile::WriteDWord(const std::string& key, const std::string& name, std::int32_t value) {
-  const bool first = !burst_;
-  if (first) BeginBurst();
-  RegDocument doc = burst_->doc;
-  doc.SetDWord(key, name, value);
-  const std::string text = doc.Serialize();
-  if (!RewriteWhole(burst_->temp.get(), text)) {
-    const int err = errno;
-    // The values written before this one in the burst stay written: the
-    // temporary file goes back to them, in place, which needs no new space.
-    // When even that fails the burst is dropped and the file stays as it was.
-    if (first || !RewriteWhole(burst_->temp.get(), burst_->text)) DropBurst();
-    Refuse("cannot write", err);
+// A replaced file keeps its owner, group and mode; a new one is 0600 (and
+// belongs to the directory's owner when root makes it in another user's
+// directory).
+void RegFile::KeepOwnership(int fd) {
+  mode_t mode = 0600;
+  if (read_.status == FileRead::Status::Ok) {
+    struct stat mine;
+    if (::fstat(fd, &mine) != 0) {
+      const int err = errno;
+      RefuseErrno(err);
+    }
+    if ((mine.st_uid != read_.st.st_uid || mine.st_gid != read_.st.st_gid) &&
+        ::fchown(fd, read_.st.st_uid, read_.st.st_gid) != 0) {
+      const std::string error = ErrnoText(errno);
+      Refuse({"its owner and group cannot be kept (" + error + ")",
+              "The settings cannot be saved to " + path_ + ": its owner and group cannot be kept (" +
+                  error + ")."});
+    }
+    mode = read_.st.st_mode & 07777;
+  } else {
+    AdoptOwnerOfDirectory(fd, DirName(target_));
   }
-  burst_->doc = std::move(doc);
-  burst_->text = text;
-  doc_ = burst_->doc;
-  ioWarnings_.clear();
-  loaded_ = true;
-  Report();
+  // After the owner: a change of owner clears the set-id bits.
+  if (::fchmod(fd, mode) != 0) {
+    const int err = errno;
+    RefuseErrno(err);
+  }
 }
 
-void RegFile::Flush() {
-  if (!burst_) return;
-  std::unique_ptr<Burst> burst = std::move(burst_);
-  // Until the file is read again, what this process believes it wrote is not
-  // trusted: a failed flush leaves the old file.
-  loaded_ = false;
-
-  // Writes that give back the text the file already holds change nothing on
-  // disk: a later start, which writes back the values it has just read,
-  // costs no replacement and no fsync.
-  if (burst->original && *burst->original == burst->text) {
-    doc_ = std::move(burst->doc);
-    ioWarnings_.clear();
-    struct stat st;
-    id_ = ::stat(path_.c_str(), &st) == 0 ? FileId::Of(st) : FileId{};
-    loaded_ = true;
-    return;
+void RegFile::WriteTemporary(const std::string& text) {
+  if (text.size() > options_.maxBytes) {
+    const std::string size = SizeText(options_.maxBytes);
+    Refuse({"it would grow over " + size,
+            "The settings cannot be saved to " + path_ + ": it would grow over " + size + "."});
   }
-
-  if (::fsync(burst->temp.get()) != 0) {
+  if (!temp_.ok()) {
+    // Without a name where the file system allows it, so that a process
+    // killed before the flush leaves nothing behind.
+    const std::string dir = DirName(target_);
+#ifdef O_TMPFILE
+    temp_.Reset(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+#endif
+    if (!temp_.ok()) {
+      tempPath_ = dir + "/" + TempPrefix(target_) + "XXXXXX";
+      temp_.Reset(::mkstemp(&tempPath_[0]));
+      if (!temp_.ok()) {
+        const int err = errno;
+        tempPath_.clear();
+        RefuseErrno(err);
+      }
+    }
+    tempText_.reset();
+    KeepOwnership(temp_.get());
+  }
+  if (tempText_ == text) return;
+  tempText_.reset();
+  if (!RewriteWhole(temp_.get(), text)) {
     const int err = errno;
-    Refuse("cannot flush", err);
+    RefuseErrno(err);
   }
-  std::string named = burst->tempPath;
-  if (named.empty() && !LinkTemporary(*burst, named)) {
+  tempText_ = text;
+}
+
+void RegFile::Commit() {
+  if (::fsync(temp_.get()) != 0) {
+    const int err = errno;
+    RefuseErrno(err);
+  }
+  std::string named = tempPath_;
+  if (named.empty() && !LinkTemporary(named)) {
     // No name for the unnamed file (no /proc): write the text once more
     // into a named one.
-    named = burst->dir + "/" + TempPrefix(burst->target) + "XXXXXX";
+    named = DirName(target_) + "/" + TempPrefix(target_) + "XXXXXX";
     Fd out(::mkstemp(&named[0]));
     if (!out.ok()) {
       const int err = errno;
-      Refuse("cannot create a file in " + burst->dir, err);
+      RefuseErrno(err);
     }
+    tempPath_ = named;  // removed if anything below fails
+    KeepOwnership(out.get());
     int err = 0;
-    if (::fchmod(out.get(), burst->mode) != 0 || !WriteAll(out.get(), burst->text) ||
-        ::fsync(out.get()) != 0) {
-      err = errno;
-    }
+    if (!WriteAll(out.get(), *tempText_) || ::fsync(out.get()) != 0) err = errno;
     if (out.Close() != 0 && err == 0) err = errno;
-    if (err != 0) {
-      ::unlink(named.c_str());
-      Refuse("cannot write", err);
-    }
+    if (err != 0) RefuseErrno(err);
   }
-  burst->temp.Close();
-  burst->tempPath = named;  // removed if the rename fails
-  if (::rename(named.c_str(), burst->target.c_str()) != 0) {
+  temp_.Close();
+  tempPath_ = named;  // removed if the rename fails
+  if (::rename(named.c_str(), target_.c_str()) != 0) {
     const int err = errno;
-    Refuse("cannot replace the file", err);
+    RefuseErrno(err);
   }
-  burst->tempPath.clear();
+  tempPath_.clear();
   ++flushes_;
   // Make the rename itself durable; the new file is in place either way.
-  Fd dirFd(::open(burst->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd dirFd(::open(DirName(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dirFd.ok()) ::fsync(dirFd.get());
 
-  doc_ = std::move(burst->doc);
-  ioWarnings_.clear();
+  // The file now holds what this process made of it.
+  read_.bytes = *tempText_;
+  read_.status = FileRead::Status::Ok;
+  fileDoc_ = doc_;
+  pending_.Clear();
+  EndBurst();
   struct stat st;
-  id_ = ::stat(path_.c_str(), &st) == 0 ? FileId::Of(st) : FileId{};
-  loaded_ = true;
-  // The lock goes with the burst.
+  if (::stat(path_.c_str(), &st) == 0) {
+    read_.st = st;
+    id_ = FileId::Of(st);
+  } else {
+    loaded_ = false;
+  }
 }
 
-void RegFile::DropBurst() {
-  burst_.reset();
-  loaded_ = false;
+void RegFile::EndBurst() {
+  temp_.Close();
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+  tempText_.reset();
+  target_.clear();
+  lock_.Release();
 }
 
 // Gives the unnamed temporary file a name of the temporary pattern, so that
 // it can replace the file by a rename.
-bool RegFile::LinkTemporary(Burst& burst, std::string& named) {
-  const std::string fdPath = "/proc/self/fd/" + std::to_string(burst.temp.get());
+bool RegFile::LinkTemporary(std::string& named) {
+  const std::string fdPath = "/proc/self/fd/" + std::to_string(temp_.get());
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
-                       static_cast<std::uint64_t>(burst.temp.get()) ^
-                       flushes_ * 0xBF58476D1CE4E5B9u;
+                       static_cast<std::uint64_t>(temp_.get()) ^ flushes_ * 0xBF58476D1CE4E5B9u;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix;
     for (int i = 0; i < 6; ++i) {
       seed = seed * 6364136223846793005u + 1442695040888963407u;
       suffix += kChars[(seed >> 33) % (sizeof kChars - 1)];
     }
-    named = burst.dir + "/" + TempPrefix(burst.target) + suffix;
+    named = DirName(target_) + "/" + TempPrefix(target_) + suffix;
     if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       return true;
     }
@@ -524,24 +565,31 @@ bool RegFile::LinkTemporary(Burst& burst, std::string& named) {
 }
 
 void RegFile::RemoveStaleTemporaries() {
-  // Only under the lock, and only when nobody is writing: a writer's own
-  // temporary file must not go from under it.
+  // Temporary files lie beside the file a link points to, and only a regular
+  // file (or none yet) is ever replaced.
   std::string target = path_;
   if (char* real = ::realpath(path_.c_str(), nullptr)) {
     target = real;
     std::free(real);
   }
-  const std::string dir = DirName(target);
-  Fd lock(::open((target + ".lock").c_str(), O_RDONLY | O_CLOEXEC));
-  if (!lock.ok() || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return;
-  DIR* d = ::opendir(dir.c_str());
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
+  // Only under the lock, and only when nobody is writing: a writer's own
+  // temporary file must not go from under it. A lock that is not there is
+  // not made, and one that is not a regular file is not opened.
+  if (!NonFileKindAt(lockPath_).empty()) return;
+  Fd lock(::open(lockPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!lock.ok() || ::fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    return;
+  }
+  DIR* d = ::opendir(DirName(target).c_str());
   if (!d) return;
   const std::string prefix = TempPrefix(target);
   const time_t now = ::time(nullptr);
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     if (!IsTemporaryName(name, prefix)) continue;
-    struct stat st;
     if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     // Left by a process that died before its rename: ours, a regular file,
     // untouched for a minute.
@@ -565,9 +613,15 @@ class FileKey : public RegistryKey {
     if (v.type != RegValueType::DWord) throw std::runtime_error(file_->path() + ": no DWORD value " + name);
     return ToSigned(v.dword);
   }
-  void WriteDWord(const std::string& name, std::int32_t value) override { file_->WriteDWord(path_, name, value); }
+  void WriteDWord(const std::string& name, std::int32_t value) override {
+    file_->Save({path_, name, value, std::nullopt});
+  }
+  void MergeDWord(const std::string& name, std::int32_t ours, std::optional<std::int32_t> base) override {
+    file_->Save({path_, name, ours, base});
+  }
   void Flush() override { file_->Flush(); }
   std::vector<std::string> Warnings() override { return file_->Warnings(); }
+  std::vector<std::string> Problems() override { return file_->Problems(); }
 
  private:
   std::shared_ptr<RegFile> file_;
@@ -578,19 +632,21 @@ class FileKey : public RegistryKey {
 
 RegFileBackend::RegFileBackend(std::string path) : RegFileBackend(std::move(path), std::cerr) {}
 
-RegFileBackend::RegFileBackend(std::string path, std::ostream& warnings)
-    : file_(std::make_shared<RegFile>(std::move(path), warnings)) {}
+RegFileBackend::RegFileBackend(std::string path, std::ostream& warnings, RegFileOptions options)
+    : file_(std::make_shared<RegFile>(std::move(path), warnings, options)) {}
 
 RegFileBackend::~RegFileBackend() = default;
 
 std::unique_ptr<RegistryKey> RegFileBackend::OpenCurrentUserKey(const std::string& path, bool create) {
   const std::string key = NormalizeKeyPath(path);
-  file_->RemoveStaleTemporaries();
+  file_->Opened();
   if (!create && !file_->Document().KeyExists(key)) return nullptr;
   return std::make_unique<FileKey>(file_, key);
 }
 
 std::vector<std::string> RegFileBackend::Warnings() { return file_->Warnings(); }
+
+std::vector<std::string> RegFileBackend::Problems() { return file_->Problems(); }
 
 void RegFileBackend::Flush() { file_->Flush(); }
 

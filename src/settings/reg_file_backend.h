@@ -3,6 +3,8 @@
 // a registry of their own (POSIX only; Windows uses its real registry).
 #ifndef _WIN32
 
+#include <chrono>
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -19,43 +21,72 @@ std::string SettingsPathFor(const char* xdgConfigHome, const char* home);
 // for an unset HOME).
 std::string DefaultSettingsPath();
 
+struct RegFileOptions {
+  // How long a save waits for another process's lock before it puts its
+  // values off (see below).
+  std::chrono::milliseconds lockWait{2000};
+  // Files larger than this are neither read nor replaced.
+  std::size_t maxBytes = std::size_t{1} << 20;
+};
+
 class RegFile;
 
 // HKEY_CURRENT_USER as a registry export file that regedit imports unchanged:
 // the header line, a [HKEY_CURRENT_USER\...] section per key, and values
-// such as "int"=dword:0000014d. Everything else in the file (comments, other
+// such as "name"=dword:0000014d. Everything else in the file (comments, other
 // keys, values of other types, lines that cannot be read) is kept where it
 // is.
 //
 // Reads see the file as it is now: it is read again whenever it changed on
-// disk. Writes come in bursts (the values one event handler saves): the
-// first write of a burst takes an exclusive lock (flock on PATH.lock next to
-// the file) and reads the file afresh; every write of the burst changes its
-// value and writes the whole new text into a temporary file in the same
-// directory at once, so that a full disk or a missing permission refuses
-// that very write. Flush ends the burst: fsync, rename over the file, unlock.
-// So concurrent writers never lose each other's values, a refused write
-// leaves the file untouched, and a process killed before the flush loses
-// that burst only. The temporary file has no name until the flush where the
-// file system allows it (O_TMPFILE); temporary files left by a killed process
-// are removed when the store is opened, once they are a minute old.
+// disk. Nothing is read but a regular file of at most maxBytes; nothing is
+// opened in a way that can block, so a FIFO or a device in the file's place
+// never hangs the program. A file that is not read (too large, not a regular
+// file, unreadable) leaves every value missing and is never replaced: every
+// save that would change it is refused.
 //
-// The directory is made (mode 0700) on the first write; a new file gets CRLF
+// Writes come in bursts (the values one event handler saves), and each is a
+// save by the rule of KeepsStoredValue. A burst that leaves the file's text
+// as it is touches nothing: no lock, no temporary file, no replacement (so a
+// full disk or a read-only directory refuses only real changes). The first
+// save that changes the text takes an exclusive lock (flock on PATH.lock,
+// beside the name the user gave, a regular file and nothing else) and reads
+// the file afresh; the burst's saves are decided again against it, and the
+// new text goes into a temporary file beside the file at once, so that a
+// full disk or a missing permission refuses that very save. Flush ends the
+// burst: fsync, rename over the file, unlock. So concurrent writers never
+// lose each other's values, a refused save leaves the file untouched, and a
+// process killed before the flush loses that burst only.
+//
+// The lock is waited for at most lockWait. When another process holds it
+// longer, the saves are kept in memory (reads see them) and tried again,
+// without waiting, at each later save and flush; the destructor waits once
+// more. Meanwhile the run goes on.
+//
+// The temporary file has no name until the flush where the file system
+// allows it (O_TMPFILE); temporary files left by a killed process are removed
+// when the store is opened, once they are a minute old.
+//
+// The directory is made (mode 0700) on the first change; a new file gets CRLF
 // line endings and mode 0600, an existing one keeps its line endings,
-// encoding (UTF-8, UTF-8 with BOM or the UTF-16 LE that regedit exports) and
-// mode. A symbolic link is followed, and the file it points to is replaced.
+// encoding (UTF-8, UTF-8 with BOM or the UTF-16 LE that regedit exports),
+// owner, group and mode; where the owner or group cannot be kept (a user
+// other than root saving another user's file), the file is not replaced. Run
+// as root in another user's directory, what is made there belongs to that
+// user. A symbolic link is followed, and the file it points to is replaced.
 // One backend per file in a process: two would wait for each other's lock.
 //
 // Lines that cannot be read are reported as "file:line: what", each printed
 // once to the warnings stream when the file is loaded and kept in Warnings().
-// A refused write prints its cause there too:
-// "lumora: cannot save settings to PATH: No space left on device".
-// The destructor flushes a pending burst.
+// What is wrong with the store as a whole is a full sentence naming the file,
+// printed once and kept in Problems(). A refused save prints its cause, one
+// line per refusal: "lumora: cannot save settings to PATH: No space left on
+// device", and throws RegistryWriteError with a sentence that is the same for
+// the same cause (the Problems() sentence where the cause is one of those).
 class RegFileBackend : public RegistryBackend {
  public:
   // Warnings go to standard error.
   explicit RegFileBackend(std::string path);
-  RegFileBackend(std::string path, std::ostream& warnings);
+  RegFileBackend(std::string path, std::ostream& warnings, RegFileOptions options = {});
   ~RegFileBackend() override;
 
   // Opening with create never fails for want of the file: the key's section
@@ -64,6 +95,8 @@ class RegFileBackend : public RegistryBackend {
 
   // What was not understood in the file as it is now.
   std::vector<std::string> Warnings();
+  // What is wrong with the file or its lock as they are now.
+  std::vector<std::string> Problems();
   // Ends the pending burst of writes (see above); its keys' Flush does the same.
   void Flush();
   // How many bursts this backend has put on disk.

@@ -43,6 +43,18 @@ bool RegNameLess::operator()(const std::string& a, const std::string& b) const {
       [](char x, char y) { return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y)); });
 }
 
+bool KeepsStoredValue(std::int32_t ours, std::optional<std::int32_t> base,
+                      std::optional<std::int32_t> theirs) {
+  return theirs && (*theirs == ours || (base && *base == ours));
+}
+
+void RegistryKey::MergeDWord(const std::string& name, std::int32_t ours,
+                             std::optional<std::int32_t> base) {
+  std::optional<std::int32_t> theirs;
+  if (ValueType(name) == RegValueType::DWord) theirs = ReadDWord(name);
+  WriteDWord(name, KeepsStoredValue(ours, base, theirs) ? *theirs : ours);
+}
+
 TRegistry::TRegistry(RegistryBackend& backend) : backend_(backend) {}
 
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
@@ -54,6 +66,7 @@ bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
   if (!key) return false;
   key_ = std::move(key);
   path_ = std::move(full);
+  bases_.clear();
   return true;
 }
 
@@ -61,6 +74,7 @@ void TRegistry::CloseKey() {
   if (key_) Flush();
   key_.reset();
   path_.clear();
+  bases_.clear();
 }
 
 bool TRegistry::ValueExists(const std::string& name) { return key_ && key_->ValueExists(name); }
@@ -74,21 +88,35 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) {
   if (type == RegValueType::None) ThrowNamed("Failed to get data for", name);
   if (type != RegValueType::DWord) ThrowNamed("Invalid data type for", name);
   try {
-    return key_->ReadDWord(name);
+    const std::int32_t value = key_->ReadDWord(name);
+    bases_[name] = value;
+    return value;
   } catch (const std::exception&) {
     // Gone or changed type since it was looked at (another process wrote).
     std::throw_with_nested(Error("Failed to get data for '" + name + "'"));
   }
 }
 
-bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
+bool TRegistry::ReadBool(const std::string& name) {
+  const bool value = ReadInteger(name) != 0;
+  // This process holds the setting as true or false and writes it back as 1
+  // or 0: that is its own value, whatever non-zero number was stored.
+  bases_[name] = value ? 1 : 0;
+  return value;
+}
 
 void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
   if (!key_) ThrowNamed("Failed to set data for", name);
   try {
     lastWritten_ = name;
-    key_->WriteDWord(name, value);
+    const auto base = bases_.find(name);
+    key_->MergeDWord(name, value,
+                     base == bases_.end() ? std::nullopt : std::optional<std::int32_t>(base->second));
+    bases_[name] = value;
   } catch (const std::exception&) {
+    // What reached the store is unsure now: this process's values win at the
+    // next save.
+    bases_.clear();
     // The user sees the fixed message; the store's reason rides along nested.
     std::throw_with_nested(Error("Failed to set data for '" + name + "'"));
   }
@@ -99,6 +127,7 @@ void TRegistry::Flush() {
   try {
     key_->Flush();
   } catch (const std::exception&) {
+    bases_.clear();
     std::throw_with_nested(Error("Failed to set data for '" + lastWritten_ + "'"));
   }
 }

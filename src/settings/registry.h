@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,11 +19,23 @@ namespace lumora {
 enum class RegValueType { None, DWord, String, Binary, Other };
 
 // Thrown by a key when the store refuses a write. TRegistry turns it into the
-// user-facing error and keeps it as the nested reason.
+// user-facing error and keeps it as the nested reason. Its text is the same
+// sentence each time the same cause refuses a write, so that a caller can
+// tell the causes apart by their texts.
 class RegistryWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Whether a save of a setting may leave the stored value as it is. ours is
+// this process's value now, base what this process last read or wrote as its
+// own, theirs what the store holds now (nullopt when it holds no DWORD of
+// that name). The stored value stays when it already equals ours, or when
+// this process has not changed the setting since (ours == base): then the
+// stored value is another process's newer change, which a stale copy must
+// not undo. Otherwise ours is written.
+bool KeepsStoredValue(std::int32_t ours, std::optional<std::int32_t> base,
+                      std::optional<std::int32_t> theirs);
 
 // One open key. Value names compare without regard to ASCII case, as they do
 // in the Windows registry.
@@ -36,13 +50,26 @@ class RegistryKey {
   // Stores the value. Throws RegistryWriteError when refused; a write that
   // returns is kept, though a store may hold it back until Flush.
   virtual void WriteDWord(const std::string& name, std::int32_t value) = 0;
+  // Saves this process's value of a setting by the rule of KeepsStoredValue:
+  // writes ours, or leaves the stored value when the rule says so (a store
+  // that writes through writes that value back, so that a save still writes
+  // every value it is given). Refusals as for WriteDWord. A store with a
+  // lock of its own decides and writes under that lock.
+  virtual void MergeDWord(const std::string& name, std::int32_t ours,
+                          std::optional<std::int32_t> base);
   // Puts the writes held back since the last flush where they last (one
   // update of the store for a burst of writes). Throws RegistryWriteError
   // when that fails, and the held-back writes are then lost. Stores that
   // write through have nothing to do.
   virtual void Flush() {}
-  // What was not understood in the store behind the key, for the user.
+  // What was not understood in the store behind the key, line by line, for
+  // the user.
   virtual std::vector<std::string> Warnings() { return {}; }
+  // What is wrong with the store as a whole (it cannot be read, it is too
+  // large, its lock is not a file...): one full sentence per cause, naming
+  // the file, for the user. Empty when the store is sound. A store with a
+  // warnings stream prints each there itself, once.
+  virtual std::vector<std::string> Problems() { return {}; }
 };
 
 class RegistryBackend {
@@ -55,8 +82,22 @@ class RegistryBackend {
                                                           bool create) = 0;
 };
 
+// ASCII case-insensitive equality, the way registry names compare.
+bool RegNamesEqual(const std::string& a, const std::string& b);
+
+// A strict weak order matching RegNamesEqual, for maps keyed by names.
+struct RegNameLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
 // The registry object of the main window, rooted at HKEY_CURRENT_USER.
 // Failures are lumora::Error with the messages the user sees.
+//
+// It remembers, per value of the open key, the value this process last read
+// or wrote as its own, and saves through RegistryKey::MergeDWord with it: a
+// setting this process did not change since is not put back to its stale
+// copy over another process's change. After a refused write or flush it
+// forgets them all, so that the next save writes this process's values.
 class TRegistry {
  public:
   explicit TRegistry(RegistryBackend& backend);
@@ -83,7 +124,9 @@ class TRegistry {
   bool ReadBool(const std::string& name);
 
   // Throws Error("Failed to set data for 'NAME'") when the store refuses the
-  // write or no key is open.
+  // write or no key is open. Leaves the stored value instead when this
+  // process has not changed the setting since it last read or wrote it (see
+  // KeepsStoredValue).
   void WriteInteger(const std::string& name, std::int32_t value);
   // Writes 1 or 0.
   void WriteBool(const std::string& name, bool value);
@@ -97,18 +140,11 @@ class TRegistry {
   std::unique_ptr<RegistryKey> key_;
   std::string path_;
   std::string lastWritten_;
+  std::map<std::string, std::int32_t, RegNameLess> bases_;
 };
 
 // Joins and tidies key paths: drops empty components (leading, trailing and
 // doubled backslashes).
 std::string NormalizeKeyPath(const std::string& path);
-
-// ASCII case-insensitive equality, the way registry names compare.
-bool RegNamesEqual(const std::string& a, const std::string& b);
-
-// A strict weak order matching RegNamesEqual, for maps keyed by names.
-struct RegNameLess {
-  bool operator()(const std::string& a, const std::string& b) const;
-};
 
 }  // namespace lumora

@@ -36,6 +36,7 @@ TEST(CommandLineTest, ModeComesFromTheFirstArgument) {
       {{"--help"}, RunMode::Help},
       {{"--version"}, RunMode::Version},
       {{"--root", "--help"}, RunMode::Help},
+      {{"--add-to-xscreensaver"}, RunMode::AddToXScreenSaver},
       // Only the exact strings: these follow the second-character rule.
       {{"-help"}, RunMode::FullScreen},
       {{"-version"}, RunMode::FullScreen},
@@ -73,31 +74,58 @@ TEST(CommandLineTest, HostOptionsInBothSpellings) {
   }
 }
 
+// The value an option gave to the setting stored under name.
+std::optional<std::int32_t> Given(const SettingsOverrides& o, const char* name) {
+  return o[SettingNamed(name)];
+}
+
 TEST(CommandLineTest, SettingsOptions) {
   const CommandLine line = ParseCommandLine(
       {"-root", "--points", "12", "--end-points", "40", "--line-delay", "0", "--figure-delay",
        "2147483647", "--no-random-colors", "--ping-pong", "--no-only-even", "--no-show-points",
        "--clock", "--frame"});
   const SettingsOverrides& o = line.Overrides;
-  EXPECT_EQ(o.Points, 12);
-  EXPECT_EQ(o.EndPoints, 40);
-  EXPECT_EQ(o.LineDelay, 0);
-  EXPECT_EQ(o.FigureDelay, 2147483647);
-  EXPECT_EQ(o.RandomColors, false);
-  EXPECT_EQ(o.PingPong, true);
-  EXPECT_EQ(o.OnlyEven, false);
-  EXPECT_EQ(o.ShowPoints, false);
-  EXPECT_EQ(o.Clock, true);
-  EXPECT_EQ(o.Frame, true);
+  EXPECT_EQ(Given(o, "num"), 12);
+  EXPECT_EQ(Given(o, "total"), 40);
+  EXPECT_EQ(Given(o, "int"), 0);
+  EXPECT_EQ(Given(o, "int2"), 2147483647);
+  EXPECT_EQ(Given(o, "randomcolor"), 0);
+  EXPECT_EQ(Given(o, "pingpong"), 1);
+  EXPECT_EQ(Given(o, "onlyeven"), 0);
+  EXPECT_EQ(Given(o, "shownumber"), 0);
+  EXPECT_EQ(Given(o, "displaytime"), 1);
+  EXPECT_EQ(Given(o, "framearound"), 1);
   EXPECT_FALSE(o.Empty());
 
   // The last of two contradicting switches wins; untouched ones stay unset.
   const SettingsOverrides last =
       ParseCommandLine({"--random-colors", "--no-random-colors", "--no-clock"}).Overrides;
-  EXPECT_EQ(last.RandomColors, false);
-  EXPECT_EQ(last.Clock, false);
-  EXPECT_FALSE(last.Points);
-  EXPECT_FALSE(last.PingPong);
+  EXPECT_EQ(Given(last, "randomcolor"), 0);
+  EXPECT_EQ(Given(last, "displaytime"), 0);
+  EXPECT_FALSE(Given(last, "num"));
+  EXPECT_FALSE(Given(last, "pingpong"));
+}
+
+// Every setting has its option: the colours, and the switches the options
+// above leave out.
+TEST(CommandLineTest, ColourAndFurtherSwitchOptions) {
+  struct Case {
+    Args args;
+    const char* name;
+    std::int32_t value;
+  } cases[] = {
+      {{"--background-color", "navy"}, "bgcolor", 0x800000},
+      {{"--line-color", "#FF8000"}, "drawcolor", 0x0080FF},
+      {{"--font-color", "Yellow"}, "fontcolor", 0x00FFFF},
+      {{"--random-star-color"}, "randomnew", 1},
+      {{"--no-random-star-color"}, "randomnew", 0},
+      {{"--close-on-move"}, "closeonmove", 1},
+      {{"--no-close-on-click"}, "closeonclick", 0},
+  };
+  for (const Case& c : cases) {
+    const SettingsOverrides o = ParseCommandLine(c.args).Overrides;
+    EXPECT_EQ(Given(o, c.name), c.value) << Join(c.args);
+  }
 }
 
 TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
@@ -127,6 +155,14 @@ TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
        "-window-id needs a window id (decimal, or hexadecimal after 0x), not 'zz'"},
       {{"--window-id"}, "--window-id needs a value"},
       {{"--no-root"}, "unknown option '--no-root' (try lumora --help)"},
+      {{"--background-color", "purple"},
+       "--background-color needs a colour (#RRGGBB or one of black, white, silver, navy, lime, "
+       "blue, red, fuchsia, aqua, yellow), not 'purple'"},
+      {{"--font-color"}, "--font-color needs a value"},
+      {{"--no-line-color"}, "unknown option '--no-line-color' (try lumora --help)"},
+      {{"--add-to-xscreensaver", "--points", "9"},
+       "--add-to-xscreensaver takes no other arguments"},
+      {{"/s", "--add-to-xscreensaver"}, "--add-to-xscreensaver takes no other arguments"},
   };
   for (const Case& c : cases) {
     try {
@@ -195,8 +231,19 @@ TEST(CommandLineTest, UsageNamesTheOptionsAndTheSettingsFile) {
   for (const char* word : {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points",
                            "--end-points", "--line-delay", "--figure-delay", "--random-colors",
                            "--ping-pong", "--only-even", "--show-points", "--clock", "--frame",
-                           "/home/u/.config/lumora/settings.reg"}) {
+                           "--add-to-xscreensaver", "/home/u/.config/lumora/settings.reg"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
+  }
+  // Each setting's option with its default, as the store's defaults are.
+  for (const char* line :
+       {"  --line-delay MS          delay between drawing lines (default 333)\n",
+        "  --background-color COLOR background colour (default black)\n",
+        "  --line-color COLOR       line colour, when not random (default lime)\n",
+        "  --random-star-color, --no-random-star-color\n"
+        "                           a new random colour for every figure (default on)\n",
+        "  --close-on-move, --no-close-on-move\n"
+        "                           close on a mouse movement (default off)\n"}) {
+    EXPECT_NE(usage.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(VersionText(), "lumora 1.0\n");
 }
@@ -210,13 +257,10 @@ TEST_F(OverridesTest, OverridesReplaceTheStoredSettingsForTheRun) {
   registry.SetDWord(kKey, "num", 9);
   registry.SetDWord(kKey, "int", 100);
   registry.SetDWord(kKey, "displaytime", 0);
-  RunOptions options;
-  options.Overrides = ParseCommandLine({"--points", "12", "--line-delay", "50", "--clock",
-                                        "--ping-pong", "--end-points", "20", "--no-only-even",
-                                        "--no-random-colors", "--no-show-points", "--frame",
-                                        "--figure-delay", "10"})
-                          .Overrides;
-  app = CreateProgram(backend, registry, {"--points", "12"}, options);
+  app = CreateProgram(backend, registry,
+                      {"--points", "12", "--line-delay", "50", "--clock", "--ping-pong",
+                       "--end-points", "20", "--no-only-even", "--no-random-colors",
+                       "--no-show-points", "--frame", "--figure-delay", "10"});
   form = Form1;
   app->Run();
   EXPECT_EQ(form->Figure.PointCount, 12);
@@ -236,19 +280,50 @@ TEST_F(OverridesTest, OverridesReplaceTheStoredSettingsForTheRun) {
   EXPECT_EQ(form->Edit1->Text(), "9");
 }
 
+TEST_F(OverridesTest, ColourOptionsPaintTheRun) {
+  app = CreateProgram(backend, registry,
+                      {"/s", "--background-color", "#102030", "--line-color", "red",
+                       "--no-random-colors", "--no-random-star-color"});
+  form = Form1;
+  app->Run();
+  EXPECT_EQ(Pixel(500, 600), 0x302010u);
+  EXPECT_EQ(Pixel(0, 0), clRed) << "the border in the line colour";
+}
+
+// In a host's window the host's settings dialog decides: the run starts
+// from the built-in defaults and its options, whatever the store holds.
+TEST_F(OverridesTest, AHostWindowRunsOnTheDefaultsAndItsOptionsAlone) {
+  registry.SetDWord(kKey, "int", 500);
+  registry.SetDWord(kKey, "num", 9);
+  registry.SetDWord(kKey, "displaytime", 1);
+  registry.SetDWord(kKey, "bgcolor", 0x800000);
+  registry.SetValue(kKey, "total", RegValueType::String);  // would stop a load
+  app = CreateProgram(backend, registry, {"--root", "--points", "12"}, true);
+  form = Form1;
+  app->Run();
+  EXPECT_TRUE(backend.MessageBoxes.empty());
+  EXPECT_EQ(form->Figure.StartCount, 12) << "the option";
+  EXPECT_EQ(form->LineDelay, 333) << "the default, not the stored delay";
+  EXPECT_EQ(form->Timer1->Interval(), 333u);
+  EXPECT_FALSE(form->DisplayTime);
+  EXPECT_EQ(form->Timer3->Interval(), 0u);
+  EXPECT_EQ(Pixel(500, 600), clBlack);
+  EXPECT_TRUE(registry.WriteLog().empty());
+}
+
 // Neither the panel's display at start-up, nor the speed keys, nor a close
 // by the mouse may write the store in a run with overrides or in a host's
 // window.
 TEST_F(OverridesTest, RunsWithOverridesOrInAHostWindowWriteNothing) {
-  RunOptions withOverrides;
-  withOverrides.Overrides.Points = 12;
-  RunOptions inHost;
-  inHost.InHostWindow = true;
-  for (const RunOptions& options : {withOverrides, inHost}) {
+  const struct {
+    Args args;
+    bool inHost;
+  } runs[] = {{{"/s", "--points", "12"}, false}, {{"/s"}, true}};
+  for (const auto& run : runs) {
     MemoryRegistry store;
     store.SetDWord(kKey, "num", 9);
     HeadlessBackend be;
-    auto program = CreateProgram(be, store, {"/s"}, options);
+    auto program = CreateProgram(be, store, run.args, run.inHost);
     program->Run();
     be.Advance(5000);
     Form1->UserKeyPress('+');

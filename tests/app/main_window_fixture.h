@@ -13,6 +13,13 @@
 
 namespace lumora {
 
+// The program as the lumora entry creates it for these arguments.
+inline std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& registry,
+                                                   const std::vector<std::string>& args,
+                                                   bool inHostWindow = false) {
+  return CreateProgram(backend, registry, ParseCommandLine(args), inHostWindow);
+}
+
 // The whole program on the headless backend: created as the program entry
 // creates it, shown, and driven by the virtual clock.
 class MainWindowTest : public ::testing::Test {

@@ -44,6 +44,29 @@ TEST_F(PanelTest, StoredValuesShowWithoutRunningUnchangedHandlers) {
   EXPECT_EQ(Form1->Edit2->Color(), clWhite);
 }
 
+// Each stored value shows in its own control.
+TEST_F(PanelTest, EveryStoredValueShowsInItsControl) {
+  HeadlessBackend be;
+  MemoryRegistry reg;
+  const std::pair<const char*, std::int32_t> stored[] = {
+      {"int", 250},        {"num", 9},           {"total", 60},       {"int2", 700},
+      {"randomcolor", 0},  {"shownumber", 0},    {"pingpong", 1},     {"randomnew", 0},
+      {"framearound", 1},  {"displaytime", 1},   {"closeonmove", 1},  {"closeonclick", 0},
+      {"onlyeven", 0}};
+  for (auto [name, value] : stored) reg.SetDWord(kKey, name, value);
+  auto program = CreateProgram(be, reg, {"/c"});
+  const TForm1& f = *Form1;
+  EXPECT_EQ(f.Edit3->Text(), "250");
+  EXPECT_EQ(f.Edit1->Text(), "9");
+  EXPECT_EQ(f.Edit2->Text(), "60");
+  EXPECT_EQ(f.Edit4->Text(), "700");
+  const std::pair<TCheckBox*, bool> boxes[] = {
+      {f.CheckBox1, false}, {f.CheckBox2, false}, {f.CheckBox3, true}, {f.CheckBox4, false},
+      {f.CheckBox5, true},  {f.CheckBox6, true},  {f.CheckBox7, true}, {f.CheckBox8, false},
+      {f.CheckBox9, false}};
+  for (auto [box, checked] : boxes) EXPECT_EQ(box->Checked(), checked) << box->Name;
+}
+
 TEST_F(PanelTest, EditBoxesFallBackOnTextThatIsNoNumber) {
   struct Case {
     TEdit* TForm1::*edit;

@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "settings/settings_layout.h"
+#include "app/settings_table.h"
 
 namespace lumora {
 namespace {
@@ -24,14 +24,15 @@ TEST_F(SettingsTest, EmptyStoreGivesTheDefaultsAndTheFirstSaveWritesAllSixteen) 
   EXPECT_EQ(form->FigureDelay, 1500);
   EXPECT_EQ(form->Figure.PointCount, 7);
   EXPECT_EQ(form->Figure.EndCount, 128);
-  const std::vector<std::string> saveOrder(settings::kSaveOrder.begin(),
-                                           settings::kSaveOrder.end());
-  EXPECT_EQ(WrittenNames(0, 16), saveOrder);
+  // In the order of the save.
   const std::pair<const char*, std::int32_t> stored[] = {
       {"int", 333},       {"num", 7},          {"total", 128},      {"bgcolor", 0},
       {"drawcolor", 0x00FF00}, {"fontcolor", 0xFFFFFF}, {"int2", 1500}, {"randomcolor", 1},
       {"shownumber", 1},  {"pingpong", 0},     {"randomnew", 1},    {"framearound", 0},
       {"displaytime", 0}, {"closeonmove", 0},  {"closeonclick", 1}, {"onlyeven", 1}};
+  std::vector<std::string> saveOrder;
+  for (auto [name, value] : stored) saveOrder.push_back(name);
+  EXPECT_EQ(WrittenNames(0, 16), saveOrder);
   for (auto [name, value] : stored) EXPECT_EQ(registry.DWord(kKey, name), value) << name;
 }
 
@@ -74,6 +75,34 @@ TEST_F(SettingsTest, ValueOfTheWrongTypeEndsTheLoadAndStartUp) {
   EXPECT_TRUE(registry.WriteLog().empty());
 }
 
+// The load reads the values in its own order: a value of the wrong type at
+// any place leaves every setting after it as it was before the load.
+TEST(SettingsLoadOrderTest, AValueOfTheWrongTypeStopsTheLoadAtItsPlace) {
+  struct Stored {
+    const char* name;
+    std::int32_t value;  // differs from the default
+  };
+  const Stored loadOrder[] = {
+      {"int", 100},        {"num", 12},          {"total", 50},          {"bgcolor", 0x123456},
+      {"int2", 900},       {"drawcolor", 0x654321}, {"fontcolor", 0x00AA00}, {"randomcolor", 0},
+      {"shownumber", 0},   {"pingpong", 1},      {"randomnew", 0},       {"framearound", 1},
+      {"displaytime", 1},  {"closeonmove", 1},   {"closeonclick", 0},    {"onlyeven", 0}};
+  for (std::size_t wrong = 0; wrong < std::size(loadOrder); ++wrong) {
+    MemoryRegistry store;
+    for (const Stored& s : loadOrder) store.SetDWord(kKey, s.name, s.value);
+    store.SetValue(kKey, loadOrder[wrong].name, RegValueType::String);
+    HeadlessBackend be;
+    auto program = CreateProgram(be, store, {"/s"});
+    ASSERT_EQ(be.MessageBoxes.size(), 1u) << loadOrder[wrong].name;
+    for (std::size_t i = 0; i < std::size(loadOrder); ++i) {
+      const Setting& setting = SettingNamed(loadOrder[i].name);
+      const std::int32_t expected = i < wrong ? loadOrder[i].value : setting.Value.Default;
+      EXPECT_EQ(setting.Field.Get(*Form1), expected)
+          << loadOrder[i].name << " with " << loadOrder[wrong].name << " of the wrong type";
+    }
+  }
+}
+
 TEST_F(SettingsTest, ClosingSavesTheStartCountAndEscapeSavesNothing) {
   registry.SetDWord(kKey, "pingpong", 1);
   Start();
@@ -88,7 +117,7 @@ TEST_F(SettingsTest, ClosingSavesTheStartCountAndEscapeSavesNothing) {
   program->Run();
   be.Advance(60000);
   ASSERT_NE(Form1->Figure.PointCount, 7);
-  registry.SetDWord(kKey, "num", 55);  // what the close must write over
+  registry.RemoveValue(kKey, "num");  // what the close must write back
   Form1->Image1->UserClick();
   EXPECT_TRUE(program->Terminated());
   EXPECT_EQ(registry.DWord(kKey, "num"), 7) << "the start count, not the count on screen";
@@ -117,9 +146,10 @@ TEST_F(SettingsTest, RefusedWriteIsReportedAndStopsThatSave) {
 TEST_F(SettingsTest, UnopenableKeyFailsEverySaveAtItsFirstValue) {
   registry.FailOpen(true);
   Start({"/c"});
-  // The value display changed six controls, each handler's save failing.
-  ASSERT_EQ(backend.MessageBoxes.size(), 6u);
-  for (const auto& box : backend.MessageBoxes) EXPECT_EQ(box.Text, "Failed to set data for 'int'.");
+  // The value display changed six controls, each handler's save failing for
+  // the same cause: one box.
+  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes[0].Text, "Failed to set data for 'int'.");
   EXPECT_EQ(form->Cursor(), TCursor::crCross);
   form->Button1->UserClick();
   EXPECT_EQ(form->Timer1->Interval(), 333u) << "the program still works";
@@ -139,6 +169,7 @@ TEST_F(SettingsTest, UnopenableKeyFailsEverySaveAtItsFirstValue) {
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -237,8 +268,9 @@ TEST_F(SettingsFileRunTest, TheFirstStartAndACloseEachReplaceTheFileOnce) {
   auto program = CreateProgram(backend, registry, {"/s"});
   EXPECT_EQ(registry.Flushes(), 1u);
   const std::string text = ReadAll(file);
-  for (const char* name : settings::kSaveOrder) {
-    EXPECT_NE(text.find("\"" + std::string(name) + "\"=dword:"), std::string::npos) << name;
+  for (const Setting& setting : Settings()) {
+    const std::string name = setting.Value.Name;
+    EXPECT_NE(text.find("\"" + name + "\"=dword:"), std::string::npos) << name;
   }
   program->Run();
   backend.Advance(5000);
@@ -279,8 +311,9 @@ TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
   std::ostringstream warnings;
   RegFileBackend registry(file.string(), warnings);
   TRegistry reg(registry);
-  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false));
-  for (const char* name : settings::kSaveOrder) {
+  ASSERT_TRUE(reg.OpenKey(kKey, false));
+  for (const Setting& setting : Settings()) {
+    const char* name = setting.Value.Name;
     EXPECT_TRUE(reg.ValueExists(name)) << name << "\n" << text;
     const std::string line = "\"" + std::string(name) + "\"=";
     std::size_t count = 0;
@@ -290,6 +323,76 @@ TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
     EXPECT_EQ(count, 1u) << name << "\n" << text;
   }
   EXPECT_NE(text.find("\"note\"=hex:00\\\\"), std::string::npos) << "the unreadable line is kept";
+}
+
+// A file or lock the store cannot use: the store's sentence is told once on
+// standard error (the store's stream and the program's are one there) and in
+// one box. The speed key's save and the close's save are refused for that
+// same problem, so they bring no second box; the click still ends the run,
+// and the file is as it was. The file holds every value, so that with a lock
+// that is no file the start-up's saves change nothing and go through.
+TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheSavesItRefusesAddNoBox) {
+  std::string stored =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
+  for (const char* line :
+       {"\"int\"=dword:00000064", "\"num\"=dword:00000009", "\"total\"=dword:00000080",
+        "\"bgcolor\"=dword:00000000", "\"drawcolor\"=dword:0000ff00", "\"fontcolor\"=dword:00ffffff",
+        "\"int2\"=dword:000005dc", "\"randomcolor\"=dword:00000001", "\"shownumber\"=dword:00000001",
+        "\"pingpong\"=dword:00000000", "\"randomnew\"=dword:00000001", "\"framearound\"=dword:00000000",
+        "\"displaytime\"=dword:00000000", "\"closeonmove\"=dword:00000000",
+        "\"closeonclick\"=dword:00000001", "\"onlyeven\"=dword:00000001"}) {
+    stored += std::string(line) + "\r\n";
+  }
+  const fs::path dir = file.parent_path();
+  const struct {
+    const char* name;
+    std::function<void()> setup;
+    std::string problem;
+  } cases[] = {
+      {"a FIFO at the lock",
+       [&] {
+         std::ofstream(file, std::ios::binary) << stored;
+         ASSERT_EQ(::mkfifo((file.string() + ".lock").c_str(), 0600), 0);
+       },
+       "The lock file " + file.string() + ".lock is not a regular file but a FIFO"},
+      {"a file over the bound",
+       [&] { std::ofstream(file, std::ios::binary) << stored << std::string(1 << 20, ';'); },
+       "The settings file " + file.string() + " is too large (over 1 MiB)"},
+      {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", file); },
+       "The settings file " + file.string() + " is not a regular file but a character device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.setup();
+    const std::string before = ReadAll(file);
+    std::ostringstream errors;
+    std::streambuf* const old = std::cerr.rdbuf(errors.rdbuf());
+    {
+      RegFileBackend registry(file.string());
+      HeadlessBackend backend;
+      auto program = CreateProgram(backend, registry, {"/s"});
+      program->Run();
+      Form1->UserKeyPress('+');
+      Form1->Image1->UserClick();
+      EXPECT_TRUE(program->Terminated());
+      ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+      EXPECT_EQ(backend.MessageBoxes[0].Text.rfind(c.problem, 0), 0u) << backend.MessageBoxes[0].Text;
+      const std::string told = "lumora: " + backend.MessageBoxes[0].Text + "\n";
+      const std::string all = errors.str();
+      std::size_t count = 0;
+      for (std::size_t at = all.find(told); at != std::string::npos; at = all.find(told, at + 1)) {
+        ++count;
+      }
+      EXPECT_EQ(count, 1u) << all;
+      EXPECT_NE(all.find("lumora: cannot save settings to " + file.string() + ": "), std::string::npos)
+          << "each refused save still prints its cause\n"
+          << all;
+    }
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(ReadAll(file), before);
+  }
 }
 
 // A save the file system refuses: the box says which value, standard error
@@ -384,22 +487,24 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
       continue;
     }
     // The value display's handlers save at start-up and the click saves
-    // again: every save fails at its first value.
+    // again: every save fails at its first value the file lacks (the stored
+    // int stays as it is), and prints its cause, but only the first shows a
+    // box.
     const std::string line =
         "lumora: cannot save settings to " + file.string() + ": " + c.cause + "\n";
     std::istringstream lines(text);
     int boxes = 0, causes = 0;
     for (std::string l; std::getline(lines, l);) {
       if (l.rfind("box: ", 0) == 0) {
-        EXPECT_EQ(l, "box: Failed to set data for 'int'.");
+        EXPECT_EQ(l, "box: Failed to set data for 'num'.");
         ++boxes;
       } else if (l.rfind("lumora: ", 0) == 0) {
         EXPECT_EQ(l + "\n", line);
         ++causes;
       }
     }
-    EXPECT_GE(boxes, 2) << text;
-    EXPECT_EQ(causes, boxes) << text;
+    EXPECT_EQ(boxes, 1) << text;
+    EXPECT_GE(causes, 2) << text;
     EXPECT_NE(text.find("file unchanged\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("in dir: .settings"), std::string::npos) << "no temporary file left\n"
                                                                  << text;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 
 #include "base/error.h"
 #include "components/application.h"
@@ -18,11 +19,11 @@ class ComponentTest : public ::testing::Test {
  protected:
   HeadlessBackend backend;
   TApplication app{backend};
-  TForm* form = new TForm(&app);
+  TForm* form = &app.Make<TForm>();
 };
 
 TEST_F(ComponentTest, TimerFiresEveryIntervalUntilStopped) {
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   std::vector<std::int64_t> fired;
   timer->OnTimer = [&] { fired.push_back(backend.Now()); };
   timer->SetInterval(100);
@@ -34,7 +35,7 @@ TEST_F(ComponentTest, TimerFiresEveryIntervalUntilStopped) {
 }
 
 TEST_F(ComponentTest, AssigningTheSameIntervalKeepsTheCountdownGoing) {
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   std::vector<std::int64_t> fired;
   timer->OnTimer = [&] { fired.push_back(backend.Now()); };
   timer->SetInterval(100);
@@ -47,8 +48,8 @@ TEST_F(ComponentTest, AssigningTheSameIntervalKeepsTheCountdownGoing) {
 }
 
 TEST_F(ComponentTest, TimersDueTogetherFireInTheOrderTheyStarted) {
-  auto* a = new TTimer(form);
-  auto* b = new TTimer(form);
+  auto* a = &form->Make<TTimer>();
+  auto* b = &form->Make<TTimer>();
   std::string order;
   a->OnTimer = [&] { order += 'a'; };
   b->OnTimer = [&] { order += 'b'; };
@@ -59,7 +60,7 @@ TEST_F(ComponentTest, TimersDueTogetherFireInTheOrderTheyStarted) {
 }
 
 TEST_F(ComponentTest, RefusedTimerReportsTheSystemMessage) {
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   backend.RefuseTimersFrom = 1;
   try {
     timer->SetInterval(10);
@@ -71,7 +72,7 @@ TEST_F(ComponentTest, RefusedTimerReportsTheSystemMessage) {
 
 TEST_F(ComponentTest, ErrorsInHandlersAreShownWithTitleAndFullStop) {
   app.Title = "Quillaris";
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   int runs = 0;
   timer->OnTimer = [&] {
     ++runs;
@@ -88,7 +89,7 @@ TEST_F(ComponentTest, ErrorsInHandlersAreShownWithTitleAndFullStop) {
 }
 
 TEST_F(ComponentTest, ErrorsWhileAnErrorBoxIsOpenDoNotStackMoreBoxes) {
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   timer->OnTimer = [] { throw Error("Division by zero"); };
   timer->SetInterval(10);
   // The box stays open for a second, during which the timer fails again.
@@ -106,7 +107,7 @@ TEST_F(ComponentTest, ErrorsWhileAnErrorBoxIsOpenDoNotStackMoreBoxes) {
 TEST_F(ComponentTest, FlushHandlersRunAfterTheOutermostHandlerAndBeforeAnErrorBox) {
   std::vector<std::string> events;
   app.AddFlushHandler([&] { events.push_back("flush"); });
-  auto* edit = new TEdit(form);
+  auto* edit = &form->Make<TEdit>();
   edit->OnChange = [&] {
     events.push_back("change " + edit->Text());
     if (edit->Text().empty()) edit->SetText("0");  // runs the handler again, nested
@@ -118,7 +119,7 @@ TEST_F(ComponentTest, FlushHandlersRunAfterTheOutermostHandlerAndBeforeAnErrorBo
   EXPECT_EQ(events, (std::vector<std::string>{"change ", "change 0", "flush"}));
 
   events.clear();
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   timer->OnTimer = [&] {
     events.push_back("tick");
     throw Error("Failed to set data for 'total'");
@@ -189,7 +190,7 @@ TEST_F(ComponentTest, OnlyABorderlessFormAtTheCornerWithTheScreensSizeCoversIt) 
 }
 
 TEST_F(ComponentTest, EditRunsItsHandlerOnlyOnChangeAndNestedFromItself) {
-  auto* edit = new TEdit(form);
+  auto* edit = &form->Make<TEdit>();
   std::vector<std::string> seen;
   edit->OnChange = [&] {
     seen.push_back(edit->Text());
@@ -203,7 +204,7 @@ TEST_F(ComponentTest, EditRunsItsHandlerOnlyOnChangeAndNestedFromItself) {
 }
 
 TEST_F(ComponentTest, CheckBoxStatesAndClicks) {
-  auto* box = new TCheckBox(form);
+  auto* box = &form->Make<TCheckBox>();
   int clicks = 0;
   box->OnClick = [&] { ++clicks; };
   box->SetChecked(false);
@@ -240,7 +241,7 @@ TEST_F(ComponentTest, ClosingTheMainFormRunsOnCloseAndEndsTheLoop) {
 }
 
 TEST_F(ComponentTest, TerminateStopsTheTimers) {
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   int fired = 0;
   timer->OnTimer = [&] { ++fired; };
   timer->SetInterval(10);
@@ -250,7 +251,7 @@ TEST_F(ComponentTest, TerminateStopsTheTimers) {
 }
 
 TEST_F(ComponentTest, ColorDialogOpensOnTheColourItReturnedLast) {
-  auto* dialog = new TColorDialog(form);
+  auto* dialog = &form->Make<TColorDialog>();
   backend.ColorDialogAnswers = {TColorValue{0x123456}, std::nullopt};
   EXPECT_TRUE(dialog->Execute());
   EXPECT_FALSE(dialog->Execute());
@@ -278,18 +279,36 @@ TEST(ComponentLifetimeTest, ChildPeersGoBeforeTheirContainers) {
   PeerLoggingBackend backend;
   {
     TApplication app(backend);
-    auto* form = new TForm(&app);
+    auto* form = &app.Make<TForm>();
     form->Name = "form";
     // Created in an order that frees the containers first.
-    auto* box = new TGroupBox(&app);
+    auto* box = &app.Make<TGroupBox>();
     box->Name = "box";
     box->SetParent(form);
-    auto* button = new TButton(form);
+    auto* button = &form->Make<TButton>();
     button->Name = "button";
     button->SetParent(box);
     form->Show();
   }
   EXPECT_EQ(backend.Freed, (std::vector<std::string>{"button", "box", "form"}));
+}
+
+// A component whose constructor fails after its base part was made.
+class FailingComponent : public TComponent {
+ public:
+  explicit FailingComponent(TComponent* owner) : TComponent(owner) {
+    throw std::runtime_error("cannot be made");
+  }
+};
+
+TEST(ComponentLifetimeTest, AConstructorThatThrowsLeavesItsOwnerAsItWas) {
+  TComponent owner(nullptr);
+  TComponent& first = owner.Make<TComponent>();
+  EXPECT_THROW(owner.Make<FailingComponent>(), std::runtime_error);
+  ASSERT_EQ(owner.Components().size(), 1u);
+  EXPECT_EQ(owner.Components()[0], &first);
+  EXPECT_EQ(first.Owner(), &owner);
+  // The owner frees what it owns once, when it goes.
 }
 
 TEST(SplitLinesTest, BreaksAtEveryLineEndKind) {
@@ -299,7 +318,7 @@ TEST(SplitLinesTest, BreaksAtEveryLineEndKind) {
 }
 
 TEST_F(ComponentTest, MemoLoadsAFileOrReportsThatItCannotOpenIt) {
-  auto* memo = new TMemo(form);
+  auto* memo = &form->Make<TMemo>();
   const std::string path = ::testing::TempDir() + "memo_load.txt";
   // Binary, so that the "\r\n" reaches the file as written on every platform.
   std::ofstream(path, std::ios::binary) << "one\r\ntwo\r\n";

@@ -18,7 +18,7 @@ class TabOrderTest : public ::testing::Test {
  protected:
   template <class T>
   T* Add(TWinControl* parent, std::int32_t tab) {
-    auto* c = new T(form);
+    auto* c = &form->Make<T>();
     c->SetParent(parent);
     c->SetTabOrder(tab);
     return c;
@@ -26,7 +26,7 @@ class TabOrderTest : public ::testing::Test {
 
   HeadlessBackend backend;
   TApplication app{backend};
-  TForm* form = new TForm(&app);
+  TForm* form = &app.Make<TForm>();
   TGroupBox* box = Add<TGroupBox>(form, 0);
   TStaticText* label = Add<TStaticText>(box, 0);
   TEdit* edit2 = Add<TEdit>(box, 3);

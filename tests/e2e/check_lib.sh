@@ -68,6 +68,52 @@ shoot() {
     convert "$E2E_OUT/$1.png" -depth 8 "ppm:$E2E_OUT/$1.ppm"
 }
 
+# wait_until SECONDS COMMAND [ARG...]: runs COMMAND until it succeeds, for up
+# to SECONDS (each try counts, however long it takes); returns 1 when it never
+# does. For the conditions a slow machine reaches late: a window drawn, a
+# pixel lit, a box gone.
+wait_until() {
+  local limit=$1
+  shift
+  local deadline=$(($(date +%s%N) + limit * 1000000000))
+  until "$@"; do
+    (($(date +%s%N) < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# shot_passes NAME [ARG...]: takes screenshot NAME; true when screen_check
+# with ARGs passes on it (its report in NAME-check.txt).
+shot_passes() {
+  local name=$1
+  shift
+  shoot "$name" && "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" "$@" >"$E2E_OUT/$name-check.txt" 2>&1
+}
+
+# wait_for_check NAME SECONDS [ARG...]: takes screenshots NAME until
+# screen_check with ARGs passes on one, for up to SECONDS; the last report is
+# in NAME-check.txt. Returns 1 when none passes in time.
+wait_for_check() {
+  local name=$1 limit=$2
+  shift 2
+  wait_until "$limit" shot_passes "$name" "$@"
+}
+
+# shot_shows NAME X Y RRGGBB: takes screenshot NAME; true when its pixel
+# (X, Y) has the colour RRGGBB (lower case).
+shot_shows() {
+  shoot "$1" &&
+    [[ $(convert "$E2E_OUT/$1.png" -format "%[hex:p{$2,$3}]" info: | tr 'A-F' 'a-f' |
+      cut -c1-6) == "$4" ]]
+}
+
+# wait_for_pixel NAME X Y RRGGBB SECONDS: takes screenshots NAME until the
+# pixel (X, Y) has the colour RRGGBB, for up to SECONDS; returns 1 when it
+# never has.
+wait_for_pixel() {
+  wait_until "$5" shot_shows "$1" "$2" "$3" "$4"
+}
+
 # require_tool PATH: the helper tool must have been built (a Windows one,
 # NAME.exe, runs under wine and needs no execute bit).
 require_tool() {

@@ -5,8 +5,11 @@
 # unset, or -display naming one that does not answer) the screen saver, the
 # configuration window and the hack end with status 1, no core dump and a
 # message that names the problem and the way out, while a preview still ends
-# with status 0. /c without the configuration window's program beside lumora
-# or where an installation keeps it ends with status 1 and a message naming it.
+# with status 0; so does the configuration window when Qt could use no display
+# (a Wayland display that is gone, a platform asked for that cannot be used),
+# where Qt itself would abort. /c without the configuration window's program
+# beside lumora or where an installation keeps it ends with status 1 and a
+# message naming it. lumora-config refuses every run lumora does not hand it.
 set -euo pipefail
 export TEST_NAME=cli
 # shellcheck source=tests/e2e/e2e_common.sh
@@ -37,7 +40,11 @@ run_case() {
   fi
 }
 
-no_display='no X display: DISPLAY is not set.*scripts/run.sh --virtual'
+way_out='needs an X display; start it inside an X session, or through XScreenSaver\.'
+no_display="no X display: DISPLAY is not set\. lumora /s $way_out"
+no_display_hack="no X display: DISPLAY is not set\. lumora $way_out"
+no_qt_display="Lumora's configuration window needs an X or Wayland display; start it inside a \
+desktop session\."
 run_case "--help" 0 'Usage: lumora.*' -- --help
 run_case "--help names the hack options and the settings file" 0 \
   "--line-delay MS.*|$E2E_TMP/config/lumora/settings.reg" -- --help
@@ -50,20 +57,28 @@ run_case "missing number" 1 "^lumora: --line-delay needs a value" -- --line-dela
 run_case "bad window id" 1 "^lumora: --window-id needs a window id" -- --window-id 0xZZ
 run_case "/s without a display" 1 "$no_display" -- /s
 run_case "no argument without a display" 1 "$no_display" --
-run_case "/c without a display" 1 "$no_display" -- /c
-run_case "--root without a display" 1 "$no_display" -- --root
-run_case "hack without a display" 1 "$no_display" XSCREENSAVER_WINDOW=0x200001 --
+run_case "/c without a display" 1 \
+  "^lumora: no X display \(DISPLAY is not set\), and no Wayland display \(WAYLAND_DISPLAY is \
+not set\)\. $no_qt_display" -- /c
+run_case "/c without an X display, its Wayland display gone" 1 \
+  "^lumora: no X display \(DISPLAY is not set\), and cannot reach the Wayland display \
+'wayland-9' \($E2E_TMP/runtime/wayland-9: No such file or directory\)\. $no_qt_display" \
+  WAYLAND_DISPLAY=wayland-9 -- /c
+run_case "/c asking Qt for Wayland with none there" 1 \
+  "^lumora: Qt is asked for the platform 'wayland', but no Wayland display" \
+  QT_QPA_PLATFORM=wayland DISPLAY=:998 -- /c
+run_case "--root without a display" 1 "$no_display_hack" -- --root
+run_case "hack without a display" 1 "$no_display_hack" XSCREENSAVER_WINDOW=0x200001 --
 run_case "/s with an empty DISPLAY" 1 "$no_display" DISPLAY= -- /s
 run_case "/s on a display that does not answer" 1 \
-  "cannot open the X display ':999'.*scripts/run.sh --virtual" DISPLAY=:999 -- /s
+  "cannot open the X display ':999'\. lumora /s $way_out" DISPLAY=:999 -- /s
 run_case "/c -display :999" 1 "cannot open the X display ':999'" DISPLAY=:998 -- /c -display :999
 run_case "-display :999 --root" 1 "cannot open the X display ':999'" -- -display :999 --root
 run_case "/p without a display" 0 '' -- /p
 run_case "/p with a display that does not answer" 0 '' DISPLAY=:999 -- /p
 
 # /c runs lumora-config, beside lumora or in ../libexec/lumora/; a copy of
-# lumora with neither, or beside one that cannot be run, says so. (Qt on no
-# display skips the display check, which Qt does itself then.)
+# lumora with neither, or beside one that cannot be run, says so.
 lone=$E2E_TMP/lone/bin
 mkdir -p "$lone"
 cp "$LUMORA" "$lone/lumora"
@@ -76,6 +91,18 @@ run_case "/c with no lumora-config" 1 \
 touch "$lone/lumora-config"
 run_case "/c beside a lumora-config that is no program" 1 \
   "$cannot_start $lone/lumora-config: Permission denied" QT_QPA_PLATFORM=offscreen -- /c
+LUMORA=$built
+
+# lumora-config runs only what lumora hands it: /c, and a full-screen run
+# whose settings failed to load.
+LUMORA=$(dirname "$built")/lumora-config
+refused="^lumora-config: this program opens Lumora's configuration window only \(lumora /c, \
+or lumora-config /c\); the screen saver is lumora /s\. \$"
+run_case "lumora-config without arguments" 1 "$refused" --
+run_case "lumora-config /s" 1 "$refused" -- /s
+run_case "lumora-config --help" 1 "$refused" -- --help
+run_case "lumora-config /p" 1 "$refused" -- /p
+run_case "lumora-config handed a hack run" 1 "$refused" -- --after-failed-load --root
 LUMORA=$built
 
 finish

@@ -31,7 +31,10 @@ run_case() {
     fail "$label: the window is ${w}x${h} at ($x,$y), not about 542x309"
   fi
 
-  # Give it time in which a running animation would have drawn edges.
+  # Once the cleared surface shows, give it time in which a running animation
+  # would have drawn edges.
+  local surface="$((x + panel_width)),$y,$((w - panel_width)),$h"
+  wait_for_check "$name" 10 --blank --surface "$surface" || true
   sleep 1.5
   if ! kill -0 "$LUMORA_PID" 2>/dev/null; then
     fail "$label: the program ended on its own"
@@ -39,7 +42,6 @@ run_case() {
     return
   fi
   shoot "$name"
-  local surface="$((x + panel_width)),$y,$((w - panel_width)),$h"
   if "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" --blank --surface "$surface" \
     >"$E2E_OUT/$name-check.txt" 2>&1; then
     pass "$label: the drawing area $surface shows the cleared surface, nothing drawn"

@@ -23,12 +23,10 @@ pixel() {
 xvfb_start 1920x1080x24
 lumora_env DISPLAY="$XVFB_DISPLAY" openbox --sm-disable </dev/null >"$E2E_OUT/openbox.log" 2>&1 &
 E2E_HELPER_PIDS+=($!)
-sleep 1
+wait_for_window_manager "$XVFB_DISPLAY" 10 || true
 DISPLAY=$XVFB_DISPLAY "$DOCK_PANEL" 40 ff8000 </dev/null >"$E2E_OUT/panel.log" 2>&1 &
 E2E_HELPER_PIDS+=($!)
-sleep 1
-shoot desktop
-if [[ "$(pixel desktop 960 20)" == ff8000 ]]; then
+if wait_for_pixel desktop 960 20 ff8000 10; then
   pass "the panel shows across the top of the desktop"
 else
   fail "the panel is not on the desktop (pixel $(pixel desktop 960 20))"
@@ -37,14 +35,14 @@ fi
 
 start_lumora run /s
 lumora_window "/s" || finish
-sleep 2.5
+# The picture is up once the whole screen passes the figure check.
+wait_for_check run 10 --points 7 || true
 read -r x y w h <<<"$(window_geometry "$XVFB_DISPLAY" "$LUMORA_WID")"
 if [[ "$x $y $w $h" == "0 0 1920 1080" ]]; then
   pass "the window covers the screen ($x $y $w $h)"
 else
   fail "the window is at x y w h = $x $y $w $h, not the whole 1920x1080 screen"
 fi
-shoot run
 if [[ "$(pixel run 960 20)" != ff8000 ]]; then
   pass "the panel is covered"
 else

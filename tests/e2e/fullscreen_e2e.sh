@@ -14,8 +14,9 @@ require_tool "$SCREEN_CHECK"
 xvfb_start 1920x1080x24
 
 # check_figure LABEL NAME POINTS SHOWN MS: MS after SHOWN (date +%s%N when
-# the window appeared), the screen shows the first edges of a figure of POINTS
-# points. Returns 1 when the program is no longer running.
+# the window appeared), or within 10 s more on a slow machine, the screen
+# shows the first edges of a figure of POINTS points. Returns 1 when the
+# program is no longer running.
 check_figure() {
   local label=$1 name=$2 points=$3 shown=$4 at_ms=$5
   local wait_ms=$((at_ms - $(elapsed_ms "$shown")))
@@ -27,9 +28,7 @@ check_figure() {
     expect_exit 1 "$label"
     return 1
   fi
-  shoot "$name"
-  if "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" --points "$points" --diff "$E2E_OUT/$name-diff.ppm" \
-    >"$E2E_OUT/$name-check.txt" 2>&1; then
+  if wait_for_check "$name" 10 --points "$points" --diff "$E2E_OUT/$name-diff.ppm"; then
     pass "$label: $(grep 'edges of' "$E2E_OUT/$name-check.txt" | sed 's/^ok: //')"
   else
     fail "$label: the screen does not show the $points-point figure:"

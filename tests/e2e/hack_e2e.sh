@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Lumora as a screen-saver hack, in a window a host made for it (a 640x480
 # window at (100, 50) on a 1024x768 screen): started with XSCREENSAVER_WINDOW,
-# with --window-id and with -window-id, it draws the first 7-point figure
-# exactly for that window's size; resized to a 300x200 preview pane, it starts
-# the scene again at that size; SIGTERM and SIGINT end it at once with status
+# with --window-id and with -window-id, it draws the first figure exactly for
+# that window's size, on the built-in defaults and its options alone: a
+# settings file that asks for 9 points and the clock shows neither, and
+# --points 12 gives 12 points. Resized to a 300x200 preview pane in the middle
+# of a figure (--line-delay 500), it starts the scene again at that size; SIGTERM and SIGINT end it at once with status
 # 0, and the settings file is left byte for byte as it was. With --root it
 # fills the whole screen. When the window goes away, or never existed, it ends
 # with status 1 and a message; so it does, naming the cause, for a window too
@@ -18,11 +20,12 @@ require_tool "$HOST_WINDOW"
 
 xvfb_start 1024x768x24
 
-# A settings file the hack must neither change nor rewrite. Its line delay
-# of 500 ms makes the first figure take 4 s.
+# A settings file the hack must neither read, change nor rewrite: a start
+# of 9 points and the clock (which the figure checks would see), and a line
+# delay of 500 ms.
 settings=$E2E_TMP/config/lumora/settings.reg
 mkdir -p "$(dirname "$settings")"
-printf 'Windows Registry Editor Version 5.00\r\n\r\n; kept as it is\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n"int"=dword:000001f4\r\n"num"=dword:00000007\r\n' >"$settings"
+printf 'Windows Registry Editor Version 5.00\r\n\r\n; kept as it is\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n"int"=dword:000001f4\r\n"num"=dword:00000009\r\n"displaytime"=dword:00000001\r\n' >"$settings"
 cp -p "$settings" "$E2E_TMP/settings.orig"
 listing() { (cd "$E2E_TMP/config" && find . -printf '%p %s %T@\n' | sort); }
 listing >"$E2E_TMP/listing.orig"
@@ -48,13 +51,12 @@ open_host() {
   exit 2
 }
 
-# check_surface NAME LABEL X,Y,W,H POINTS: the screen shows the first edges
-# of a POINTS-point figure in that rectangle.
+# check_surface NAME LABEL X,Y,W,H POINTS: within 10 s the screen shows the
+# first edges of a POINTS-point figure in that rectangle.
 check_surface() {
   local name=$1 label=$2 surface=$3 points=$4
-  shoot "$name"
-  if "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" --surface "$surface" --points "$points" \
-    --diff "$E2E_OUT/$name-diff.ppm" >"$E2E_OUT/$name-check.txt" 2>&1; then
+  if wait_for_check "$name" 10 --surface "$surface" --points "$points" \
+    --diff "$E2E_OUT/$name-diff.ppm"; then
     pass "$label: $(grep 'edges of' "$E2E_OUT/$name-check.txt" | sed 's/^ok: //')"
   else
     fail "$label: the window does not show the $points-point figure:"
@@ -82,12 +84,13 @@ for way in env long short; do
   open_host
   case $way in
     env)
-      label="XSCREENSAVER_WINDOW=$HOST_ID lumora"
-      start_lumora_env "$way" XSCREENSAVER_WINDOW="$HOST_ID"
+      # Slow, so that the resize below comes in the middle of the figure.
+      label="XSCREENSAVER_WINDOW=$HOST_ID lumora --line-delay 500"
+      start_lumora_env "$way" XSCREENSAVER_WINDOW="$HOST_ID" --line-delay 500
       ;;
     long)
-      label="lumora --window-id $HOST_ID"
-      start_lumora_env "$way" --window-id "$HOST_ID"
+      label="lumora --window-id $HOST_ID --points 12"
+      start_lumora_env "$way" --window-id "$HOST_ID" --points 12
       ;;
     short)
       label="lumora -window-id $((HOST_ID))"
@@ -95,13 +98,13 @@ for way in env long short; do
       ;;
   esac
   echo "--- $label"
-  sleep 2
-  check_surface "$way" "$label" 100,50,640,480 7
+  points=7
+  [[ $way == long ]] && points=12
+  check_surface "$way" "$label" 100,50,640,480 "$points"
   if [[ $way == env ]]; then
     # A preview pane: the host makes its window 300x200 while the first
     # figure is being drawn, and the figure starts again at that size.
     DISPLAY=$XVFB_DISPLAY xdotool windowsize "$HOST_ID" 300 200 </dev/null
-    sleep 1.5
     check_surface "$way-resized" "$label, resized to 300x200" 100,50,300,200 7
   fi
   if [[ $way == short ]]; then
@@ -118,7 +121,6 @@ done
 
 echo "--- lumora --root"
 start_lumora root --root
-sleep 2.5
 check_surface root "lumora --root" 0,0,1024,768 7
 stop_with TERM "lumora --root"
 store_unchanged "lumora --root"
@@ -143,7 +145,8 @@ expect_failure() {
 echo "--- the window goes away"
 open_host
 start_lumora gone --window-id "$HOST_ID"
-sleep 1
+# It draws in the window before the window goes.
+wait_for_check gone 10 --surface 100,50,640,480 --points 7 || true
 stop_pid "$HOST_PID"
 expect_failure "$E2E_OUT/gone.log" "host window closed under lumora" "window $HOST_ID went away"
 store_unchanged "host window closed"

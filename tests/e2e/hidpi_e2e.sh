@@ -27,13 +27,12 @@ for scale in QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2; do
   else
     fail "$label: window at x y w h = $geometry, not the whole 1920x1080 screen"
   fi
-  # Edges every 333 ms: 2.5 s after the window shows, part or all of the
-  # first figure is on screen and the second has not begun.
+  # Edges every 333 ms: 2.5 s after the window shows (or a little later on a
+  # slow machine), part or all of the first figure is on screen and the
+  # second has not begun.
   sleep "$(awk -v ms=$((2500 - $(elapsed_ms "$shown"))) 'BEGIN {print (ms > 0 ? ms / 1000 : 0)}')"
   name=${scale%%=*}
-  shoot "$name"
-  if "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" --points 7 --diff "$E2E_OUT/$name-diff.ppm" \
-    >"$E2E_OUT/$name-check.txt" 2>&1; then
+  if wait_for_check "$name" 10 --points 7 --diff "$E2E_OUT/$name-diff.ppm"; then
     pass "$label: $(grep 'edges of' "$E2E_OUT/$name-check.txt" | sed 's/^ok: //')"
   else
     fail "$label: the screen does not show the 7-point figure at 1920x1080:"

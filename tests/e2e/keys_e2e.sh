@@ -13,16 +13,29 @@ same_picture() {
   cmp -s "$E2E_OUT/$1.ppm" "$E2E_OUT/$2.ppm"
 }
 
+# holds_still NAME: screenshot NAME, and another half a second later, are
+# the same.
+# shellcheck disable=SC2317  # run through wait_until
+holds_still() {
+  shoot "$1" && sleep 0.5 && shoot "$1-again" && same_picture "$1" "$1-again"
+}
+
+# picture_changes NAME OTHER: screenshot NAME differs from screenshot OTHER.
+# shellcheck disable=SC2317  # run through wait_until
+picture_changes() {
+  shoot "$1" && ! same_picture "$1" "$2"
+}
+
 xvfb_start 1920x1080x24
 start_lumora slash-s /s
 lumora_window "/s" || finish
 wid=$LUMORA_WID
 sleep 1.2
 
-# Pause: nothing changes for over a second (edges come every 333 ms).
+# Pause: nothing changes for over a second (edges come every 333 ms), once
+# the key has taken effect: the picture holds for half a second.
 press_key "$wid" space
-sleep 0.3
-shoot paused-1
+wait_until 10 holds_still paused-1 || true
 sleep 1.2
 shoot paused-2
 if same_picture paused-1 paused-2; then
@@ -33,8 +46,7 @@ fi
 
 # Resume: the figure goes on.
 press_key "$wid" space
-sleep 1.2
-shoot resumed
+wait_until 10 picture_changes resumed paused-2 || true
 if same_picture paused-2 resumed; then
   fail "space again: the picture did not change after resuming"
 else

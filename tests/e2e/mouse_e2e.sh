@@ -11,12 +11,14 @@ export TEST_NAME=mouse
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 require_tool "$WINDOW_CLOSE"
+require_tool "$SCREEN_CHECK"
 xvfb_start 1920x1080x24
 
 # Full-screen run.
 start_lumora slash-s /s
 if wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
-  sleep 0.5
+  # The program is up once its picture is.
+  wait_for_check slash-s 10 --points 7 || true
   xdo mousemove 700 400
   sleep 0.3
   xdo mousemove 1200 800
@@ -49,7 +51,7 @@ printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
   >"$E2E_TMP/config/lumora/settings.reg"
 start_lumora move-closes /s
 if wid=$(find_window "$XVFB_DISPLAY" Lumora 10); then
-  sleep 0.5
+  wait_for_check move-closes 10 --points 7 || true
   xdo mousemove 700 400
   sleep 0.5
   if kill -0 "$LUMORA_PID" 2>/dev/null; then

@@ -108,9 +108,7 @@ fi
 
 LUMORA=/usr/libexec/xscreensaver/lumora
 start_lumora hack --root
-sleep 2.5
-shoot hack
-if "$SCREEN_CHECK" "$E2E_OUT/hack.ppm" --points 7 >"$E2E_OUT/hack-check.txt" 2>&1; then
+if wait_for_check hack 10 --points 7; then
   pass "/usr/libexec/xscreensaver/lumora --root draws the first figure"
 else
   fail "/usr/libexec/xscreensaver/lumora --root does not draw the first figure:"

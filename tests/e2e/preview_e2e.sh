@@ -65,7 +65,7 @@ fi
 xev -display "$XVFB_DISPLAY" -geometry 10x10 >/dev/null 2>&1 </dev/null &
 control=$!
 E2E_HELPER_PIDS+=("$control")
-sleep 0.5
+wait_until 10 grep -q MapNotify "$E2E_OUT/xev.log" || true
 stop_pid "$control"
 sleep 0.2
 if grep -q MapNotify "$E2E_OUT/xev.log"; then

@@ -33,7 +33,8 @@ start_lumora config /c
 lumora_window "/c" || finish
 wid=$LUMORA_WID
 read -r wx wy _ _ <<<"$(window_geometry "$XVFB_DISPLAY" "$wid")"
-sleep 0.5
+# The panel is drawn once its first edit box shows white where it is clicked.
+wait_for_pixel config-up $((wx + 216 + 20)) $((wy + 16 + 12)) ffffff 10 || true
 
 # The start number of points: click into its box, select all, type 12.
 xdo mousemove $((wx + 216 + 20)) $((wy + 16 + 12)) click 1
@@ -53,10 +54,7 @@ expect_exit 5 "closing the configuration window"
 echo "--- lumora /s"
 start_lumora run /s
 lumora_window "/s" || finish
-sleep 2.5
-shoot run
-if "$SCREEN_CHECK" "$E2E_OUT/run.ppm" --points 12 --diff "$E2E_OUT/run-diff.ppm" \
-  >"$E2E_OUT/run-check.txt" 2>&1; then
+if wait_for_check run 10 --points 12 --diff "$E2E_OUT/run-diff.ppm"; then
   pass "/s draws the 12-point figure: $(grep 'edges of' "$E2E_OUT/run-check.txt" | sed 's/^ok: //')"
 else
   fail "/s does not show a 12-point figure:"

@@ -1,12 +1,18 @@
-// libFuzzer target for the settings file's text. The input is eight bytes of
-// instructions followed by the file: which key and value names to write and
-// the values. For any file it checks that
+// libFuzzer target for the settings file's text and its store. The input is
+// eight bytes of instructions followed by the file: which key and value
+// names to write and the values. For any file it checks that
 //  - a document that was not changed gives back every byte it was read from;
 //  - after writes, the written text reads back as exactly the document that
 //    was written (re-reading is stable);
 //  - each written value reads back, and every other value, key and line
 //    (comments, unknown values, unreadable lines) means what it meant;
-//  - no unreadable line appears that was not there.
+//  - no unreadable line appears that was not there;
+//  - whether a key exists is what the file's sections and deletions say;
+//  - saving back the values the file holds, as every start does, leaves
+//    every byte as it was;
+//  - the file store, given a size bound just below, at or above the file's
+//    size, never reads nor replaces a file over the bound nor lets one grow
+//    past it, and otherwise puts on disk exactly the document written.
 // Any failure aborts with a description, which libFuzzer then reports.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +23,17 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "settings/pending_writes.h"
 #include "settings/reg_document.h"
+#include "settings/reg_file_backend.h"
 
 namespace {
 
@@ -164,6 +180,126 @@ void CheckNoNewWarnings(const RegDocument& before, const RegDocument& after) {
   }
 }
 
+// Whether a key exists, straight from the definition: some section at or
+// below it that no later deletion at or above that section removes.
+bool KeyExistsByDefinition(const RegDocument& doc, const std::string& keyPath) {
+  const std::string key = lumora::NormalizeKeyPath(keyPath);
+  if (key.empty()) return true;
+  auto atOrBelow = [](const std::string& k, const std::string& ancestor) {
+    if (ancestor.empty()) return true;
+    return k.size() >= ancestor.size() && RegNamesEqual(k.substr(0, ancestor.size()), ancestor) &&
+           (k.size() == ancestor.size() || k[ancestor.size()] == '\\');
+  };
+  // The sections as (deletion, path below HKEY_CURRENT_USER).
+  std::vector<std::pair<bool, std::string>> sections;
+  for (const Line& l : doc.Lines()) {
+    if (l.kind != LineKind::Section) continue;
+    std::string name = Chomp(l.text);
+    const std::size_t open = name.find('['), close = name.rfind(']');
+    name = name.substr(open + 1, close - open - 1);
+    const bool deletion = !name.empty() && name[0] == '-';
+    if (deletion) name.erase(0, 1);
+    const std::size_t slash = name.find('\\');
+    const std::string root = name.substr(0, slash);
+    if (!RegNamesEqual(root, "HKEY_CURRENT_USER") && !RegNamesEqual(root, "HKCU")) continue;
+    sections.emplace_back(deletion, slash == std::string::npos ? "" : lumora::NormalizeKeyPath(name.substr(slash + 1)));
+  }
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (sections[i].first || !atOrBelow(sections[i].second, key)) continue;
+    bool removed = false;
+    for (std::size_t j = i + 1; j < sections.size() && !removed; ++j) {
+      removed = sections[j].first && atOrBelow(sections[i].second, sections[j].second);
+    }
+    if (!removed) return true;
+  }
+  return false;
+}
+
+// Saves of every DWORD value of the known names with the value it holds,
+// made as a start makes them (against what it read, or against nothing):
+// the text must not change.
+void CheckSavingBackChangesNothing(const RegDocument& original, const std::string& bytes) {
+  for (bool againstRead : {true, false}) {
+    lumora::PendingWrites saves;
+    for (const char* key : kKeys) {
+      for (const char* name : kNames) {
+        const RegDocument::Value v = original.Find(key, name);
+        if (v.type != RegValueType::DWord) continue;
+        const std::int32_t value = static_cast<std::int32_t>(v.dword);
+        saves.Add({lumora::NormalizeKeyPath(key), name, value,
+                   againstRead ? std::optional<std::int32_t>(value) : std::nullopt});
+      }
+    }
+    RegDocument doc = original;
+    saves.ApplyTo(doc);
+    if (doc.Serialize() != bytes) Fail("saving back the stored values changed the text", doc.Serialize());
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file store over the input, with a bound of the file's size plus
+// slack (-1, 0 or +1): one save of the first write's value, then a flush.
+void CheckStoreKeepsTheBound(const std::string& bytes, const Write& w, int slack) {
+  // In memory where there is a file system there; removed at the end.
+  static const struct Dir {
+    Dir() {
+      const char* shm = "/dev/shm";
+      path = std::string(::access(shm, W_OK) == 0 ? shm : "/tmp") + "/lumora-fuzz-XXXXXX";
+      if (!::mkdtemp(&path[0])) Fail("cannot make a directory", path);
+    }
+    ~Dir() {
+      ::unlink((path + "/settings.reg").c_str());
+      ::unlink((path + "/settings.reg.lock").c_str());
+      ::rmdir(path.c_str());
+    }
+    std::string path;
+  } dir;
+  const std::string path = dir.path + "/settings.reg";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) Fail("cannot write the file", path);
+  }
+  if (bytes.empty() && slack < 0) slack = 0;
+  const std::size_t bound = static_cast<std::size_t>(static_cast<long long>(bytes.size()) + slack);
+  lumora::RegFileOptions options;
+  options.maxBytes = bound;
+  std::ostringstream warnings;
+  bool refused = false;
+  std::vector<std::string> problems;
+  {
+    lumora::RegFileBackend backend(path, warnings, options);
+    std::unique_ptr<lumora::RegistryKey> key = backend.OpenCurrentUserKey(w.key, true);
+    problems = key->Problems();
+    try {
+      key->WriteDWord(w.name, w.value);
+      key->Flush();
+    } catch (const lumora::RegistryWriteError&) {
+      refused = true;
+    }
+  }
+  const std::string now = ReadFile(path);
+  if (bytes.size() > bound) {
+    if (now != bytes) Fail("a file over the bound was rewritten", bytes);
+    if (!refused || problems.empty()) Fail("a file over the bound was not refused and named", bytes);
+    return;
+  }
+  RegDocument expected = RegDocument::Parse(bytes, path);
+  lumora::PendingWrites save;
+  save.Add({lumora::NormalizeKeyPath(w.key), w.name, w.value, std::nullopt});
+  save.ApplyTo(expected);
+  const std::string text = expected.Serialize();
+  if (text.size() > bound) {
+    if (now != bytes || !refused) Fail("a save let the file grow over the bound", bytes);
+  } else if (refused || now != text) {
+    Fail("the store did not put the document on disk", bytes + "\n--- on disk:\n" + now);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -213,5 +349,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckValuesKept(original, reread, writes);
   CheckLinesKept(original, reread, writes);
   CheckNoNewWarnings(original, reread);
+  for (const char* key : kKeys) {
+    if (original.KeyExists(key) != KeyExistsByDefinition(original, key)) Fail("whether a key exists", key);
+  }
+  CheckSavingBackChangesNothing(original, bytes);
+  CheckStoreKeepsTheBound(bytes, writes[0], data[6] % 3 - 1);
   return 0;
 }

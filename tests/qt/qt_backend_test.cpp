@@ -48,7 +48,7 @@ class QtBackendTest : public ::testing::Test {
  protected:
   std::unique_ptr<Backend> backend = CreateQtBackend(argc, argv);
   std::unique_ptr<TApplication> app = std::make_unique<TApplication>(*backend);
-  TForm* form = new TForm(app.get());
+  TForm* form = &app->Make<TForm>();
 
   ~QtBackendTest() override {
     app.reset();  // widgets before the QApplication
@@ -133,7 +133,7 @@ TEST_F(QtBackendTest, BorderlessScreenSizedFormIsFullScreenOnTop) {
   form->SetBorderStyle(TBorderStyle::bsNone);
   form->SetBounds(0, 0, screen.Width, screen.Height);
   form->SetCursor(TCursor::crNone);
-  auto* image = new TImage(form);
+  auto* image = &form->Make<TImage>();
   image->SetParent(form);
   image->SetBounds(0, 0, screen.Width, screen.Height);
   form->Show();
@@ -180,7 +180,7 @@ struct PaintRecorder : QObject {
 
 TEST_F(QtBackendTest, ImageShowsTheRasterAndRepaintsOnlyWhatChanged) {
   form->SetColor(clSilver);
-  auto* image = new TImage(form);
+  auto* image = &form->Make<TImage>();
   image->SetParent(form);
   image->SetBounds(10, 10, 200, 150);
   ShowSizeable();
@@ -213,7 +213,7 @@ TEST_F(QtBackendTest, ImageShowsTheRasterAndRepaintsOnlyWhatChanged) {
 }
 
 TEST_F(QtBackendTest, ImageGathersChangesFasterThanAFrameIntoOneRepaint) {
-  auto* image = new TImage(form);
+  auto* image = &form->Make<TImage>();
   image->SetParent(form);
   image->SetBounds(0, 0, 200, 150);
   ShowSizeable();
@@ -246,7 +246,7 @@ TEST_F(QtBackendTest, ImageGathersChangesFasterThanAFrameIntoOneRepaint) {
 }
 
 TEST_F(QtBackendTest, ImageReportsMovesAndClicksRelativeToItself) {
-  auto* image = new TImage(form);
+  auto* image = &form->Make<TImage>();
   image->SetParent(form);
   image->SetBounds(50, 40, 100, 100);
   std::vector<std::pair<int, int>> moves;
@@ -275,7 +275,7 @@ TEST_F(QtBackendTest, ImageReportsMovesAndClicksRelativeToItself) {
 TEST_F(QtBackendTest, FormTakesKeysOnlyWhenItHasTheFocusItself) {
   std::string keys;
   form->OnKeyPress = [&](char& key) { keys += key; };
-  auto* edit = new TEdit(form);
+  auto* edit = &form->Make<TEdit>();
   edit->SetParent(form);
   edit->SetBounds(10, 10, 80, 24);
   ShowSizeable();
@@ -303,7 +303,7 @@ TEST_F(QtBackendTest, FormTakesKeysOnlyWhenItHasTheFocusItself) {
 }
 
 TEST_F(QtBackendTest, EditMirrorsTextBothWaysWithoutEchoes) {
-  auto* edit = new TEdit(form);
+  auto* edit = &form->Make<TEdit>();
   edit->SetParent(form);
   edit->SetBounds(10, 10, 80, 24);
   edit->SetText("7");
@@ -337,7 +337,7 @@ TEST_F(QtBackendTest, EditMirrorsTextBothWaysWithoutEchoes) {
 }
 
 TEST_F(QtBackendTest, CheckBoxShowsTheStateTheComponentChooses) {
-  auto* box = new TCheckBox(form);
+  auto* box = &form->Make<TCheckBox>();
   box->SetParent(form);
   box->SetBounds(10, 10, 150, 17);
   box->SetCaption("\"Ping-Pong\" mode");
@@ -374,13 +374,13 @@ TEST_F(QtBackendTest, CheckBoxShowsTheStateTheComponentChooses) {
 // widgets; they are made when it shows, with what was set meanwhile, and a
 // control hidden on its own stays without one until it shows too.
 TEST_F(QtBackendTest, HiddenControlsGetTheirWidgetsWhenTheyShow) {
-  auto* group = new TGroupBox(form);
+  auto* group = &form->Make<TGroupBox>();
   group->SetParent(form);
   group->SetBounds(0, 0, 200, 150);
-  auto* button = new TButton(form);
+  auto* button = &form->Make<TButton>();
   button->SetParent(group);
   button->SetBounds(10, 20, 75, 25);
-  auto* later = new TCheckBox(form);
+  auto* later = &form->Make<TCheckBox>();
   later->SetParent(group);
   later->SetBounds(10, 60, 120, 20);
   later->Hide();
@@ -405,16 +405,16 @@ TEST_F(QtBackendTest, HiddenControlsGetTheirWidgetsWhenTheyShow) {
 }
 
 TEST_F(QtBackendTest, ButtonClickAndLooks) {
-  auto* group = new TGroupBox(form);
+  auto* group = &form->Make<TGroupBox>();
   group->SetParent(form);
   group->SetBounds(0, 0, 281, 297);
   group->SetCaption("Options");
   group->SetColor(clSilver);
-  auto* button = new TButton(form);
+  auto* button = &form->Make<TButton>();
   button->SetParent(group);
   button->SetBounds(200, 140, 75, 25);
   button->SetCaption("Start");
-  auto* text = new TStaticText(form);
+  auto* text = &form->Make<TStaticText>();
   text->SetParent(group);
   text->SetBounds(16, 18, 123, 19);
   text->SetCaption("Start number of points");
@@ -423,7 +423,7 @@ TEST_F(QtBackendTest, ButtonClickAndLooks) {
   font.Color = clNavy;
   font.Height = 13;
   text->SetFont(font);
-  auto* check = new TCheckBox(form);
+  auto* check = &form->Make<TCheckBox>();
   check->SetParent(group);
   check->SetBounds(16, 104, 177, 17);
   check->SetCaption("Even");
@@ -457,7 +457,7 @@ TEST_F(QtBackendTest, TabKeyFollowsTabOrderNotCreationOrder) {
   // The form holds edit "a" (tab 2), a group box (tab 1) with edits "c" (tab 1)
   // and "b" (tab 0), a hidden edit (tab 0) and edit "d" (tab 3).
   auto add = [&](TWinControl* parent, const char* name, std::int32_t tab) {
-    auto* edit = new TEdit(form);
+    auto* edit = &form->Make<TEdit>();
     edit->SetParent(parent);
     edit->SetBounds(10, 10 + 30 * tab, 80, 24);
     edit->SetText(name);
@@ -465,7 +465,7 @@ TEST_F(QtBackendTest, TabKeyFollowsTabOrderNotCreationOrder) {
     return edit;
   };
   add(form, "a", 2);
-  auto* group = new TGroupBox(form);
+  auto* group = &form->Make<TGroupBox>();
   group->SetParent(form);
   group->SetBounds(100, 0, 200, 200);
   group->SetTabOrder(1);
@@ -498,7 +498,7 @@ TEST_F(QtBackendTest, TabKeyFollowsTabOrderNotCreationOrder) {
 }
 
 TEST_F(QtBackendTest, MemoKeepsTypedTextAndShowsLoadedLines) {
-  auto* memo = new TMemo(form);
+  auto* memo = &form->Make<TMemo>();
   memo->SetParent(form);
   memo->SetBounds(10, 12, 300, 200);
   memo->VerticalScrollBar = true;
@@ -523,7 +523,7 @@ TEST_F(QtBackendTest, MemoKeepsTypedTextAndShowsLoadedLines) {
 }
 
 TEST_F(QtBackendTest, TimersFireAtTheirIntervalUntilStopped) {
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   int fired = 0;
   timer->OnTimer = [&] {
     if (++fired == 3) timer->SetInterval(0);
@@ -539,7 +539,7 @@ TEST_F(QtBackendTest, TimersFireAtTheirIntervalUntilStopped) {
 
   // The longest interval an unsigned timer can have is a very long wait,
   // not a refused or immediate one.
-  auto* slow = new TTimer(form);
+  auto* slow = &form->Make<TTimer>();
   int slowFired = 0;
   slow->OnTimer = [&] { ++slowFired; };
   EXPECT_NO_THROW(slow->SetInterval(0xFFFFFFFFu));
@@ -554,7 +554,7 @@ TEST_F(QtBackendTest, TimersFireAtTheirIntervalUntilStopped) {
 // further behind. A stop from the handler ends the delivery of those still
 // due.
 TEST_F(QtBackendTest, ShortTimersDeliverTheExpiriesMissedWhileBusy) {
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   int fired = 0;
   qint64 leastLagLate = INT64_MAX;  // expiries due but not delivered, after 200 ms
   qint64 lastCall = 0;
@@ -592,7 +592,7 @@ TEST_F(QtBackendTest, ShortTimersDeliverTheExpiriesMissedWhileBusy) {
 
 TEST_F(QtBackendTest, QuitEndsTheMessageLoop) {
   ShowSizeable();
-  auto* timer = new TTimer(form);
+  auto* timer = &form->Make<TTimer>();
   timer->OnTimer = [&] { app->Terminate(); };
   timer->SetInterval(10);
   QElapsedTimer clock;

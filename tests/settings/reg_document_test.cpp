@@ -198,6 +198,40 @@ TEST(RegDocumentTest, DeletedKeysAndSubkeys) {
   EXPECT_FALSE(sub.KeyExists("Software\\Elsewhere"));
 }
 
+// Software\Velmoth exists while it or one of its subkeys has a section no
+// later deletion removed.
+TEST(RegDocumentTest, DeletionsBelowTheKey) {
+  const struct {
+    const char* sections;  // one per line, below HKEY_CURRENT_USER
+    bool exists;
+  } cases[] = {
+      {"Software\\Velmoth\\A\n-Software\\Velmoth\\A", false},
+      {"Software\\Velmoth\\A\\B\n-Software\\Velmoth\\A", false},
+      {"Software\\Velmoth\\a\n-SOFTWARE\\velmoth\\A", false},
+      {"Software\\Velmoth\\A\n-Software", false},
+      {"Software\\Velmoth\\A\nSoftware\\Velmoth\\B\n-Software\\Velmoth\\A", true},
+      {"-Software\\Velmoth\\A\nSoftware\\Velmoth\\A", true},
+      {"Software\\Velmoth\\A\\B\n-Software\\Velmoth\\A\\B\\C", true},
+      {"Software\\Velmoth\n-Software\\Velmoth\\A", true},
+      {"Software\\Velmoth\\AB\n-Software\\Velmoth\\A", true},
+      {"Software\\VelmothX\n-Software\\Other", false},
+  };
+  for (const auto& c : cases) {
+    std::string text = "Windows Registry Editor Version 5.00\n\n";
+    std::string sections = c.sections;
+    for (std::size_t start = 0; start < sections.size();) {
+      std::size_t end = sections.find('\n', start);
+      if (end == std::string::npos) end = sections.size();
+      std::string line = sections.substr(start, end - start);
+      const bool deletion = line[0] == '-';
+      if (deletion) line.erase(0, 1);
+      text += std::string("[") + (deletion ? "-" : "") + "HKEY_CURRENT_USER\\" + line + "]\n";
+      start = end + 1;
+    }
+    EXPECT_EQ(RegDocument::Parse(text, "f.reg").KeyExists(kKey), c.exists) << text;
+  }
+}
+
 TEST(RegDocumentTest, UnreadableLinesAreKeptAndReportedWithTheirLine) {
   const std::string text =
       "Windows Registry Editor Version 5.00\n"

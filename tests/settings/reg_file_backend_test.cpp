@@ -4,8 +4,11 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <sched.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,11 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -27,8 +33,10 @@
 
 #include "base/error.h"
 #include "settings/registry.h"
-#include "settings/settings_layout.h"
+#include "settings/value_names.h"
 #include "error_of.h"
+#include "save_rule_cases.h"
+#include "settings/posix_files.h"
 
 namespace lumora {
 namespace {
@@ -68,6 +76,21 @@ std::string Tree(const fs::path& dir) {
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
   return all;
+}
+
+// What a directory holds besides the settings file and its lock.
+std::set<std::string> Leftovers(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name != "settings.reg" && name != "settings.reg.lock") names.insert(name);
+  }
+  return names;
+}
+
+ino_t Inode(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 // The settings key of a file, opened as the main window opens it, with the
@@ -241,7 +264,11 @@ TEST_F(RegFileTest, AFileThatCannotBeReadLeavesEveryValueMissing) {
   TRegistry reg(backend);
   EXPECT_TRUE(reg.OpenKey(settings::kKeyPath, true));
   EXPECT_FALSE(reg.ValueExists("int"));
-  EXPECT_EQ(warnings.str(), file.string() + ": cannot be read: not a regular file\n");
+  const std::string problem = "The settings file " + file.string() +
+                              " is not a regular file but a directory: it is not read and not changed.";
+  EXPECT_THAT(reg.CurrentKey()->Problems(), ElementsAre(problem));
+  EXPECT_THAT(reg.CurrentKey()->Warnings(), ElementsAre()) << "not a line of the file";
+  EXPECT_EQ(warnings.str(), "lumora: " + problem + "\n") << "printed once";
 
   // A named pipe must not hang the reader.
   const fs::path fifo = root / "fifo.reg";
@@ -298,117 +325,280 @@ TEST_F(RegFileTest, ALinkedFileIsUpdatedThroughTheLink) {
   reg.Flush();
   EXPECT_TRUE(fs::is_symlink(file));
   EXPECT_EQ(ReadBytes(real), kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  EXPECT_TRUE(fs::is_regular_file(dir / "settings.reg.lock")) << "the lock is beside the link";
+  EXPECT_FALSE(fs::exists(real.parent_path() / "settings.reg.lock")) << "nor beside its target";
 }
 
-// Each refusal runs in a child process: as root, permissions do not refuse,
-// so the child drops to an unprivileged user where they are what refuses;
-// the disk-full case limits the size of files the child may write.
-TEST_F(RegFileTest, RefusedWriteFailsAndLeavesEverythingAsItWas) {
-  const std::string good = kHeader + "; keep me\r\n\"int\"=dword:00000001\r\n\r\n";
-  // A settings file and its lock as a normal run leaves them.
-  auto prepare = [&](const fs::path& path) {
-    WriteBytes(path, good);
-    std::ostringstream sink;
-    RegFileBackend backend(path.string(), sink);
-    TRegistry reg(backend);
-    reg.OpenKey(settings::kKeyPath, true);
-    reg.WriteInteger("num", 3);
+// The sentence a refused save carries, or "" when e has none nested.
+std::string NestedCause(const Error& e) {
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const RegistryWriteError& cause) {
+    return cause.what();
+  } catch (...) {
+    return "(another exception)";
+  }
+  return "";
+}
+
+std::string Replaced(std::string text, const std::string& token, const std::string& by) {
+  for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + by.size())) {
+    text.replace(at, token.size(), by);
+  }
+  return text;
+}
+
+// A child process's report, read whole from a pipe.
+std::string ReadReport(int fd) {
+  std::string out;
+  char buf[1024];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return out;
+}
+
+// Drops from root to nobody, so that permissions refuse what they would.
+bool DropToNobody() {
+  return ::geteuid() != 0 ||
+         (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
+
+// A settings file, its folder or its lock made hostile: the store neither
+// hangs nor loses anything. It names what is wrong with the store as a whole
+// when the key is opened; a save that changes nothing still passes where the
+// file can be read (a start writes back what it read); a save that changes
+// something is refused with a sentence naming the cause; and nothing on disk
+// changes. Each case runs in a child process, which may drop to an
+// unprivileged user (as root, permissions refuse nothing), limit the size of
+// files it writes, or mount a small file system in a mount namespace of its
+// own; an alarm turns a hang into a failure.
+TEST_F(RegFileTest, HostileFilesFoldersAndLocksRefuseChangesAndLoseNothing) {
+  std::string good = kHeader + "; keep me\r\n";
+  for (const char* name : settings::kSaveOrder) good += "\"" + std::string(name) + "\"=dword:00000001\r\n";
+  good += "\r\n";
+  // The settings folder as a normal run leaves it.
+  auto prepare = [&](const fs::path& d) {
+    WriteBytes(d / "settings.reg", good);
+    WriteBytes(d / "settings.reg.lock", "");
   };
+  auto mountTmpfs = [](const fs::path& d) {
+    fs::create_directories(d);
+    return ::mount("tmpfs", d.c_str(), "tmpfs", 0, "size=64k") == 0;
+  };
+  const std::string denied = "The settings cannot be saved to {file}: Permission denied.";
+  const std::string notAFile = "The settings file {file} is not a regular file but ";
+  const std::string notALock = "The lock file {file}.lock is not a regular file but ";
   const struct {
     const char* name;
-    std::function<fs::path(const fs::path& caseDir)> setup;  // returns the settings path
+    // Prepares the folder d (inside the child); false: not possible here.
+    std::function<bool(const fs::path& d)> setup;
+    bool mounts;
     bool unprivileged;
     rlim_t fileSizeLimit;
+    std::string problem;    // "" when the store is sound
+    bool readable;          // the stored values can be read (and written back)
+    std::string refusal;    // the sentence of a save that changes the file
   } cases[] = {
-      {"read-only directory",
+      {"read-only folder",
        [&](const fs::path& d) {
-         const fs::path f = d / "settings.reg";
-         prepare(f);
-         fs::permissions(f, fs::perms(0666));
+         prepare(d);
+         fs::permissions(d / "settings.reg", fs::perms(0666));
          fs::permissions(d / "settings.reg.lock", fs::perms(0666));
          fs::permissions(d, fs::perms(0555));
-         return f;
+         return true;
        },
-       true, 0},
+       false, true, 0, "", true, denied},
+      {"read-only folder without a lock yet",
+       [&](const fs::path& d) {
+         prepare(d);
+         fs::remove(d / "settings.reg.lock");
+         fs::permissions(d / "settings.reg", fs::perms(0666));
+         fs::permissions(d, fs::perms(0555));
+         return true;
+       },
+       false, true, 0, "", true, denied},
       {"read-only file",
        [&](const fs::path& d) {
-         const fs::path f = d / "settings.reg";
-         prepare(f);
-         fs::permissions(f, fs::perms(0444));
+         prepare(d);
+         fs::permissions(d / "settings.reg", fs::perms(0444));
          fs::permissions(d / "settings.reg.lock", fs::perms(0666));
          fs::permissions(d, fs::perms(0777));
-         return f;
+         return true;
        },
-       true, 0},
+       false, true, 0, "", true, denied},
+      {"file size limit",
+       [&](const fs::path& d) {
+         prepare(d);
+         return true;
+       },
+       false, false, 16, "", true, "The settings cannot be saved to {file}: File too large."},
       {"full disk",
        [&](const fs::path& d) {
-         prepare(d / "settings.reg");
-         return d / "settings.reg";
+         if (!mountTmpfs(d)) return false;
+         prepare(d);
+         std::ofstream filler(d / "filler", std::ios::binary);
+         const std::string block(4096, 'x');
+         for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+         return true;
        },
-       false, 16},
+       true, false, 0, "", true, "The settings cannot be saved to {file}: No space left on device."},
+      {"read-only file system",
+       [&](const fs::path& d) {
+         if (!mountTmpfs(d)) return false;
+         prepare(d);
+         return ::mount("tmpfs", d.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+       },
+       true, false, 0, "", true, "The settings cannot be saved to {file}: Read-only file system."},
       {"directory in place of the file",
        [&](const fs::path& d) {
-         prepare(d / "settings.reg");
+         prepare(d);
          fs::remove(d / "settings.reg");
          WriteBytes(d / "settings.reg" / "inside", "x");
-         return d / "settings.reg";
+         return true;
        },
-       false, 0},
+       false, false, 0, notAFile + "a directory: it is not read and not changed.", false, ""},
       {"named pipe in place of the file",
        [&](const fs::path& d) {
-         prepare(d / "settings.reg");
+         prepare(d);
          fs::remove(d / "settings.reg");
-         ::mkfifo((d / "settings.reg").c_str(), 0600);
-         return d / "settings.reg";
+         return ::mkfifo((d / "settings.reg").c_str(), 0600) == 0;
        },
-       false, 0},
-      {"file in place of the directory",
+       false, false, 0, notAFile + "a FIFO: it is not read and not changed.", false, ""},
+      {"link to /dev/null",
        [&](const fs::path& d) {
-         WriteBytes(d / "lumora", "not a directory");
-         return d / "lumora" / "settings.reg";
+         prepare(d);
+         fs::remove(d / "settings.reg");
+         fs::create_symlink("/dev/null", d / "settings.reg");
+         return true;
        },
-       false, 0},
+       false, false, 0, notAFile + "a character device: it is not read and not changed.", false, ""},
+      {"file in place of the folder",
+       [&](const fs::path& d) {
+         WriteBytes(d, "not a folder");
+         return true;
+       },
+       false, false, 0, "The settings file {file} cannot be read (Not a directory): it is not changed.",
+       false, ""},
+      {"named pipe in place of the lock",
+       [&](const fs::path& d) {
+         prepare(d);
+         fs::remove(d / "settings.reg.lock");
+         return ::mkfifo((d / "settings.reg.lock").c_str(), 0600) == 0;
+       },
+       false, false, 0, notALock + "a FIFO: the settings are not saved.", true, ""},
+      {"folder in place of the lock",
+       [&](const fs::path& d) {
+         prepare(d);
+         fs::remove(d / "settings.reg.lock");
+         fs::create_directories(d / "settings.reg.lock");
+         return true;
+       },
+       false, false, 0, notALock + "a directory: the settings are not saved.", true, ""},
+      {"link in place of the lock",
+       [&](const fs::path& d) {
+         prepare(d);
+         fs::remove(d / "settings.reg.lock");
+         WriteBytes(d / "elsewhere", "");
+         fs::create_symlink("elsewhere", d / "settings.reg.lock");
+         return true;
+       },
+       false, false, 0, notALock + "a symbolic link: the settings are not saved.", true, ""},
+      {"file over 1 MiB",
+       [&](const fs::path& d) {
+         prepare(d);
+         fs::resize_file(d / "settings.reg", (1u << 20) + 1);  // the values, then zeros
+         return true;
+       },
+       false, false, 0, "The settings file {file} is too large (over 1 MiB): it is not read and not changed.",
+       false, ""},
   };
 
+  std::string skipped;
   int index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path caseDir = root / ("case" + std::to_string(index++));
-    fs::create_directories(caseDir);
-    fs::permissions(caseDir, fs::perms(0755));
-    const fs::path path = c.setup(caseDir);
-    const std::string before = Tree(caseDir);
-
+    const fs::path caseRoot = root / ("case" + std::to_string(index++));
+    fs::create_directories(caseRoot);
+    fs::permissions(caseRoot, fs::perms(0755));
+    const fs::path d = caseRoot / "lumora";
+    const std::string path = (d / "settings.reg").string();
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      ::close(report[0]);
+      ::alarm(20);
+      const bool ns = !c.mounts || (::unshare(CLONE_NEWNS) == 0 &&
+                                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+      if (!ns || !c.setup(d)) ::_exit(77);
+      const std::string before = Tree(caseRoot);
       if (c.fileSizeLimit) {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(20);
       }
-      if (c.unprivileged && ::geteuid() == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(21);
-      }
+      if (c.unprivileged && !DropToNobody()) ::_exit(21);
+      std::string out;
       std::ostringstream sink;
-      RegFileBackend backend(path.string(), sink);
-      TRegistry reg(backend);
-      reg.OpenKey(settings::kKeyPath, true);
-      try {
-        reg.WriteInteger("int", 7);
-      } catch (const Error& e) {
-        ::_exit(std::string(e.what()) == "Failed to set data for 'int'" ? 0 : 11);
-      } catch (...) {
-        ::_exit(12);
+      {
+        RegFileBackend backend(path, sink);
+        TRegistry reg(backend);
+        reg.OpenKey(settings::kKeyPath, true);
+        for (const std::string& p : reg.CurrentKey()->Problems()) out += "problem: " + p + "\n";
+        if (reg.ValueExists("int")) {
+          out += "read " + std::to_string(reg.ReadInteger("int")) + "\n";
+          const std::string error = ErrorOf([&] {
+            reg.WriteInteger("int", 1);
+            reg.Flush();
+          });
+          out += "unchanged save: " + (error.empty() ? "passes" : error) + "\n";
+        }
+        try {
+          reg.WriteInteger("int", 7);
+          reg.Flush();
+          out += "changed save: passes\n";
+        } catch (const Error& e) {
+          out += "changed save: " + std::string(e.what()) + ": " + NestedCause(e) + "\n";
+        }
       }
-      ::_exit(10);  // the write went through
+      out += Tree(caseRoot) == before ? "nothing changed\n" : "something changed\n";
+      if (fs::exists("/dev/null.lock")) out += "a lock in /dev\n";
+      out += sink.str();
+      (void)!::write(report[1], out.data(), out.size());
+      ::_exit(0);
     }
+    ::close(report[1]);
+    const std::string out = ReadReport(report[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "child died";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: written, 11: wrong message, 2x: setup failed";
-    EXPECT_EQ(Tree(caseDir), before);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child hung or died\n" << out;
+    if (WEXITSTATUS(status) == 77) {
+      skipped += std::string(" ") + c.name;
+      continue;
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "2x: setup failed";
+
+    const std::string problem = Replaced(c.problem, "{file}", path);
+    const std::string refusal = Replaced(c.refusal.empty() ? c.problem : c.refusal, "{file}", path);
+    std::string expected;
+    if (!problem.empty()) expected += "problem: " + problem + "\n";
+    if (c.readable) expected += "read 1\nunchanged save: passes\n";
+    expected += "changed save: Failed to set data for 'int': " + refusal + "\n";
+    expected += "nothing changed\n";
+    EXPECT_EQ(out.substr(0, out.find("nothing changed\n") + 16), expected) << out;
+    // Standard error names the problem once, and the cause of the refusal.
+    if (!problem.empty()) {
+      EXPECT_EQ(std::count(out.begin(), out.end(), '\n') -
+                    std::count(expected.begin(), expected.end(), '\n'),
+                2)
+          << out;
+      EXPECT_THAT(out, HasSubstr("\nlumora: " + problem + "\n"));
+    }
+    EXPECT_THAT(out, HasSubstr("\nlumora: cannot save settings to " + path + ": "));
   }
+  // Mounting needs the right to make a mount namespace (root here).
+  if (!skipped.empty()) GTEST_SKIP() << "could not be set up here:" << skipped;
 }
 
 TEST_F(RegFileTest, TwoProcessesWritingAtOnceLoseNothing) {
@@ -459,21 +649,6 @@ TEST_F(RegFileTest, TwoProcessesWritingAtOnceLoseNothing) {
   const std::string text = ReadBytes(file);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 2 * kValues + 1);
   EXPECT_EQ(warnings.str(), "");
-}
-
-// What a directory holds besides the settings file and its lock.
-std::set<std::string> Leftovers(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (name != "settings.reg" && name != "settings.reg.lock") names.insert(name);
-  }
-  return names;
-}
-
-ino_t Inode(const fs::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 TEST_F(RegFileTest, ABurstOfWritesReachesTheFileOnce) {
@@ -610,6 +785,7 @@ TEST_F(RegFileTest, AFailedFlushIsReportedAtTheLastValueWritten) {
   RegFileBackend backend(file.string(), warnings);
   TRegistry reg(backend);
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  EXPECT_EQ(reg.ReadInteger("int"), 1);
   reg.WriteInteger("int", 2);
   reg.WriteInteger("num", 3);
   fs::remove(file);
@@ -620,6 +796,16 @@ TEST_F(RegFileTest, AFailedFlushIsReportedAtTheLastValueWritten) {
   EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
   EXPECT_TRUE(fs::is_directory(file / "inside"));
   EXPECT_FALSE(reg.ValueExists("num")) << "what was not flushed is not believed";
+
+  // Once the file is back, the same save writes this process's values: that
+  // they were written before does not make them what is stored.
+  fs::remove_all(file);
+  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  reg.WriteInteger("int", 2);
+  reg.WriteInteger("num", 3);
+  reg.Flush();
+  EXPECT_EQ(ReadFresh(file, "int"), 2);
+  EXPECT_EQ(ReadFresh(file, "num"), 3);
 }
 
 TEST_F(RegFileTest, StaleTemporaryFilesOfOursAreRemovedOnOpen) {
@@ -697,6 +883,255 @@ TEST_F(RegFileTest, KillsWhileSavingLeaveACompleteFileAndNoTemporaryFile) {
   // two kills in five; an unnamed one can only be left between naming it and
   // the rename, a few system calls, hit now and then on a loaded machine.
   EXPECT_LT(leftBehind, kRounds / 6) << "temporary files should have no name until the flush";
+}
+
+// Puts bytes in place of the file at once, as another process's save does.
+void ReplaceFile(const fs::path& path, const std::string& bytes) {
+  const fs::path next = path.string() + ".next";
+  WriteBytes(next, bytes);
+  fs::rename(next, path);
+}
+
+TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo) {
+  const std::string other = "\"num\"=dword:00000009\r\n";  // kept through every save
+  for (const SaveRuleCase& c : kSaveRuleCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    char loaded[40] = "";
+    if (c.loaded) std::snprintf(loaded, sizeof loaded, "\"int\"=dword:%08x\r\n", static_cast<unsigned>(*c.loaded));
+    WriteBytes(file, kHeader + loaded + other + "\r\n");
+    RegFileBackend backend(file.string(), warnings);
+    TRegistry mine(backend);
+    ASSERT_TRUE(mine.OpenKey(settings::kKeyPath, true));
+    if (c.loaded) {
+      if (c.readAsBool) {
+        mine.ReadBool("int");
+      } else {
+        mine.ReadInteger("int");
+      }
+    }
+    char theirs[40] = "";
+    if (c.theirs == SaveRuleCase::Theirs::DWord) {
+      std::snprintf(theirs, sizeof theirs, "\"int\"=dword:%08x\r\n", static_cast<unsigned>(c.theirValue));
+    } else if (c.theirs == SaveRuleCase::Theirs::Text) {
+      std::snprintf(theirs, sizeof theirs, "\"int\"=\"text\"\r\n");
+    }
+    ReplaceFile(file, kHeader + theirs + other + "\r\n");
+    for (int save = 1; save <= 2; ++save) {
+      mine.WriteInteger("int", c.ours);
+      mine.Flush();
+      EXPECT_EQ(ReadFresh(file, "int"), c.stored) << "save " << save;
+      EXPECT_EQ(ReadFresh(file, "num"), 9) << "save " << save;
+    }
+  }
+  EXPECT_EQ(warnings.str(), "");
+}
+
+// The settings of a run as the main window holds them: read from the store,
+// and saved whole after each change, as RegLoad and RegSave do.
+struct SettingsRun {
+  explicit SettingsRun(const fs::path& file) : store(file) {
+    for (const char* name : settings::kSaveOrder) values[name] = store.reg.ReadInteger(name);
+  }
+  void Change(const char* name, std::int32_t value) {
+    values[name] = value;
+    for (const char* n : settings::kSaveOrder) store.reg.WriteInteger(n, values[n]);
+    store.reg.Flush();
+  }
+  OpenedStore store;
+  std::map<std::string, std::int32_t> values;
+};
+
+// A configuration window open while a screen saver run changes the speed and
+// closes; then the window changes a setting of its own, twice; then the
+// other run saves once more. Each change stays.
+TEST_F(RegFileTest, TwoRunsOnOneFileKeepEachOthersChanges) {
+  std::string text = kHeader;
+  for (const char* name : settings::kSaveOrder) text += "\"" + std::string(name) + "\"=dword:00000000\r\n";
+  WriteBytes(file, text + "\r\n");
+  SettingsRun config(file), saver(file);
+
+  saver.Change("int", 100);
+  config.Change("displaytime", 1);
+  EXPECT_EQ(ReadFresh(file, "int"), 100) << "the window's save keeps the other run's speed";
+  config.Change("closeonmove", 1);
+  EXPECT_EQ(ReadFresh(file, "int"), 100) << "and its next save too";
+  saver.Change("int", 101);
+  EXPECT_EQ(ReadFresh(file, "int"), 101);
+  EXPECT_EQ(ReadFresh(file, "displaytime"), 1) << "the other run keeps the window's changes";
+  EXPECT_EQ(ReadFresh(file, "closeonmove"), 1);
+}
+
+// Another process holds the lock for long: reads go on, a save that changes
+// nothing needs no lock, and a change is kept (and seen) until the lock is
+// free, when the next flush puts it on disk. One note says so.
+TEST_F(RegFileTest, ALockHeldElsewhereDelaysChangesButNothingElse) {
+  const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
+  WriteBytes(file, stored);
+  const fs::path lock = dir / "settings.reg.lock";
+  Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+
+  RegFileBackend backend(file.string(), warnings, RegFileOptions{std::chrono::milliseconds(50)});
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  EXPECT_EQ(reg.ReadInteger("int"), 1);
+  reg.WriteInteger("int", 1);
+  reg.Flush();
+  EXPECT_EQ(warnings.str(), "") << "nothing to save: the lock was not wanted";
+
+  reg.WriteInteger("int", 2);
+  reg.Flush();
+  reg.WriteInteger("num", 3);
+  reg.Flush();
+  EXPECT_EQ(ReadBytes(file), stored);
+  EXPECT_EQ(reg.ReadInteger("int"), 2) << "this process sees its own values";
+  EXPECT_EQ(reg.ReadInteger("num"), 3);
+  EXPECT_EQ(warnings.str(), "lumora: " + lock.string() +
+                                " is locked by another program: the settings are saved once it is free\n");
+
+  holder.Close();
+  reg.Flush();
+  EXPECT_EQ(ReadFresh(file, "int"), 2);
+  EXPECT_EQ(ReadFresh(file, "num"), 3);
+  EXPECT_EQ(backend.Flushes(), 1u);
+}
+
+// Still locked when the store closes: the change is lost, and says so.
+TEST_F(RegFileTest, ALockHeldPastTheEndIsReported) {
+  const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
+  WriteBytes(file, stored);
+  const fs::path lock = dir / "settings.reg.lock";
+  Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  {
+    RegFileBackend backend(file.string(), warnings, RegFileOptions{std::chrono::milliseconds(20)});
+    TRegistry reg(backend);
+    ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+    reg.WriteInteger("int", 2);
+    reg.Flush();
+  }
+  EXPECT_EQ(ReadBytes(file), stored);
+  EXPECT_THAT(warnings.str(), HasSubstr("lumora: cannot save settings to " + file.string() + ": " +
+                                        lock.string() + " stayed locked by another program\n"));
+}
+
+// Root saving with a user's HOME (sudo without -H) leaves the user's files
+// the user's; a user who cannot keep a file's owner does not replace it.
+TEST_F(RegFileTest, OwnersGroupsAndModesAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of another user";
+  constexpr uid_t kUser = 65534;
+  constexpr gid_t kGroup = 65534;
+  auto owner = [](const fs::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return std::string("missing");
+    char text[64];
+    std::snprintf(text, sizeof text, "%u:%u %o", static_cast<unsigned>(st.st_uid),
+                  static_cast<unsigned>(st.st_gid), static_cast<unsigned>(st.st_mode & 07777));
+    return std::string(text);
+  };
+  const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& home)> setup;
+    bool asUser;
+    const char* result;  // of a save that changes int
+    const char* file;    // owner, group and mode afterwards
+    const char* lock;
+    const char* folder;
+  } cases[] = {
+      {"root saves a user's file",
+       [&](const fs::path& home) {
+         WriteBytes(home / "lumora" / "settings.reg", stored);
+         ::chown((home / "lumora").c_str(), kUser, kGroup);
+         ::chmod((home / "lumora").c_str(), 0750);
+         ::chown((home / "lumora" / "settings.reg").c_str(), kUser, kGroup);
+         ::chmod((home / "lumora" / "settings.reg").c_str(), 0640);
+       },
+       false, "saved", "65534:65534 640", "65534:65534 600", "65534:65534 750"},
+      {"root makes the first file in a user's home",
+       [&](const fs::path& home) { ::chown(home.c_str(), kUser, kGroup); }, false, "saved",
+       "65534:65534 600", "65534:65534 600", "65534:65534 700"},
+      {"a user saves root's file",
+       [&](const fs::path& home) {
+         WriteBytes(home / "lumora" / "settings.reg", stored);
+         ::chmod((home / "lumora").c_str(), 0777);
+         ::chmod((home / "lumora" / "settings.reg").c_str(), 0666);
+       },
+       true,
+       "Failed to set data for 'int': The settings cannot be saved to {file}: its owner and group "
+       "cannot be kept (Operation not permitted).",
+       "0:0 666", "65534:65534 600", "0:0 777"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path home = root / ("home" + std::to_string(index++));
+    fs::create_directories(home);
+    c.setup(home);
+    const fs::path path = home / "lumora" / "settings.reg";
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(report[0]);
+      if (c.asUser && !DropToNobody()) ::_exit(21);
+      std::string out = "saved";
+      {
+        std::ostringstream sink;
+        RegFileBackend backend(path.string(), sink);
+        TRegistry reg(backend);
+        reg.OpenKey(settings::kKeyPath, true);
+        try {
+          reg.WriteInteger("int", 2);
+          reg.Flush();
+        } catch (const Error& e) {
+          out = std::string(e.what()) + ": " + NestedCause(e);
+        }
+      }
+      (void)!::write(report[1], out.data(), out.size());
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    const std::string out = ReadReport(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(out, Replaced(c.result, "{file}", path.string()));
+    EXPECT_EQ(owner(path), c.file);
+    EXPECT_EQ(owner(path.string() + ".lock"), c.lock);
+    EXPECT_EQ(owner(path.parent_path()), c.folder);
+    EXPECT_EQ(Leftovers(path.parent_path()), std::set<std::string>{});
+    EXPECT_EQ(ReadFresh(path, "int"), out == "saved" ? 2 : 1);
+  }
+}
+
+// A file of exactly the bound is read and can change in place; a save that
+// would take it past the bound is refused and leaves it as it is.
+TEST_F(RegFileTest, AFileAtTheSizeBoundIsReadButNeverGrowsPastIt) {
+  std::string text = kHeader + "\"int\"=dword:00000001\r\n; ";
+  text += std::string((std::size_t{1} << 20) - text.size() - 2, 'x') + "\r\n";
+  ASSERT_EQ(text.size(), std::size_t{1} << 20);
+  WriteBytes(file, text);
+  RegFileBackend backend(file.string(), warnings);
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  EXPECT_THAT(reg.CurrentKey()->Problems(), ElementsAre());
+  EXPECT_EQ(reg.ReadInteger("int"), 1);
+  reg.WriteInteger("int", 2);
+  reg.Flush();
+  EXPECT_EQ(ReadFresh(file, "int"), 2);
+
+  const std::string before = ReadBytes(file);
+  try {
+    reg.WriteInteger("num", 3);
+    ADD_FAILURE() << "a line was added";
+  } catch (const Error& e) {
+    EXPECT_EQ(NestedCause(e), "The settings cannot be saved to " + file.string() + ": it would grow over 1 MiB.");
+  }
+  reg.Flush();
+  EXPECT_EQ(ReadBytes(file), before);
 }
 
 TEST(SettingsPathTest, FollowsXdgConfigHome) {

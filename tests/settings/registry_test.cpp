@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <set>
 #include <string>
 
 #include "base/error.h"
 #include "settings/memory_registry.h"
-#include "settings/settings_layout.h"
+#include "settings/value_names.h"
 #include "error_of.h"
+#include "save_rule_cases.h"
 
 namespace lumora {
 namespace {
@@ -83,6 +83,41 @@ TEST_F(RegistryTest, RefusedWriteFailsWithTheStoresReasonNested) {
   ASSERT_EQ(backend.WriteLog().size(), 1u);
 }
 
+// A second save of the same value must decide as the first did: what this
+// process compares against is its own value, never the one it left stored.
+TEST_F(RegistryTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo) {
+  for (const SaveRuleCase& c : kSaveRuleCases) {
+    SCOPED_TRACE(c.what);
+    MemoryRegistry store;
+    TRegistry mine(store);
+    ASSERT_TRUE(mine.OpenKey(settings::kKeyPath, true));
+    if (c.loaded) {
+      store.SetDWord(settings::kKeyPath, "int", *c.loaded);
+      if (c.readAsBool) {
+        mine.ReadBool("int");
+      } else {
+        mine.ReadInteger("int");
+      }
+    }
+    switch (c.theirs) {
+      case SaveRuleCase::Theirs::Missing:
+        store.RemoveValue(settings::kKeyPath, "int");
+        break;
+      case SaveRuleCase::Theirs::DWord:
+        store.SetDWord(settings::kKeyPath, "int", c.theirValue);
+        break;
+      case SaveRuleCase::Theirs::Text:
+        store.SetValue(settings::kKeyPath, "int", RegValueType::String);
+        break;
+    }
+    for (int save = 1; save <= 2; ++save) {
+      mine.WriteInteger("int", c.ours);
+      EXPECT_EQ(store.DWord(settings::kKeyPath, "int"), c.stored) << "save " << save;
+    }
+    EXPECT_EQ(store.WriteLog().size(), 2u) << "a store that writes through is written each time";
+  }
+}
+
 TEST_F(RegistryTest, NamesIgnoreCase) {
   reg.WriteInteger("Int", 9);
   EXPECT_TRUE(reg.ValueExists("INT"));
@@ -124,16 +159,6 @@ TEST(RegistryKeyTest, RelativePathsOpenBelowTheOpenKey) {
   EXPECT_FALSE(reg.OpenKey("Missing", false));
   EXPECT_EQ(reg.CurrentPath(), "Other");
   EXPECT_EQ(reg.ReadInteger("int"), 4);
-}
-
-// A name misspelt in one of the two orders would never persist its setting.
-TEST(SettingsLayoutTest, LoadAndSaveOrdersNameTheSameSixteenValues) {
-  const std::set<std::string> saved(settings::kSaveOrder.begin(), settings::kSaveOrder.end());
-  const std::set<std::string> loaded(settings::kLoadOrder.begin(), settings::kLoadOrder.end());
-  EXPECT_EQ(saved.size(), 16u);
-  EXPECT_EQ(loaded, saved);
-  EXPECT_STREQ(settings::kLoadOrder[1], "num");
-  EXPECT_STREQ(settings::kLoadOrder[2], "num");
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ else
   fail "/c: the window is ${w}x${h} at ($x,$y), not about 542x309"
 fi
 
-# Time in which a running animation would have drawn edges.
+# Once the panel shows, time in which a running animation would have drawn
+# edges.
+wait_for_pixel config $((x + 150)) $((y + 100)) c0c0c0 20 || true
 sleep 1.5
 still_running "/c" || finish
 shoot config

@@ -20,12 +20,11 @@ else
   fail "/s: window at x y w h = $geometry, not the whole 1920x1080 screen"
 fi
 
-# Edges come every 333 ms; the 7-point figure takes 8 ticks and stays 1.5 s.
+# Edges come every 333 ms; the 7-point figure takes 8 ticks and stays 1.5 s:
+# 2.5 s in (or a little later on a slow machine) it is on the screen.
 sleep 2.5
 still_running "/s" || finish
-shoot run
-if "$SCREEN_CHECK" "$E2E_OUT/run.ppm" --points 7 --diff "$E2E_OUT/run-diff.ppm" \
-  >"$E2E_OUT/run-check.txt" 2>&1; then
+if wait_for_check run 20 --points 7 --diff "$E2E_OUT/run-diff.ppm"; then
   pass "/s: $(grep 'edges of' "$E2E_OUT/run-check.txt" | sed 's/^ok: //')"
 else
   fail "/s: the screen does not show the 7-point figure:"

@@ -19,7 +19,7 @@ for args in "/p" "/p" "-P" "/p 1234" "/p:1234"; do
   start=$(date +%s%N)
   status=0
   # shellcheck disable=SC2086  # the arguments are split on purpose
-  timeout 20 "$WINE64" "$LUMORA_SCR" $args </dev/null >"$E2E_OUT/preview.log" 2>&1 || status=$?
+  timeout 20 "$WINE" "$LUMORA_SCR" $args </dev/null >"$E2E_OUT/preview.log" 2>&1 || status=$?
   ms=$((($(date +%s%N) - start) / 1000000))
   if [[ $status != 0 ]]; then
     fail "'lumora.scr $args' ended with status $status"

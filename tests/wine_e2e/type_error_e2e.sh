@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A start number of points stored as text (REG_SZ num) is refused at start-up
 # of lumora.scr: an error box captioned "Quillaris" says "Invalid data type
-# for 'num'."; after it is dismissed the window still opens, and closing it
-# ends the program with status 0.
+# for 'num'."; Escape dismisses it, the window still opens after it, and
+# closing it ends the program with status 0.
 set -euo pipefail
 export TEST_NAME=type-error
 # shellcheck source=tests/wine_e2e/wine_e2e_common.sh
@@ -16,14 +16,15 @@ lumora_window "REG_SZ num" Quillaris || finish
 box=$LUMORA_WID
 sleep 0.5
 shoot box
-texts=$("$WINE64" "$WINDOW_TEXT" Quillaris </dev/null 2>/dev/null | tr -d '\r' || true)
+texts=$("$WINE" "$WINDOW_TEXT" Quillaris </dev/null 2>/dev/null | tr -d '\r' || true)
 if grep -qxF "Invalid data type for 'num'." <<<"$texts"; then
   pass "REG_SZ num: the Quillaris box says: Invalid data type for 'num'."
 else
   fail "REG_SZ num: the Quillaris box says: $(tr '\n' '|' <<<"$texts")"
 fi
 
-press_key "$box" Return
+# Escape always gets a person out of a box.
+press_key "$box" Escape
 lumora_window "REG_SZ num, after the box" || finish
 pass "REG_SZ num: the window opens after the box"
 sleep 0.5

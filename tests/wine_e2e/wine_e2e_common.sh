@@ -1,20 +1,24 @@
 # shellcheck shell=bash
-# Shared set-up of the end-to-end tests of the Windows program under wine64,
+# Shared set-up of the end-to-end tests of the Windows program under wine,
 # sourced by each *_e2e.sh script here after it sets TEST_NAME.
 #
 #   SCRIPT PATH/TO/lumora.scr [LINUX-TOOLS-DIR] [WINDOWS-TOOLS-DIR]
 #
-# lumora.scr is the x86_64 build. LINUX-TOOLS-DIR holds screen_check and
-# window_close from the Linux build (default $LUMORA_E2E_TOOLS, else
-# build/tests/e2e of the repository); WINDOWS-TOOLS-DIR holds window_text.exe
-# (default tests/wine_e2e in the build tree beside lumora.scr).
+# lumora.scr is the i686 build (run by wine32's loader in a 64-bit prefix)
+# or the x86_64 one (run by wine64); its own header tells which. On a
+# machine that runs no 32-bit code the i686 tests say so and exit 77
+# (skipped). LINUX-TOOLS-DIR holds screen_check and window_close from the
+# Linux build (default $LUMORA_E2E_TOOLS, else build/tests/e2e of the
+# repository); WINDOWS-TOOLS-DIR holds window_text.exe of the same
+# architecture (default tests/wine_e2e in the build tree beside lumora.scr).
 #
-# run_all.sh starts one virtual X server and one wine server for all the
-# tests and passes them on (XVFB_DISPLAY, WINEPREFIX, WINE_E2E_SHARED=1); a
-# test started on its own starts and stops both itself. Each test gets an
-# empty settings key, an output directory for screenshots and logs
-# ($LUMORA_E2E_OUT/wine-<test>, default ./e2e-out/wine-<test>) and a trap
-# that stops whatever it started.
+# Under ctest a fixture (wine_session.sh) starts one virtual X server and one
+# wine server for all the tests and names them in the file
+# $LUMORA_WINE_SESSION; a test that brings its own sets XVFB_DISPLAY,
+# WINEPREFIX and WINE_E2E_SHARED=1 before sourcing this file; a test started
+# on its own starts and stops both itself. Each test gets an empty settings key, an output directory for
+# screenshots and logs ($LUMORA_E2E_OUT/wine-<test>, default
+# ./e2e-out/wine-<test>) and a trap that stops whatever it started.
 
 wine_e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine_e2e_root=$(cd "$wine_e2e_here/../.." && pwd)
@@ -33,6 +37,14 @@ if [[ -z "$LUMORA_SCR" || ! -f "$LUMORA_SCR" ]]; then
   exit 2
 fi
 LUMORA_SCR=$(cd "$(dirname "$LUMORA_SCR")" && pwd)/$(basename "$LUMORA_SCR")
+if ! LUMORA_ARCH=$(pe_arch "$LUMORA_SCR"); then
+  echo "$LUMORA_SCR is not a Windows program for i686 or x86_64" >&2
+  exit 2
+fi
+if [[ $LUMORA_ARCH == i686 ]] && ! wine_e2e_why=$(i686_runs); then
+  echo "wine e2e $TEST_NAME (i686): skipped: $wine_e2e_why"
+  exit 77
+fi
 LINUX_TOOLS=${2:-${LUMORA_E2E_TOOLS:-$wine_e2e_root/build/tests/e2e}}
 WINDOWS_TOOLS=${3:-$(dirname "$LUMORA_SCR")/tests/wine_e2e}
 # shellcheck disable=SC2034  # used by the tests that source this
@@ -61,8 +73,19 @@ wine_e2e_cleanup() {
 }
 trap wine_e2e_cleanup EXIT
 
-if [[ "${WINE_E2E_SHARED:-}" == 1 && -n "${XVFB_DISPLAY:-}" && -n "${WINEPREFIX:-}" ]]; then
-  wine_find || exit 2
+if [[ -n "${LUMORA_WINE_SESSION:-}" ]]; then
+  if [[ ! -f "$LUMORA_WINE_SESSION" ]]; then
+    echo "no wine session: $LUMORA_WINE_SESSION is missing (wine_session.sh start makes it)" >&2
+    exit 2
+  fi
+  # shellcheck disable=SC1090  # written by wine_session.sh
+  source "$LUMORA_WINE_SESSION"
+  export WINEPREFIX
+  wine_find "$LUMORA_ARCH" || exit 2
+elif [[ "${WINE_E2E_SHARED:-}" == 1 && -n "${XVFB_DISPLAY:-}" && -n "${WINEPREFIX:-}" ]]; then
+  # A test that started its own servers before sourcing this file
+  # (monitors_e2e.sh).
+  wine_find "$LUMORA_ARCH" || exit 2
 else
   WINE_E2E_OWN=1
   xvfb_start 1920x1080x24 || exit 2
@@ -70,10 +93,10 @@ else
   export DISPLAY=$XVFB_DISPLAY
   # The wine server keeps the display its desktop process opened: a server
   # left from a run on another display must go first.
-  export WINEPREFIX=${LUMORA_WINE_E2E_PREFIX:-$(dirname "$LUMORA_SCR")/wine-e2e-prefix}
-  wine_find || exit 2
+  export WINEPREFIX=${LUMORA_WINE_E2E_PREFIX:-$(dirname "$LUMORA_SCR")/wineprefix}
+  wine_find "$LUMORA_ARCH" || exit 2
   [[ -d "$WINEPREFIX" ]] && wine_stop
-  wine_start "$WINEPREFIX" || exit 2
+  wine_start "$WINEPREFIX" "$LUMORA_ARCH" || exit 2
 fi
 export DISPLAY=$XVFB_DISPLAY
 
@@ -82,7 +105,7 @@ export DISPLAY=$XVFB_DISPLAY
 start_lumora() {
   local log=$E2E_OUT/$1.log
   shift
-  "$WINE64" "$LUMORA_SCR" "$@" </dev/null >"$log" 2>&1 &
+  "$WINE" "$LUMORA_SCR" "$@" </dev/null >"$log" 2>&1 &
   LUMORA_PID=$!
 }
 
@@ -120,18 +143,23 @@ pixel() {
 
 # reg_clear: removes the settings key, so the program starts from nothing.
 reg_clear() {
-  "$WINE64" reg delete "$SETTINGS_KEY" /f </dev/null >/dev/null 2>&1 || true
+  "$WINE" reg delete "$SETTINGS_KEY" /f </dev/null >/dev/null 2>&1 || true
+}
+
+# reg_delete NAME: removes a value of the settings key.
+reg_delete() {
+  "$WINE" reg delete "$SETTINGS_KEY" /v "$1" /f </dev/null >/dev/null 2>&1 || true
 }
 
 # reg_set NAME TYPE DATA: stores a value under the settings key.
 reg_set() {
-  "$WINE64" reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f </dev/null >/dev/null 2>&1
+  "$WINE" reg add "$SETTINGS_KEY" /v "$1" /t "$2" /d "$3" /f </dev/null >/dev/null 2>&1
 }
 
 # reg_value NAME: prints "TYPE DATA" of the value NAME as reg query shows it
 # (a REG_DWORD in hex, 0x...); nothing when it is missing.
 reg_value() {
-  "$WINE64" reg query "$SETTINGS_KEY" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
+  "$WINE" reg query "$SETTINGS_KEY" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
     awk -v name="$1" '$1 == name { print $2, $3 }' || true
 }
 

@@ -11,18 +11,15 @@
 
 namespace lumora {
 
-int RunWithUserSettings(const CommandLine& line, const std::vector<std::string>& args,
-                        bool inHostWindow,
+int RunWithUserSettings(const CommandLine& line, bool inHostWindow,
                         const std::function<std::unique_ptr<Backend>()>& makeBackend) {
+  // Opened only when the program loads it: a run in a host's window does not.
   RegFileBackend registry(DefaultSettingsPath());
-  RunOptions options;
-  options.Overrides = line.Overrides;
-  options.InHostWindow = inHostWindow;
   const std::unique_ptr<Backend> backend = makeBackend();
   // Every window draws text: the font lookup is readied on a second thread
   // while the start-up runs.
   StartLoadingFontConfiguration();
-  return RunProgram(*backend, registry, args, options);
+  return RunProgram(*backend, registry, line, inHostWindow);
 }
 
 int ReportingErrors(const std::function<int()>& run) {

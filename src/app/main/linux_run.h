@@ -3,19 +3,16 @@
 // lumora-config) do alike once the front end is chosen.
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace lumora {
 
 class Backend;
 struct CommandLine;
 
-// The program on the backend makeBackend gives, with the settings of the
-// current user (a registry export file under $XDG_CONFIG_HOME) and the
-// overrides of line. Returns the exit status.
-int RunWithUserSettings(const CommandLine& line, const std::vector<std::string>& args,
-                        bool inHostWindow,
+// The program of line on the backend makeBackend gives, with the settings
+// of the current user (a registry export file under $XDG_CONFIG_HOME).
+// Returns the exit status.
+int RunWithUserSettings(const CommandLine& line, bool inHostWindow,
                         const std::function<std::unique_ptr<Backend>()>& makeBackend);
 
 // run(), with an exception it throws reported as "lumora: <what>" and status 1.

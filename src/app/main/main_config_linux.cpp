@@ -1,19 +1,36 @@
-// lumora-config: the configuration window, on Qt. lumora starts it (by exec,
-// with its own arguments) for /c, so that the screen saver itself loads no
-// toolkit.
+// lumora-config: Lumora's window with its options panel, on Qt. lumora hands
+// it (by exec, so that the screen saver itself loads no toolkit) the
+// configuration run, /c, and a full-screen run whose settings fail to load,
+// which then shows the designed window with its panel. It runs nothing else.
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/config_handoff.h"
 #include "app/main/linux_run.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_platform_check.h"
 
 int main(int argc, char** argv) {
   // Taken before Qt sees argv: the program reads its own switches only.
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return lumora::ReportingErrors([&] {
-    const lumora::CommandLine line = lumora::ParseCommandLine(args);
-    return lumora::RunWithUserSettings(line, args, false,
+    const std::optional<std::vector<std::string>> run = lumora::HandedOnArguments(args);
+    if (!run) {
+      std::cerr << "lumora-config: " << lumora::HandOnRefusal() << ".\n";
+      return 1;
+    }
+    // Qt aborts when it finds no display it can use; say why instead.
+    if (const std::optional<std::string> problem = lumora::PrepareQtPlatform(args)) {
+      std::cerr << "lumora: " << *problem
+                << ".\nLumora's configuration window needs an X or Wayland display; start it "
+                   "inside a desktop session.\n";
+      return 1;
+    }
+    const lumora::CommandLine line = lumora::ParseCommandLine(*run);
+    return lumora::RunWithUserSettings(line, false,
                                        [&] { return lumora::CreateQtBackend(argc, argv); });
   });
 }

@@ -1,6 +1,8 @@
 // lumora: every run but the configuration window, with no toolkit (the
 // full-screen and the hack runs draw with plain Xlib), so that it starts as
-// fast as a plain X program. /c is handed on to lumora-config, the Qt program.
+// fast as a plain X program. /c is handed on to lumora-config, the Qt program,
+// and so is a full-screen run whose settings fail to load: its window then
+// shows as designed, with the options panel, which only lumora-config draws.
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,12 +11,16 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/config_handoff.h"
+#include "app/load_check.h"
+#include "app/main/add_to_xscreensaver.h"
 #include "app/main/linux_run.h"
 #include "settings/reg_file_backend.h"
 #include "platform/x11/x11_backend.h"
@@ -22,28 +28,17 @@
 
 namespace {
 
-// Qt uses the X display unless it is told to use another platform
-// (QT_QPA_PLATFORM=offscreen, wayland, ...) or runs in a Wayland session.
-bool QtUsesX11Display() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && *platform) return std::string(platform).rfind("xcb", 0) == 0;
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (display && *display) || !(wayland && *wayland);
-}
-
-int CannotStartConfiguration(const std::string& path, int error) {
+void CannotStartConfiguration(const std::string& path, int error) {
   std::cerr << "lumora: cannot start the configuration window: " << path << ": "
             << std::strerror(error) << '\n';
-  return 1;
 }
 
-// Replaces this process with the configuration window's program, with the
-// same arguments. It is looked for beside this executable (a build tree),
+// Replaces this process with the configuration window's program, with args
+// as its arguments. It is looked for beside this executable (a build tree),
 // else where an installation keeps it (../libexec/lumora/ from bin/), both
 // from the resolved executable so that no search path chooses the program.
-// Returns only when it cannot be started.
-int ExecConfigurationProgram(char** argv) {
+// Returns only when it cannot be started, having said why.
+void ExecConfigurationProgram(const char* programName, const std::vector<std::string>& args) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return CannotStartConfiguration("/proc/self/exe", error.value());
@@ -51,14 +46,27 @@ int ExecConfigurationProgram(char** argv) {
   std::string path = (directory / "lumora-config").string();
   if (access(path.c_str(), F_OK) != 0)
     path = (directory / ".." / "libexec" / "lumora" / "lumora-config").string();
-  execv(path.c_str(), argv);
-  return CannotStartConfiguration(path, errno);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(programName));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
+  CannotStartConfiguration(path, errno);
+}
+
+// Whether the user's settings would stop the main window's load. The look
+// prints nothing: the run that follows reads the file again and reports.
+bool UserSettingsLoadFail() {
+  std::ostream quiet(nullptr);
+  lumora::RegFileBackend registry(lumora::DefaultSettingsPath(), quiet);
+  return lumora::SettingsLoadFails(registry);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const char* programName = argc > 0 ? argv[0] : "lumora";
   return lumora::ReportingErrors([&] {
     const lumora::CommandLine line = lumora::ParseCommandLine(args);
     switch (line.Mode) {
@@ -68,36 +76,46 @@ int main(int argc, char** argv) {
       case lumora::RunMode::Version:
         std::cout << lumora::VersionText();
         return 0;
+      case lumora::RunMode::AddToXScreenSaver:
+        return lumora::AddToXScreenSaver(std::cout);
       case lumora::RunMode::Preview:
         // A preview creates no window, so the run ends before it starts.
         return 0;
+      case lumora::RunMode::Configure:
+        // lumora-config checks the display Qt will use.
+        ExecConfigurationProgram(programName, args);
+        return 1;
       default:
         break;
     }
     const std::optional<lumora::HostWindow> host =
         lumora::HostWindowOf(line, std::getenv("XSCREENSAVER_WINDOW"));
 
-    // Without a display the toolkit would abort; say so before it starts.
     const std::optional<std::string> display =
         line.Display ? line.Display : lumora::DisplayArgument(args);
-    const bool configure = line.Mode == lumora::RunMode::Configure;
-    lumora::X11DisplayOpening opening;
-    if (!configure || QtUsesX11Display()) {
+    lumora::X11DisplayOpening opening = lumora::OpenX11Display(display);
+    if (opening.Problem) {
+      std::cerr << "lumora: " << *opening.Problem << ".\n"
+                << (host ? "lumora" : "lumora /s")
+                << " needs an X display; start it inside an X session, or through "
+                   "XScreenSaver.\n";
+      return 1;
+    }
+
+    if (!host && UserSettingsLoadFail()) {
+      // The Qt program opens a connection of its own.
+      opening.Connection.Close();
+      std::vector<std::string> handed{lumora::kAfterFailedLoad};
+      handed.insert(handed.end(), args.begin(), args.end());
+      ExecConfigurationProgram(programName, handed);
+      // Without it, the run goes on here: the error shows all the same.
       opening = lumora::OpenX11Display(display);
       if (opening.Problem) {
-        std::cerr << "lumora: " << *opening.Problem
-                  << ".\nLumora needs an X display. Without one, scripts/run.sh --virtual in the "
-                     "source tree runs it on a virtual X server (Xvfb).\n";
+        std::cerr << "lumora: " << *opening.Problem << ".\n";
         return 1;
       }
     }
-
-    if (configure) {
-      // Qt opens a connection of its own.
-      opening.Connection.Close();
-      return ExecConfigurationProgram(argv);
-    }
-    return lumora::RunWithUserSettings(line, args, host.has_value(), [&] {
+    return lumora::RunWithUserSettings(line, host.has_value(), [&] {
       if (host)
         return lumora::CreateX11HostBackend(std::move(opening.Connection), host->Root, host->Id);
       return lumora::CreateX11ScreenBackend(std::move(opening.Connection));

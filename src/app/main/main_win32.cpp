@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "settings/win_registry_backend.h"
 #include "platform/win32/dpi.h"
@@ -30,13 +31,13 @@ std::vector<std::string> Arguments() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  const std::vector<std::string> args = Arguments();
+  const lumora::CommandLine line = lumora::ParseSwitch(Arguments());
   try {
     lumora::BecomeDpiAware();
     const std::unique_ptr<lumora::Backend> backend = lumora::CreateWin32Backend();
     // The settings of the current user: HKEY_CURRENT_USER\Software\Velmoth.
     lumora::WinRegistryBackend registry;
-    return lumora::RunProgram(*backend, registry, args);
+    return lumora::RunProgram(*backend, registry, line);
   } catch (const std::exception& e) {
     MessageBoxW(nullptr, lumora::Wide(e.what()).c_str(), L"Quillaris", MB_OK | MB_ICONERROR);
     return 1;

@@ -5,6 +5,7 @@
 
 #include "drawing/fixed_font.h"
 #include "base/error.h"
+#include "components/form.h"
 #include "components/timer.h"
 
 namespace lumora {
@@ -86,7 +87,23 @@ std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(TControl&) { return nul
 void HeadlessBackend::ShowMessageBox(const std::string& caption, const std::string& text,
                                      TMessageIcon icon) {
   MessageBoxes.push_back({caption, text, icon});
-  if (WhileMessageBoxOpen) WhileMessageBoxOpen();
+  ++openBoxes_;
+  try {
+    if (WhileMessageBoxOpen) WhileMessageBoxOpen();
+  } catch (...) {
+    --openBoxes_;
+    throw;
+  }
+  --openBoxes_;
+}
+
+void HeadlessBackend::PressKey(TForm& form, char key) {
+  if (!MessageBoxOpen()) {
+    form.UserKeyPress(key);
+    return;
+  }
+  MessageBoxShown& box = MessageBoxes.back();
+  if (box.ClosedBy == 0 && (key == 27 || key == 13 || key == ' ')) box.ClosedBy = key;
 }
 
 bool HeadlessBackend::ExecuteColorDialog(TColorValue& color) {

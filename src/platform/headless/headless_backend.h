@@ -34,10 +34,18 @@ class HeadlessBackend : public Backend {
     std::string Caption;
     std::string Text;
     TMessageIcon Icon;
+    // The key that closed it (Escape, Enter or space), 0 for none.
+    char ClosedBy = 0;
   };
   std::vector<MessageBoxShown> MessageBoxes;
-  // Runs while a message box is "open", as a modal loop runs timers.
+  // Runs while a message box is "open", as a modal loop runs timers and
+  // takes the user's input; the box closes when it returns.
   std::function<void()> WhileMessageBoxOpen;
+  bool MessageBoxOpen() const { return openBoxes_ > 0; }
+  // A key the user types into form. While a message box is open the box
+  // takes it, as a modal box does: Escape, Enter and space close the box,
+  // and no key reaches the form.
+  void PressKey(TForm& form, char key);
   // Answers for the colour dialog, in order: a colour confirms it, nullopt
   // cancels. With none left the dialog is cancelled.
   std::deque<std::optional<TColorValue>> ColorDialogAnswers;
@@ -79,6 +87,7 @@ class HeadlessBackend : public Backend {
   std::int64_t now_ = 0;
   std::uint64_t nextOrder_ = 0;
   int timerStarts_ = 0;
+  int openBoxes_ = 0;
   bool quitRequested_ = false;
 };
 

@@ -382,11 +382,11 @@ class FormWidget : public QWidget {
 
 QIcon ToQIcon(const TIcon& icon) {
   QIcon result;
-  for (const Raster* raster : {&icon.Large, &icon.Small}) {
-    if (raster->Width() <= 0 || raster->Height() <= 0) continue;
-    const QImage image(reinterpret_cast<const uchar*>(raster->Data()), raster->Width(),
-                       raster->Height(), static_cast<qsizetype>(raster->Width()) * 4,
-                       QImage::Format_RGB32);
+  for (const ArgbImage* picture : {&icon.Large, &icon.Small}) {
+    if (picture->Width <= 0 || picture->Height <= 0) continue;
+    const QImage image(reinterpret_cast<const uchar*>(picture->Pixels.data()), picture->Width,
+                       picture->Height, static_cast<qsizetype>(picture->Width) * 4,
+                       QImage::Format_ARGB32);
     result.addPixmap(QPixmap::fromImage(image.copy()));
   }
   return result;

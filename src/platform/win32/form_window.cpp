@@ -7,6 +7,7 @@
 #include "platform/win32/click_tracker.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/key_chars.h"
+#include "platform/win32/monitor_covers.h"
 #include "platform/win32/wide_text.h"
 
 namespace lumora {
@@ -31,11 +32,12 @@ namespace {
 
 const wchar_t kFormClass[] = L"LumoraForm";
 
-// An icon from a picture: the raster is a 32-bit top-down DIB already, and
-// every pixel is opaque.
-HICON IconOf(const Raster& picture) {
-  const int w = picture.Width();
-  const int h = picture.Height();
+// An icon from a picture: its pixels are the colour bits of a 32-bit
+// top-down DIB with their alpha already; the mask marks the fully transparent
+// pixels for the drawing that reads no alpha.
+HICON IconOf(const ArgbImage& picture) {
+  const int w = picture.Width;
+  const int h = picture.Height;
   if (w <= 0 || h <= 0) return nullptr;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -47,9 +49,16 @@ HICON IconOf(const Raster& picture) {
   void* bits = nullptr;
   HBITMAP color = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!color || !bits) return nullptr;
-  std::memcpy(bits, picture.Data(), static_cast<std::size_t>(w) * h * 4);
-  const std::vector<std::uint8_t> opaque(static_cast<std::size_t>((w + 15) / 16) * 2 * h, 0);
-  HBITMAP mask = CreateBitmap(w, h, 1, 1, opaque.data());
+  std::memcpy(bits, picture.Pixels.data(), static_cast<std::size_t>(w) * h * 4);
+  // Monochrome rows are padded to 16 bits; a set bit is transparent.
+  const std::size_t row = static_cast<std::size_t>((w + 15) / 16) * 2;
+  std::vector<std::uint8_t> transparent(row * h, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (AlphaOf(picture.At(x, y)) == 0) transparent[y * row + x / 8] |= 0x80 >> (x % 8);
+    }
+  }
+  HBITMAP mask = CreateBitmap(w, h, 1, 1, transparent.data());
   ICONINFO icon{TRUE, 0, 0, mask, color};
   HICON result = CreateIconIndirect(&icon);
   DeleteObject(mask);
@@ -59,7 +68,7 @@ HICON IconOf(const Raster& picture) {
 
 class FormPeer : public Win32Peer {
  public:
-  FormPeer(TForm& form, Backend& backend) : Win32Peer(form, backend), form_(form) {
+  FormPeer(TForm& form, Backend& backend) : Win32Peer(form, backend), form_(form), covers_(form) {
     RegisterClassOnce();
     const TBorderStyle border = form.BorderStyle();
     Attach(CreateWindowExW(FormExStyle(border), kFormClass, Wide(form.Caption()).c_str(),
@@ -140,7 +149,16 @@ class FormPeer : public Win32Peer {
     } else if (!form_.Visible() && shown) {
       ShowWindow(hwnd, SW_HIDE);
     }
+    ApplyCovers();
     updating_ = wasUpdating;
+  }
+
+  // The other monitors are black while the form covers the primary one.
+  void ApplyCovers() {
+    if (fullScreen_ && form_.Visible())
+      covers_.Place(Window(), SystemMonitorLayout().Covers);
+    else
+      covers_.Remove();
   }
 
   void ApplyIcons() {
@@ -179,6 +197,7 @@ class FormPeer : public Win32Peer {
   bool updating_ = false;
   bool fullScreen_ = false;  // covers the screen, on top
   ClickTracker clicks_;
+  MonitorCovers covers_;
 };
 
 LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -241,6 +260,11 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(FocusTarget());
         return 0;
       }
+      break;
+    case WM_DISPLAYCHANGE:
+      // A monitor came, went or changed: the covers follow the new layout.
+      // The form keeps its bounds, which are the program's to set.
+      ApplyCovers();
       break;
     case WM_DPICHANGED:
       // The program works in device pixels: the window keeps its size.

@@ -15,7 +15,8 @@ DWORD FormStyle(TBorderStyle style);
 DWORD FormExStyle(TBorderStyle style);
 
 // The top-level window of a form. A borderless form as large as the primary
-// screen at its corner is the full-screen layout and stays on top.
+// screen at its corner is the full-screen layout: it stays on top, and black
+// windows cover every other monitor while it shows.
 std::unique_ptr<Win32Peer> CreateFormPeer(TForm& form, Backend& backend);
 
 }  // namespace lumora

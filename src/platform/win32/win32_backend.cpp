@@ -15,6 +15,7 @@
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/image_presenter.h"
 #include "platform/win32/message_loop.h"
+#include "platform/win32/monitor_covers.h"
 #include "platform/win32/standard_controls.h"
 #include "platform/win32/timer_window.h"
 #include "platform/win32/wide_text.h"
@@ -37,8 +38,11 @@ class Win32Backend final : public Backend {
     InitCommonControlsEx(&controls);
   }
 
+  // The primary monitor's: the full-screen form covers it, and cover
+  // windows the others.
   TSize ScreenSize() override {
-    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const TRect primary = SystemMonitorLayout().Primary;
+    return {primary.Width(), primary.Height()};
   }
 
   std::int64_t UtcMillisecondsSinceMidnight() override {

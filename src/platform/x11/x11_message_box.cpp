@@ -1,6 +1,7 @@
 #include "platform/x11/x11_message_box.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -21,6 +22,10 @@ constexpr std::int32_t kTextHeight = 16;  // cell height in pixels
 constexpr std::int32_t kMaxTextWidth = 480;
 constexpr TColorValue kFace3D = MakeColor(240, 240, 240);
 constexpr TColorValue kShadow = MakeColor(160, 160, 160);
+// The title bar a box draws itself when no window manager frames it.
+constexpr std::int32_t kTitleHeight = 24;
+constexpr std::int32_t kTitleMargin = 8;
+constexpr TColorValue kTitleBar = MakeColor(0, 0, 128);
 
 // A filled disc in the icon's square, in colour, with integer arithmetic only.
 void Disc(Raster& raster, const TRect& box, TColorValue color) {
@@ -65,6 +70,49 @@ bool Inside(const TRect& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+// The window a window manager names on the root window, which names itself
+// back, as desktop managers (EWMH) do; 0 when no manager runs.
+bool WindowManagerRuns(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto named = [&](::Window window) -> ::Window {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ::Window result = 0;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data) {
+      result = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data) XFree(data);
+    return result;
+  };
+  const ::Window manager = named(DefaultRootWindow(display));
+  // A manager that has gone leaves its property behind on the root window,
+  // naming a window that no longer exists: the error is not fatal.
+  if (manager == 0) return false;
+  XSync(display, False);
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const bool runs = named(manager) == manager;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return runs;
+}
+
+// Moves every part of the box down by dy, below a title bar of that height.
+void MakeRoomForTitle(MessageBoxLayout& l, std::int32_t dy) {
+  const auto down = [dy](TRect& r) {
+    r.top += dy;
+    r.bottom += dy;
+  };
+  down(l.Icon);
+  down(l.Button);
+  for (TPoint& origin : l.LineOrigins) origin.y += dy;
+  l.Height += dy;
+}
+
 }  // namespace
 
 struct X11MessageBox::State {
@@ -86,10 +134,25 @@ X11MessageBox::X11MessageBox(void* display, FontEngine& fonts, const std::string
     return fonts.Render(kFace, kTextHeight, line).Width;
   };
   s.layout = LayOutMessageBox(text, kTextHeight, kMaxTextWidth, width);
+  // Without a window manager nothing frames the box, and its caption, a
+  // window name then, would show nowhere: the box draws its own title bar.
+  const bool titled = !WindowManagerRuns(s.display);
+  if (titled) MakeRoomForTitle(s.layout, kTitleHeight);
   const MessageBoxLayout& l = s.layout;
 
   s.picture.Resize(l.Width, l.Height);
   s.picture.FillRect(s.picture.Bounds(), kFace3D);
+  if (titled) {
+    s.picture.FillRect({0, 0, l.Width, kTitleHeight}, kTitleBar);
+    TCanvas title(s.picture);
+    title.SetFontEngine(&fonts);
+    title.Font.Name = kFace;
+    title.Font.Height = kTextHeight;
+    title.Font.Color = clWhite;
+    title.Brush.Color = kTitleBar;
+    title.TextOut(kTitleMargin, (kTitleHeight - kTextHeight) / 2, caption);
+    Frame(s.picture, s.picture.Bounds(), kShadow);
+  }
   DrawIcon(s.picture, l.Icon, icon);
   TCanvas canvas(s.picture);
   canvas.SetFontEngine(&fonts);

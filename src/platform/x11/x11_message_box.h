@@ -1,6 +1,8 @@
 #pragma once
 // A message box drawn by the program itself on an X display: the caption as
-// its title, an error or information icon, the text and an OK button. It
+// its title (a window name for the window manager's frame, or, when no manager
+// runs, a title bar the box draws itself), an error or information icon, the
+// text and an OK button. It
 // closes on a click of OK, on Enter, Space or Escape, and on the window
 // manager's close button. It stays above the full-screen window and shows a
 // pointer over it. The caller runs the event loop and hands it the events.

@@ -1,13 +1,14 @@
 #pragma once
 #include <array>
 
-// Where the settings live and the orders in which RegLoad reads and RegSave
-// writes their values. The main window maps each name to its field.
+// The key and the value names the program keeps its settings under, as the
+// store's tests use them.
 namespace lumora::settings {
 
 constexpr const char* kKeyPath = "Software\\Velmoth";
 
-// `num` is read twice: first into PointCount, then into StartCount.
+// The order the program reads them in (`num` twice, for two fields) and the
+// order it writes them in.
 constexpr std::array<const char*, 17> kLoadOrder = {
     "int",         "num",        "num",      "total",     "bgcolor",     "int2",
     "drawcolor",   "fontcolor",  "randomcolor", "shownumber", "pingpong", "randomnew",

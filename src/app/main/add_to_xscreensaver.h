@@ -1,0 +1,16 @@
+#pragma once
+// lumora --add-to-xscreensaver: puts Lumora into the user's list of display
+// modes in ~/.xscreensaver, and says how to choose it.
+#include <ostream>
+
+namespace lumora {
+
+// Reads ~/.xscreensaver ($HOME's) and XScreenSaver's app-defaults file,
+// replaces ~/.xscreensaver in one step when Lumora is not in its list yet
+// (keeping the previous file as ~/.xscreensaver.bak), and tells out what was
+// done and how to choose Lumora. A ~/.xscreensaver that is a symbolic link
+// stays one: the file it points to is replaced. Returns the exit status;
+// throws Error when a file cannot be read or written.
+int AddToXScreenSaver(std::ostream& out);
+
+}  // namespace lumora

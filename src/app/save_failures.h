@@ -1,0 +1,46 @@
+#pragma once
+// How a save of the settings that fails reaches the user. A box for every
+// failed attempt would trap a screen saver whose store cannot be written:
+// every close saves, so every close would bring the box back. So the box
+// shows once per cause; while that cause lasts, later saves that fail end
+// their handler without a box (the store reports each refusal on standard
+// error). Once a save goes through, the next failure shows its box again.
+#include <exception>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace lumora {
+
+class SaveFailures {
+ public:
+  // Runs the writes of one save. An error they throw goes on as it is when
+  // its cause is new, for the application to show; for a cause already shown
+  // it becomes an EAbort with the same message, which ends the handler
+  // quietly.
+  void Write(const std::function<void()>& writes);
+  // Runs the flush that makes the writes last, with failures treated as in
+  // Write. Writes that went through and a flush that goes through end the
+  // failure: every cause may show again.
+  void Flush(const std::function<void()>& flush);
+  // A cause the user was told of some other way, such as the store's
+  // problems shown at start-up: saves failing for it show no box, for the
+  // rest of the run. Saves that go through in between do not bring its box
+  // back: a store whose lock cannot be used still takes every save that
+  // changes nothing.
+  void Known(const std::string& cause);
+
+  // What a failed save failed for: the store's reason nested innermost in
+  // the error, else the error's own message.
+  static std::string CauseOf(const std::exception& error);
+
+ private:
+  // Called inside a catch block with the current exception.
+  [[noreturn]] void Failed(const std::exception& error);
+
+  std::set<std::string> known_;
+  std::set<std::string> shown_;
+  bool written_ = false;
+};
+
+}  // namespace lumora

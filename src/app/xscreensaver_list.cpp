@@ -1,0 +1,262 @@
+#include "app/xscreensaver_list.h"
+
+#include <cstring>
+#include <vector>
+
+namespace lumora {
+
+const char kXScreenSaverCommand[] = "lumora --root";
+
+namespace {
+
+// The start of a file made from the defaults.
+const char* const kNewFileHeader[] = {
+    "# XScreenSaver Preferences File",
+    "# Written by lumora --add-to-xscreensaver: XScreenSaver's own list of display",
+    "# modes with Lumora at its end. Every other setting keeps XScreenSaver's",
+    "# default until xscreensaver-settings saves this file.",
+    "",
+};
+
+bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r") == std::string::npos; }
+
+std::string Trim(const std::string& text) {
+  const std::size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
+}
+
+// A line ending in an unescaped backslash goes on in the next one.
+bool Continues(const std::string& line) {
+  std::size_t run = 0;
+  while (run < line.size() && line[line.size() - 1 - run] == '\\') ++run;
+  return run % 2 == 1;
+}
+
+struct Lines {
+  std::vector<std::string> all;  // without their newlines
+  bool endsWithNewline = false;
+};
+
+Lines SplitLines(const std::string& text) {
+  Lines lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      lines.all.push_back(text.substr(at));
+      return lines;
+    }
+    lines.all.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  lines.endsWithNewline = !text.empty();
+  return lines;
+}
+
+std::string JoinLines(const Lines& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.all.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines.all[i];
+  }
+  if (lines.endsWithNewline && !lines.all.empty()) text += '\n';
+  return text;
+}
+
+// The lines one resource spans: its name's line and the continuations.
+struct Resource {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+// "programs", and the spellings of the app-defaults file ("*programs",
+// "XScreenSaver.programs", ...).
+bool IsProgramsName(const std::string& name) {
+  static const std::string kName = "programs";
+  if (name == kName) return true;
+  if (name.size() <= kName.size()) return false;
+  const char before = name[name.size() - kName.size() - 1];
+  return (before == '*' || before == '.') &&
+         name.compare(name.size() - kName.size(), kName.size(), kName) == 0;
+}
+
+// Every programs resource of a file, in file order (the last one counts).
+std::vector<Resource> ProgramsResources(const std::vector<std::string>& lines) {
+  std::vector<Resource> found;
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    const std::string& line = lines[i];
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '!' || line[start] == '#') {
+      ++i;
+      continue;
+    }
+    Resource resource;
+    resource.first = i;
+    while (Continues(lines[i]) && i + 1 < lines.size()) ++i;
+    resource.last = i;
+    const std::size_t colon = line.find(':');
+    if (colon != std::string::npos && IsProgramsName(Trim(line.substr(0, colon)))) {
+      found.push_back(resource);
+    }
+    ++i;
+  }
+  return found;
+}
+
+// The resource's value, its entries split at the "\n" escapes ("\\" is a
+// backslash). The last piece is what follows the last "\n": blank in a list
+// whose last entry ends with one.
+std::vector<std::string> Pieces(const std::vector<std::string>& lines, const Resource& resource) {
+  std::string value;
+  for (std::size_t i = resource.first; i <= resource.last; ++i) {
+    std::string part = lines[i];
+    if (i == resource.first) part = part.substr(part.find(':') + 1);
+    if (Continues(part)) part.pop_back();
+    value += part;
+  }
+  std::vector<std::string> pieces(1);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      ++i;
+      if (value[i] == 'n') {
+        pieces.emplace_back();
+        continue;
+      }
+    }
+    pieces.back() += value[i];
+  }
+  return pieces;
+}
+
+struct Entry {
+  bool disabled = false;
+  std::string program;  // the command's program, without its folder
+};
+
+// [-] [VISUAL:] ["Name"] COMMAND
+Entry ParseEntry(const std::string& piece) {
+  Entry entry;
+  std::string text = Trim(piece);
+  if (!text.empty() && text[0] == '-') {
+    entry.disabled = true;
+    text = Trim(text.substr(1));
+  }
+  std::size_t word = 0;
+  while (word < text.size() && text[word] != ' ' && text[word] != '\t' && text[word] != ':' &&
+         text[word] != '"') {
+    ++word;
+  }
+  if (word < text.size() && text[word] == ':') text = Trim(text.substr(word + 1));
+  if (!text.empty() && text[0] == '"') {
+    const std::size_t close = text.find('"', 1);
+    text = close == std::string::npos ? std::string() : Trim(text.substr(close + 1));
+  }
+  const std::string command = text.substr(0, text.find_first_of(" \t"));
+  entry.program = command.substr(command.find_last_of('/') + 1);
+  return entry;
+}
+
+// Lumora's entry laid out as XScreenSaver lays out its own: the command at
+// the fourth tab, the "\n" near the 80th column. separator: the entry before
+// has no "\n" of its own yet.
+std::string EntryLine(bool separator, bool continues) {
+  std::string line = separator ? "\\n" : "";
+  line += "\t\t\t\t";
+  line += kXScreenSaverCommand;
+  std::size_t column = 32 + std::strlen(kXScreenSaverCommand);
+  do {
+    column = (column / 8 + 1) * 8;
+    line += '\t';
+  } while (column < 72);
+  line += "    \\n";
+  if (continues) line += '\\';
+  return line;
+}
+
+// Lumora's entry after the last one of the list.
+void AppendEntry(Lines& file, const Resource& list, bool separator) {
+  std::vector<std::string>& lines = file.all;
+  std::string& last = lines[list.last];
+  const auto at = lines.begin() + static_cast<std::ptrdiff_t>(list.last);
+  if (list.last > list.first && Blank(last)) {
+    // XScreenSaver's own ending: the last continuation runs on into an empty
+    // line, which stays the end.
+    lines.insert(at, EntryLine(separator, true));
+    return;
+  }
+  // A new last line; a file that ended without a newline gets one there.
+  if (list.last + 1 == lines.size()) file.endsWithNewline = true;
+  // Unless the value runs on already (to the end of the file), the old last
+  // line leads on to the new one.
+  if (!Continues(last)) last += '\\';
+  lines.insert(at + 1, EntryLine(separator, false));
+}
+
+// The app-defaults' list as the user's file writes it: named "programs", and
+// ended by a continuation into an empty line.
+std::vector<std::string> DefaultList(const std::string& appDefaults) {
+  const Lines defaults = SplitLines(appDefaults);
+  const std::vector<Resource> found = ProgramsResources(defaults.all);
+  if (found.empty()) throw Error("XScreenSaver's app-defaults file holds no list of display modes");
+  const Resource list = found.back();
+  std::vector<std::string> block(defaults.all.begin() + static_cast<std::ptrdiff_t>(list.first),
+                                 defaults.all.begin() + static_cast<std::ptrdiff_t>(list.last) + 1);
+  block.front() = "programs" + block.front().substr(block.front().find(':'));
+  if (block.size() == 1 || !Blank(block.back())) {
+    if (!Continues(block.back())) block.back() += '\\';
+    block.emplace_back();
+  }
+  return block;
+}
+
+}  // namespace
+
+XScreenSaverList AddLumoraToXScreenSaverList(const std::optional<std::string>& userFile,
+                                             const std::optional<std::string>& appDefaults) {
+  Lines file;
+  if (userFile) file = SplitLines(*userFile);
+  std::vector<Resource> lists = ProgramsResources(file.all);
+  if (lists.empty()) {
+    if (!appDefaults) throw NoXScreenSaverDefaults();
+    const std::vector<std::string> block = DefaultList(*appDefaults);
+    if (!userFile) {
+      file.all.assign(std::begin(kNewFileHeader), std::end(kNewFileHeader));
+    } else if (!file.all.empty() && !Blank(file.all.back())) {
+      file.all.emplace_back();
+    }
+    Resource list;
+    list.first = file.all.size();
+    file.all.insert(file.all.end(), block.begin(), block.end());
+    list.last = file.all.size() - 1;
+    file.endsWithNewline = true;
+    lists.push_back(list);
+  }
+  const Resource list = lists.back();
+  const std::vector<std::string> pieces = Pieces(file.all, list);
+
+  XScreenSaverList result;
+  std::int32_t position = 0;
+  for (const std::string& piece : pieces) {
+    if (Blank(piece)) continue;
+    ++position;
+    const Entry entry = ParseEntry(piece);
+    if (entry.program == "lumora" && result.Position == 0) {
+      result.Position = position;
+      result.Disabled = entry.disabled;
+    }
+  }
+  if (result.Position != 0) {
+    // Already listed (by the user's file, or by the defaults themselves).
+    result.Text = userFile.value_or(std::string());
+    return result;
+  }
+  AppendEntry(file, list, !Blank(pieces.back()));
+  result.Text = JoinLines(file);
+  result.Changed = true;
+  result.Position = position + 1;
+  return result;
+}
+
+}  // namespace lumora

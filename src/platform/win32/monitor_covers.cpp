@@ -1,0 +1,151 @@
+#include "platform/win32/monitor_covers.h"
+
+#include <exception>
+
+#include "components/image.h"
+#include "platform/win32/key_chars.h"
+#include "platform/win32/win32_peer.h"
+
+namespace lumora {
+
+namespace {
+
+const wchar_t kCoverClass[] = L"LumoraCover";
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+  const RECT& r = info.rcMonitor;
+  try {
+    reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back(
+        {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  } catch (const std::exception&) {
+    return FALSE;  // out of memory: the monitors so far
+  }
+  return TRUE;
+}
+
+// The image a movement on a cover is reported to: the form's first visible
+// one that has a window.
+TImage* PointerImage(const TForm& form) {
+  for (TControl* control : form.Controls()) {
+    auto* image = dynamic_cast<TImage*>(control);
+    if (image && image->Visible() && WindowOf(*image)) return image;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+MonitorLayout SystemMonitorLayout() {
+  std::vector<MonitorArea> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  const TRect fallback{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return LayOutMonitors(monitors, fallback);
+}
+
+void MonitorCovers::Place(HWND formWindow, const std::vector<TRect>& rects) {
+  while (windows_.size() > rects.size()) {
+    HWND last = windows_.back();
+    windows_.pop_back();
+    DestroyWindow(last);
+  }
+  while (windows_.size() < rects.size()) {
+    HWND cover = Create();
+    if (!cover) break;
+    windows_.push_back(cover);
+  }
+  for (std::size_t i = 0; i < windows_.size(); ++i) {
+    const TRect& r = rects[i];
+    // Beneath the form: where a monitor overlaps the primary, the form
+    // stays in sight.
+    SetWindowPos(windows_[i], formWindow ? formWindow : HWND_TOPMOST, r.left, r.top, r.Width(),
+                 r.Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+}
+
+void MonitorCovers::Remove() {
+  // Taken out of the list first: destroying a cover that holds the mouse
+  // capture calls back into Handle.
+  std::vector<HWND> going;
+  going.swap(windows_);
+  for (HWND cover : going) DestroyWindow(cover);
+}
+
+HWND MonitorCovers::Create() {
+  static const ATOM atom = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = nullptr;  // no pointer
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = kCoverClass;
+    return RegisterClassExW(&wc);
+  }();
+  if (!atom) return nullptr;
+  // Owned by nothing: an owned window always stays above its owner, and
+  // the form must stay above its covers. A tool window, so that no taskbar
+  // button shows for it.
+  return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
+                         WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+}
+
+LRESULT CALLBACK MonitorCovers::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* covers = reinterpret_cast<MonitorCovers*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  if (!covers) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return covers->Handle(hwnd, message, wParam, lParam);
+}
+
+void MonitorCovers::MovedOn(HWND cover, LPARAM lParam) {
+  TImage* image = PointerImage(form_);
+  if (!image) return;
+  POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  MapWindowPoints(cover, WindowOf(*image), &at, 1);
+  image->UserMouseMove(at.x, at.y);
+}
+
+// Each handler the form's events run may close the form, and with it these
+// covers: nothing here touches a cover after calling one.
+LRESULT MonitorCovers::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_SETCURSOR:
+      SetCursor(nullptr);
+      return TRUE;
+    case WM_MOUSEMOVE:
+      MovedOn(hwnd, lParam);
+      return 0;
+    case WM_LBUTTONDOWN:
+      clicks_.Press(hwnd);
+      return 0;
+    case WM_LBUTTONUP:
+      if (clicks_.Release(hwnd, lParam)) form_.UserClick();
+      return 0;
+    case WM_CAPTURECHANGED:
+      clicks_.Cancel();
+      return 0;
+    case WM_CHAR: {
+      // A cover that got the keyboard after all types into the form.
+      const int key = KeyCharOf(wParam);
+      if (key >= 0) form_.UserKeyPress(static_cast<char>(static_cast<unsigned char>(key)));
+      return 0;
+    }
+    case WM_CLOSE:
+      // Alt+F4 on a cover asks the form, as on the form itself.
+      if (form_.Visible()) form_.UserCloseRequest();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace lumora

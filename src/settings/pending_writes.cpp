@@ -1,0 +1,38 @@
+#include "settings/pending_writes.h"
+
+namespace lumora {
+namespace {
+
+std::int32_t ToSigned(std::uint32_t v) {
+  // Two's complement without relying on the conversion of out-of-range values.
+  return v <= static_cast<std::uint32_t>(INT32_MAX) ? static_cast<std::int32_t>(v)
+                                                     : -static_cast<std::int32_t>(~v) - 1;
+}
+
+}  // namespace
+
+void PendingWrites::Add(const SettingWrite& write) {
+  for (auto it = writes_.rbegin(); it != writes_.rend(); ++it) {
+    SettingWrite& earlier = *it;
+    if (!RegNamesEqual(earlier.key, write.key) || !RegNamesEqual(earlier.name, write.name)) continue;
+    if (write.base != earlier.ours) break;
+    // After the earlier save the value is either its own or the file's, a
+    // DWORD either way. The later one writes its value when that differs
+    // from the earlier one's, and otherwise keeps what the earlier one left.
+    if (write.ours != earlier.ours) earlier.base = write.base;
+    earlier.ours = write.ours;
+    return;
+  }
+  writes_.push_back(write);
+}
+
+void PendingWrites::ApplyTo(RegDocument& doc) const {
+  for (const SettingWrite& w : writes_) {
+    const RegDocument::Value stored = doc.Find(w.key, w.name);
+    std::optional<std::int32_t> theirs;
+    if (stored.type == RegValueType::DWord) theirs = ToSigned(stored.dword);
+    if (!KeepsStoredValue(w.ours, w.base, theirs)) doc.SetDWord(w.key, w.name, w.ours);
+  }
+}
+
+}  // namespace lumora

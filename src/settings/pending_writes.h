@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/reg_document.h"
+
+namespace lumora {
+
+// One save of a setting: this process's value and the value it last read or
+// wrote as its own (see KeepsStoredValue).
+struct SettingWrite {
+  std::string key;  // below HKEY_CURRENT_USER, e.g. "Software\Velmoth"
+  std::string name;
+  std::int32_t ours = 0;
+  std::optional<std::int32_t> base;
+};
+
+// The saves a process has made and not yet put on disk, kept as saves rather
+// than as a text, so that they can be applied again to whatever the file
+// holds once the lock is held: each then decides anew between its own value
+// and the file's.
+class PendingWrites {
+ public:
+  // A save of a value saved before, made against what that save wrote (as
+  // TRegistry makes them), takes the earlier one's place: the two act as the
+  // one, so the list never grows beyond the values saved.
+  void Add(const SettingWrite& write);
+  void Clear() { writes_.clear(); }
+  bool empty() const { return writes_.empty(); }
+  std::size_t size() const { return writes_.size(); }
+
+  // Applies the saves in order: a value the rule keeps keeps its line as it
+  // is; any other is set to this process's value.
+  void ApplyTo(RegDocument& doc) const;
+
+ private:
+  std::vector<SettingWrite> writes_;
+};
+
+}  // namespace lumora

@@ -1,0 +1,84 @@
+#pragma once
+// The file operations of the settings file store (POSIX only): a descriptor
+// that closes itself, a bounded read that never blocks and takes regular
+// files only, directories made on demand, and whole-file writes.
+#ifndef _WIN32
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+
+namespace lumora {
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  // close() reports write errors of some file systems; keep them.
+  int Close();
+  // Hands the descriptor over: this no longer closes it.
+  int Detach() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// What a file that is not a regular file is, for messages: "a directory",
+// "a FIFO", "a character device", ...
+std::string FileKindName(mode_t mode);
+
+struct FileRead {
+  enum class Status {
+    Ok,          // bytes hold the whole file
+    Missing,     // nothing at the path (or a link to nothing)
+    NotRegular,  // a directory, FIFO, device or socket: not opened, or not read
+    TooLarge,    // larger than the bound: not read
+    Failed,      // error holds errno
+  };
+  Status status = Status::Missing;
+  std::string bytes;
+  struct stat st {};  // the file as it was read (Ok, NotRegular, TooLarge)
+  int error = 0;
+};
+
+// Reads the file at path (links followed) when it is a regular file of at
+// most maxBytes. What is not a regular file is not opened where stat can
+// tell, and otherwise opened without blocking and closed unread, so that a
+// FIFO or a device never hangs the caller. A file that grows past the bound
+// while it is read is too large as well: at most maxBytes + 1 bytes are read.
+FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes);
+
+std::string DirName(const std::string& path);
+std::string BaseName(const std::string& path);
+
+// mkdir -p, mode 0700 for the directories it makes. Run as root in a
+// directory of another user, a directory it makes belongs to that user, as
+// the directory it is made in does. False with errno set.
+bool MakeDirs(const std::string& dir);
+
+// When the process runs as root and the directory dir belongs to someone
+// else, gives the file of fd that directory's owner and group: what root
+// makes in a user's directory stays usable by that user. Errors are ignored
+// (the file is then root's, as it would be anyway).
+void AdoptOwnerOfDirectory(int fd, const std::string& dir);
+
+bool WriteAll(int fd, const std::string& bytes);
+// Writes bytes over the start of the file and cuts it after them.
+bool RewriteWhole(int fd, const std::string& bytes);
+
+}  // namespace lumora
+
+#endif  // _WIN32

@@ -1,0 +1,269 @@
+// A settings store that cannot be written must never trap the user: a failed
+// save shows its box once per cause, a close ends the run whatever its save
+// does, Escape closes a box and then ends the run, and the store's problems
+// are told once at start-up in every run mode.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/st.h"
+#include "components/application.h"
+#include "platform/headless/headless_backend.h"
+#include "settings/memory_registry.h"
+
+namespace lumora {
+namespace {
+
+// A store in memory whose writes and flushes are refused, while a refusal is
+// set, for the cause it names, and which reports the problems it is given.
+class TroubledStore : public RegistryBackend {
+ public:
+  std::optional<std::string> WriteRefusal;
+  std::optional<std::string> FlushRefusal;
+  std::vector<std::string> Problems;
+  MemoryRegistry Memory;
+
+  std::unique_ptr<RegistryKey> OpenCurrentUserKey(const std::string& path, bool create) override {
+    std::unique_ptr<RegistryKey> key = Memory.OpenCurrentUserKey(path, create);
+    if (!key) return nullptr;
+    return std::make_unique<Key>(*this, std::move(key));
+  }
+
+ private:
+  class Key : public RegistryKey {
+   public:
+    Key(TroubledStore& store, std::unique_ptr<RegistryKey> inner)
+        : store_(store), inner_(std::move(inner)) {}
+    bool ValueExists(const std::string& name) override { return inner_->ValueExists(name); }
+    RegValueType ValueType(const std::string& name) override { return inner_->ValueType(name); }
+    std::int32_t ReadDWord(const std::string& name) override { return inner_->ReadDWord(name); }
+    void WriteDWord(const std::string& name, std::int32_t value) override {
+      if (store_.WriteRefusal) throw RegistryWriteError(*store_.WriteRefusal);
+      inner_->WriteDWord(name, value);
+    }
+    void Flush() override {
+      if (store_.FlushRefusal) throw RegistryWriteError(*store_.FlushRefusal);
+    }
+    std::vector<std::string> Problems() override { return store_.Problems; }
+
+   private:
+    TroubledStore& store_;
+    std::unique_ptr<RegistryKey> inner_;
+  };
+};
+
+constexpr const char* kKey = "Software\\Velmoth";
+const std::string kFailed = "Failed to set data for 'int'.";
+
+// Standard error, caught for the life of the object.
+class StandardErrorCatcher {
+ public:
+  StandardErrorCatcher() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~StandardErrorCatcher() { std::cerr.rdbuf(old_); }
+  std::string Text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* old_;
+};
+
+class SaveFailuresTest : public ::testing::Test {
+ protected:
+  void Start(std::vector<std::string> args) {
+    app = CreateProgram(backend, store, ParseCommandLine(args));
+    form = Form1;
+    app->Run();
+  }
+
+  std::size_t ErrorBoxes() const {
+    std::size_t n = 0;
+    for (const auto& box : backend.MessageBoxes) n += box.Icon == TMessageIcon::Error;
+    return n;
+  }
+
+  HeadlessBackend backend;
+  TroubledStore store;
+  std::unique_ptr<TApplication> app;
+  TForm1* form = nullptr;
+};
+
+TEST_F(SaveFailuresTest, AFailedSaveShowsItsBoxOncePerCauseUntilASaveGoesThrough) {
+  // One save: a change in the panel, or the speed key, with the store
+  // refusing its writes or its flush for a cause, or taking it ("").
+  struct Save {
+    char action;  // 'c' a check box clicked, '+' the speed key
+    std::string writeRefusal;
+    std::string flushRefusal;
+  };
+  const struct {
+    const char* name;
+    std::vector<Save> saves;
+    std::size_t boxes;
+  } cases[] = {
+      {"the same cause twice", {{'c', "disk full", ""}, {'c', "disk full", ""}}, 1},
+      {"a save that goes through in between",
+       {{'c', "disk full", ""}, {'c', "", ""}, {'c', "disk full", ""}},
+       2},
+      {"another cause", {{'c', "disk full", ""}, {'c', "read-only", ""}}, 2},
+      {"causes seen before, in another order",
+       {{'c', "disk full", ""}, {'c', "read-only", ""}, {'c', "disk full", ""}},
+       2},
+      {"a refused flush and a refused write, one cause",
+       {{'c', "", "disk full"}, {'c', "disk full", ""}, {'c', "", "disk full"}},
+       1},
+      {"the speed key saves under the same rule", {{'c', "disk full", ""}, {'+', "disk full", ""}}, 1},
+      {"a speed key that goes through ends the failure",
+       {{'c', "disk full", ""}, {'+', "", ""}, {'c', "disk full", ""}},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessBackend be;
+    TroubledStore st;
+    auto program = CreateProgram(be, st, ParseCommandLine({"/c"}));
+    program->Run();
+    for (const Save& save : c.saves) {
+      st.WriteRefusal.reset();
+      st.FlushRefusal.reset();
+      if (!save.writeRefusal.empty()) st.WriteRefusal = save.writeRefusal;
+      if (!save.flushRefusal.empty()) st.FlushRefusal = save.flushRefusal;
+      if (save.action == '+') {
+        Form1->UserKeyPress('+');
+      } else {
+        Form1->CheckBox7->UserClick();
+      }
+    }
+    ASSERT_EQ(be.MessageBoxes.size(), c.boxes);
+    for (const auto& box : be.MessageBoxes) {
+      EXPECT_EQ(box.Text.rfind("Failed to set data for '", 0), 0u) << box.Text;
+    }
+    EXPECT_FALSE(program->Terminated());
+  }
+}
+
+TEST_F(SaveFailuresTest, ACloseEndsTheRunEvenWhenItsSaveFails) {
+  const struct {
+    const char* name;
+    bool byMove;
+    bool causeSeenBefore;
+    std::size_t boxes;  // in all, the one seen before included
+  } cases[] = {
+      {"click, new cause: the box, then the end", false, false, 1},
+      {"click, cause seen before: no box", false, true, 1},
+      {"move, new cause", true, false, 1},
+      {"move, cause seen before", true, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessBackend be;
+    TroubledStore st;
+    st.Memory.SetDWord(kKey, "closeonmove", 1);
+    auto program = CreateProgram(be, st, ParseCommandLine({"/s"}));
+    program->Run();
+    be.Advance(2000);
+    st.WriteRefusal = "disk full";
+    if (c.causeSeenBefore) {
+      Form1->UserKeyPress('-');
+      ASSERT_EQ(be.MessageBoxes.size(), 1u);
+    }
+    bool closedWhileBoxOpen = false;
+    be.WhileMessageBoxOpen = [&] { closedWhileBoxOpen = !Form1->Visible(); };
+    if (c.byMove) {
+      Form1->Image1->UserMouseMove(10, 10);
+      Form1->Image1->UserMouseMove(20, 10);
+    } else {
+      Form1->Image1->UserClick();
+    }
+    EXPECT_TRUE(program->Terminated());
+    EXPECT_FALSE(Form1->Visible());
+    EXPECT_EQ(be.MessageBoxes.size(), c.boxes);
+    EXPECT_FALSE(closedWhileBoxOpen) << "the box shows the failure before the run ends";
+  }
+}
+
+// The reported trap: at start-up the value display saves six times into a
+// store that refuses them all. One box, which Escape closes; the run draws;
+// the next Escape ends it.
+TEST_F(SaveFailuresTest, AnUnwritableStoreAtStartUpShowsOneBoxAndEscapeGetsOut) {
+  store.WriteRefusal = "No space left on device";
+  backend.WhileMessageBoxOpen = [&] {
+    backend.PressKey(*Form1, 27);
+    EXPECT_FALSE(backend.QuitRequested()) << "Escape in the box closes only the box";
+  };
+  Start({"/s"});
+  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes[0].Text, kFailed);
+  EXPECT_EQ(backend.MessageBoxes[0].ClosedBy, 27);
+  EXPECT_FALSE(app->Terminated());
+  backend.Advance(2000);
+  EXPECT_GT(form->Timer1->Interval(), 0u) << "the run draws";
+  backend.PressKey(*form, 27);
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(backend.MessageBoxes.size(), 1u);
+  EXPECT_TRUE(store.Memory.WriteLog().empty());
+}
+
+TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxInEveryRunMode) {
+  // A run in a host's window reads no store, so it has no problems to tell.
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    bool inHostWindow;
+    bool told;
+  } cases[] = {
+      {"full screen", {"/s"}, false, true},
+      {"configuration", {"/c"}, false, true},
+      {"settings for one run", {"/s", "--points", "9"}, false, true},
+      {"a host's window", {"/s"}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessBackend be;
+    TroubledStore st;
+    st.Problems = {"/home/u/.config/lumora/settings.reg is larger than 1 MiB.",
+                   "/home/u/.config/lumora/settings.reg.lock is a FIFO."};
+    auto program = CreateProgram(be, st, ParseCommandLine(c.args), c.inHostWindow);
+    if (!c.told) {
+      EXPECT_TRUE(be.MessageBoxes.empty());
+      continue;
+    }
+    ASSERT_EQ(be.MessageBoxes.size(), 1u);
+    EXPECT_EQ(be.MessageBoxes[0].Caption, "Quillaris");
+    EXPECT_EQ(be.MessageBoxes[0].Icon, TMessageIcon::Information);
+    EXPECT_EQ(be.MessageBoxes[0].Text, st.Problems[0] + "\n" + st.Problems[1]);
+  }
+}
+
+TEST_F(SaveFailuresTest, ASaveRefusedForAProblemToldAtStartUpShowsNoSecondBox) {
+  const std::string problem = "/home/u/.config/lumora/settings.reg.lock is a FIFO.";
+  // A file too large to read refuses every save from the start. A lock that
+  // is no file refuses only the saves that change something, so the
+  // start-up's saves of the values already stored go through first; the
+  // problem lasts all the same.
+  for (const bool refusedFromTheStart : {true, false}) {
+    SCOPED_TRACE(refusedFromTheStart ? "refused from the start" : "start-up saves go through");
+    HeadlessBackend be;
+    TroubledStore st;
+    st.Problems = {problem};
+    if (refusedFromTheStart) st.WriteRefusal = problem;
+    StandardErrorCatcher errors;
+    auto program = CreateProgram(be, st, ParseCommandLine({"/c"}));
+    st.WriteRefusal = problem;
+    Form1->CheckBox7->UserClick();
+    ASSERT_EQ(be.MessageBoxes.size(), 1u);
+    EXPECT_EQ(be.MessageBoxes[0].Text, problem);
+    st.WriteRefusal = "disk full";
+    Form1->CheckBox7->UserClick();
+    ASSERT_EQ(be.MessageBoxes.size(), 2u) << "another cause still shows";
+    EXPECT_EQ(be.MessageBoxes[1].Text, kFailed);
+  }
+}
+
+}  // namespace
+}  // namespace lumora

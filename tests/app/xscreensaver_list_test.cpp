@@ -1,0 +1,175 @@
+#include "app/xscreensaver_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lumora {
+namespace {
+
+// Lumora's line as XScreenSaver itself would write it.
+const std::string kLumoraLine = "\t\t\t\tlumora --root\t\t\t\t    \\n\\\n";
+
+// An app-defaults file in the shape Debian's XScreenSaver installs: comments,
+// a preprocessor guard, settings, the list (its last entry with no
+// continuation) and the names after it.
+const std::string kAppDefaults =
+    "! XScreenSaver app-defaults\n"
+    "#error Do not run app-defaults files through xrdb!\n"
+    "*mode:\t\t\trandom\n"
+    "*programs:\t\t\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+    "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+    "-\t\t\t\tnoseguy --root\t\t\t\t    \\n\\\n"
+    "\t\t\t\tdeco --root\t\t\t\t    \\n\n"
+    "\n"
+    "*hacks.deco.name:    Deco\n";
+
+// A file as xscreensaver-settings 6.06 writes it: the list ends with a
+// continuation into an empty line, and settings follow it.
+const std::string kOwnHead =
+    "# XScreenSaver Preferences File\n"
+    "# Written by xscreensaver-settings 6.06 for u on Tue Dec 15 18:06:53 2026.\n"
+    "\n"
+    "timeout:\t0:11:00\n"
+    "mode:\t\tone\n"
+    "selected:\t2\n"
+    "\n"
+    "programs:\t\t\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+    "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+    "  \"Deco, slowly\"  deco --root --delay 9\t\t\t    \\n\\\n";
+const std::string kOwnTail =
+    "\n"
+    "\n"
+    "pointerHysteresis:  10\n";
+
+TEST(XScreenSaverListTest, NoFileGetsTheDefaultListWithLumoraAtItsEnd) {
+  const XScreenSaverList list = AddLumoraToXScreenSaverList(std::nullopt, kAppDefaults);
+  EXPECT_EQ(list.Text,
+            "# XScreenSaver Preferences File\n"
+            "# Written by lumora --add-to-xscreensaver: XScreenSaver's own list of display\n"
+            "# modes with Lumora at its end. Every other setting keeps XScreenSaver's\n"
+            "# default until xscreensaver-settings saves this file.\n"
+            "\n"
+            "programs:\t\t\t\t\t\t\t\t      \\\n"
+            "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+            "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+            "-\t\t\t\tnoseguy --root\t\t\t\t    \\n\\\n"
+            "\t\t\t\tdeco --root\t\t\t\t    \\n\\\n" +
+                kLumoraLine + "\n");
+  EXPECT_TRUE(list.Changed);
+  EXPECT_EQ(list.Position, 5);
+  EXPECT_FALSE(list.Disabled);
+}
+
+TEST(XScreenSaverListTest, OwnFormatKeepsEveryLineAndGainsOne) {
+  const XScreenSaverList list = AddLumoraToXScreenSaverList(kOwnHead + kOwnTail, kAppDefaults);
+  EXPECT_EQ(list.Text, kOwnHead + kLumoraLine + kOwnTail);
+  EXPECT_TRUE(list.Changed);
+  EXPECT_EQ(list.Position, 4);
+}
+
+TEST(XScreenSaverListTest, SecondRunChangesNothing) {
+  for (const std::optional<std::string>& start :
+       {std::optional<std::string>(), std::optional<std::string>(kOwnHead + kOwnTail),
+        std::optional<std::string>("timeout: 0:05:00\n")}) {
+    const XScreenSaverList first = AddLumoraToXScreenSaverList(start, kAppDefaults);
+    const XScreenSaverList second = AddLumoraToXScreenSaverList(first.Text, kAppDefaults);
+    EXPECT_FALSE(second.Changed) << first.Text;
+    EXPECT_EQ(second.Text, first.Text);
+    EXPECT_EQ(second.Position, first.Position);
+  }
+}
+
+TEST(XScreenSaverListTest, AFileThatAlreadyRunsLumoraStaysAsItIs) {
+  struct Case {
+    const char* entry;
+    std::int32_t position;
+    bool disabled;
+  } cases[] = {
+      {"\t\t\t\tlumora --root\t\t\t\t    \\n\\\n", 4, false},
+      {"-\t\t\t\tlumora --root\t\t\t\t    \\n\\\n", 4, true},
+      {"- GL: \t\t\t\t/usr/local/bin/lumora -root --points 9  \\n\\\n", 4, true},
+      {"  \"Star polygons\" lumora --root \\n\\\n", 4, false},
+      {"default: lumora\\n\\\n", 4, false},
+  };
+  for (const Case& c : cases) {
+    const std::string file = kOwnHead + c.entry + kOwnTail;
+    const XScreenSaverList list = AddLumoraToXScreenSaverList(file, kAppDefaults);
+    EXPECT_FALSE(list.Changed) << c.entry;
+    EXPECT_EQ(list.Text, file) << c.entry;
+    EXPECT_EQ(list.Position, c.position) << c.entry;
+    EXPECT_EQ(list.Disabled, c.disabled) << c.entry;
+  }
+  // Only a program named lumora counts.
+  for (const char* other : {"\t\t\t\tlumora-gl --root \\n\\\n", "\t\t\t\tdeco --lumora \\n\\\n",
+                            "\t\t\t\t\"lumora\" deco --root \\n\\\n"}) {
+    const XScreenSaverList list =
+        AddLumoraToXScreenSaverList(kOwnHead + other + kOwnTail, kAppDefaults);
+    EXPECT_TRUE(list.Changed) << other;
+    EXPECT_EQ(list.Position, 5) << other;
+  }
+}
+
+// Lists that do not end as XScreenSaver ends them: only their last line may
+// change, to lead on to Lumora's, and no entry runs into Lumora's.
+TEST(XScreenSaverListTest, OtherListEndings) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string expected;
+    std::int32_t position;
+  } cases[] = {
+      {"the app-defaults' ending",
+       "programs: \\\n  maze -root \\n\\\n  deco -root \\n\nlock: False\n",
+       "programs: \\\n  maze -root \\n\\\n  deco -root \\n\\\n"
+       "\t\t\t\tlumora --root\t\t\t\t    \\n\nlock: False\n",
+       3},
+      {"a last entry with no \\n", "programs: \\\n  maze -root \\n\\\n  deco -root\n",
+       "programs: \\\n  maze -root \\n\\\n  deco -root\\\n"
+       "\\n\t\t\t\tlumora --root\t\t\t\t    \\n\n",
+       3},
+      {"one line", "programs: maze -root \\n deco -root",
+       "programs: maze -root \\n deco -root\\\n\\n\t\t\t\tlumora --root\t\t\t\t    \\n\n", 3},
+      {"an empty list", "programs:\n", "programs:\\\n\t\t\t\tlumora --root\t\t\t\t    \\n\n", 1},
+      {"a continuation into the end of the file", "programs: \\\n  maze -root \\n\\\n",
+       "programs: \\\n  maze -root \\n\\\n\t\t\t\tlumora --root\t\t\t\t    \\n\n", 2},
+      {"the later of two lists", "programs: maze -root \\n\nprograms: deco -root \\n\n",
+       "programs: maze -root \\n\nprograms: deco -root \\n\\\n"
+       "\t\t\t\tlumora --root\t\t\t\t    \\n\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    const XScreenSaverList list = AddLumoraToXScreenSaverList(c.file, std::nullopt);
+    EXPECT_EQ(list.Text, c.expected) << c.what;
+    EXPECT_EQ(list.Position, c.position) << c.what;
+  }
+}
+
+TEST(XScreenSaverListTest, AFileWithoutAListGetsTheDefaultOne) {
+  const std::string file = "# mine\ntimeout:\t0:05:00\nlock:\t\tTrue";  // no last newline
+  const XScreenSaverList list = AddLumoraToXScreenSaverList(file, kAppDefaults);
+  EXPECT_EQ(list.Text, file +
+                           "\n\nprograms:\t\t\t\t\t\t\t\t      \\\n"
+                           "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                           "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+                           "-\t\t\t\tnoseguy --root\t\t\t\t    \\n\\\n"
+                           "\t\t\t\tdeco --root\t\t\t\t    \\n\\\n" +
+                           kLumoraLine + "\n");
+  EXPECT_EQ(list.Position, 5);
+}
+
+TEST(XScreenSaverListTest, AListFromMissingDefaultsIsAnError) {
+  EXPECT_THROW(AddLumoraToXScreenSaverList(std::nullopt, std::nullopt), NoXScreenSaverDefaults);
+  EXPECT_THROW(AddLumoraToXScreenSaverList("lock: True\n", std::nullopt), NoXScreenSaverDefaults);
+  EXPECT_THROW(AddLumoraToXScreenSaverList(std::nullopt, "*mode: random\n"), Error);
+  // A "programs" in a comment or inside another value is no list.
+  EXPECT_THROW(AddLumoraToXScreenSaverList(std::nullopt,
+                                           "! *programs: maze \\n\n*textProgram: fortune \\\n"
+                                           "programs: x\n"),
+               Error);
+}
+
+}  // namespace
+}  // namespace lumora

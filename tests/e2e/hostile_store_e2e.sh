@@ -1,0 +1,359 @@
+#!/usr/bin/env bash
+# A screen saver always lets go, whatever state its settings are in. Each
+# case below prepares a hostile settings folder around a complete settings
+# file, then runs lumora /s through the same steps:
+#   - at start-up, the boxes the case expects (the store's problem, told
+#     once), each closed by Return; then the full-screen window draws;
+#   - the speed key +, whose save changes the file and so meets the hostile
+#     store: a box where the refusal's cause is new, none where the start-up
+#     box told it already;
+#   - a click, which saves once more and ends the run with status 0 within
+#     two seconds (the held lock within four: at the end the store waits its
+#     two seconds once more for the lock);
+#   - standard error holds the case's lines (each refused save prints its
+#     cause; the rest is said once), and the settings file is byte for byte
+#     what it was.
+#
+#   case                 start-up box  box after +  says
+#   full disk            -             yes          No space left on device
+#   read-only file       -             yes          Permission denied
+#   read-only folder     -             yes          Permission denied
+#   FIFO lock            yes           -            the lock is a FIFO
+#   link lock            yes           -            the lock is a symbolic link
+#   held lock            -             -            locked by another program
+#   link to /dev/null    yes           -            a character device
+#   file over the bound  yes           -            too large (over 1 MiB)
+#   no HOME, as nobody   yes           -            Permission denied
+#
+# A save that leaves the file as it is touches nothing, so a complete file
+# starts without a word even on a full disk; only the change brings the
+# refusal. Without HOME, nobody's settings go to a home that does not
+# exist: there every save changes something and is refused, from the
+# start-up on, and no file is made. The full disk needs root (a 64 KiB
+# tmpfs, mounted in a mount namespace of the test's own), and so does the
+# run as nobody; without root those cases are skipped, saying so. The
+# read-only cases run the program as nobody when the test runs as root,
+# since root may write anything.
+# shellcheck disable=SC2317  # the cases' set-ups are called by run_case
+set -euo pipefail
+export TEST_NAME=hostile_store
+# shellcheck source=tests/e2e/e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+# The complete settings every case starts from.
+settings_text() {
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Velmoth]' \
+    '"int"=dword:00000064' '"num"=dword:00000009' '"total"=dword:00000080' \
+    '"bgcolor"=dword:00000000' '"drawcolor"=dword:0000ff00' '"fontcolor"=dword:00ffffff' \
+    '"int2"=dword:000005dc' '"randomcolor"=dword:00000001' '"shownumber"=dword:00000001' \
+    '"pingpong"=dword:00000000' '"randomnew"=dword:00000001' '"framearound"=dword:00000000' \
+    '"displaytime"=dword:00000000' '"closeonmove"=dword:00000000' \
+    '"closeonclick"=dword:00000001' '"onlyeven"=dword:00000001' ''
+}
+
+# What the case now running sets up and expects. Its set-up prepares $dir
+# (the settings folder) holding $file, and sets:
+#   START_BOXES, PLUS_BOXES  the boxes at start-up and after +
+#   SAYS                     lines standard error must hold, exactly
+#   END_WITHIN               seconds from the click to the end (default 2)
+#   CASE_UNSET               env options that unset variables for the run
+# It returns 77 when it cannot be set up here, having set SKIP_WHY.
+CASE_DIR=
+CASE_USER=()
+HOLDER_PID=
+MOUNTED=
+START_BOXES=0
+PLUS_BOXES=0
+SAYS=()
+END_WITHIN=2
+CASE_UNSET=()
+SKIP_WHY=
+
+case_cleanup() {
+  stop_pid "$HOLDER_PID"
+  HOLDER_PID=
+  if [[ -n $MOUNTED ]]; then
+    umount "$MOUNTED" 2>/dev/null || true
+    MOUNTED=
+  fi
+  if [[ -n $CASE_DIR ]]; then chmod -R u+w "$CASE_DIR" 2>/dev/null || true; fi
+}
+
+# as_nobody: the case runs the program as nobody when the test is root.
+as_nobody() {
+  if [[ $(id -u) == 0 ]]; then
+    chown -R 65534:65534 "$CASE_DIR"
+    CASE_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+}
+
+# cannot_save CAUSE: the line every refused save prints.
+cannot_save() {
+  echo "lumora: cannot save settings to $file: $1"
+}
+
+# ---- the cases ----
+
+full_disk() {
+  SKIP_WHY="it needs root (a file system mounted for the test)"
+  [[ $(id -u) == 0 ]] || return 77
+  mount -t tmpfs -o size=64k tmpfs "$dir" || return 77
+  MOUNTED=$dir
+  settings_text >"$file"
+  # To the last block: dd stops when the file system is full.
+  dd if=/dev/zero of="$dir/filler" bs=4k count=64 2>/dev/null || true
+  PLUS_BOXES=1
+  SAYS=("$(cannot_save 'No space left on device')")
+}
+read_only_file() {
+  settings_text >"$file"
+  chmod 0444 "$file"
+  as_nobody
+  PLUS_BOXES=1
+  SAYS=("$(cannot_save 'Permission denied')")
+}
+read_only_folder() {
+  settings_text >"$file"
+  chmod 0555 "$dir"
+  as_nobody
+  PLUS_BOXES=1
+  SAYS=("$(cannot_save 'Permission denied')")
+}
+fifo_lock() {
+  settings_text >"$file"
+  mkfifo "$file.lock"
+  START_BOXES=1
+  SAYS=("lumora: The lock file $file.lock is not a regular file but a FIFO: the settings are not saved."
+    "$(cannot_save 'the lock file is not a regular file but a FIFO')")
+}
+link_lock() {
+  settings_text >"$file"
+  ln -s "$CASE_DIR/elsewhere.lock" "$file.lock"
+  START_BOXES=1
+  SAYS=("lumora: The lock file $file.lock is not a regular file but a symbolic link: the settings are not saved."
+    "$(cannot_save 'the lock file is not a regular file but a symbolic link')")
+}
+held_lock() {
+  settings_text >"$file"
+  # The holder is the process started here: the shell that takes the lock
+  # becomes the sleep that keeps it.
+  (exec 9>>"$file.lock" && flock 9 && exec sleep 25) </dev/null >/dev/null 2>&1 &
+  HOLDER_PID=$!
+  local i
+  for ((i = 0; i < 50; i++)); do
+    flock -n "$file.lock" true 2>/dev/null || break
+    sleep 0.05
+  done
+  SAYS=("lumora: $file.lock is locked by another program: the settings are saved once it is free"
+    "$(cannot_save "$file.lock stayed locked by another program")")
+  END_WITHIN=4
+}
+link_to_dev_null() {
+  ln -s /dev/null "$file"
+  START_BOXES=1
+  SAYS=("lumora: The settings file $file is not a regular file but a character device: it is not read and not changed."
+    "$(cannot_save 'not a regular file but a character device')")
+}
+over_the_bound() {
+  settings_text >"$file"
+  head -c $((1024 * 1024)) /dev/zero | tr '\0' ';' >>"$file"
+  START_BOXES=1
+  SAYS=("lumora: The settings file $file is too large (over 1 MiB): it is not read and not changed."
+    "$(cannot_save 'it is too large (over 1 MiB)')")
+}
+no_home() {
+  SKIP_WHY="it needs root (a run as nobody, whose home does not exist)"
+  [[ $(id -u) == 0 ]] || return 77
+  file=$(getent passwd 65534 | cut -d: -f6)/.config/lumora/settings.reg
+  [[ $file == /* && ! -e ${file%/.config/*} ]] || return 77
+  as_nobody
+  CASE_UNSET=(-u HOME -u XDG_CONFIG_HOME)
+  START_BOXES=1
+  SAYS=("$(cannot_save 'Permission denied')")
+}
+
+# ---- one run ----
+
+# dismiss_boxes NAME SECONDS: closes with Return every box titled Quillaris
+# that shows within SECONDS (each closed one starts the wait afresh, and a
+# screenshot NAME-N.png keeps it); sets BOXES to their number.
+dismiss_boxes() {
+  local name=$1 limit=$2 box i
+  BOXES=0
+  for ((i = 0; i < limit * 10; i++)); do
+    box=$(xdo search --onlyvisible --name '^Quillaris$' 2>/dev/null | head -n 1) || true
+    if [[ -n $box ]]; then
+      BOXES=$((BOXES + 1))
+      sleep 0.3
+      shoot "$name-$BOXES"
+      press_key "$box" Return
+      sleep 0.3
+      i=0
+      continue
+    fi
+    sleep 0.1
+  done
+}
+
+# full_screen_window: the program's window as large as the screen, within
+# 10 s, in WID; boxes that show meanwhile are counted into BOXES and closed.
+full_screen_window() {
+  local name=$1 i id w h box
+  WID=
+  BOXES=0
+  for ((i = 0; i < 100; i++)); do
+    box=$(xdo search --onlyvisible --name '^Quillaris$' 2>/dev/null | head -n 1) || true
+    if [[ -n $box ]]; then
+      BOXES=$((BOXES + 1))
+      sleep 0.3
+      shoot "$name-start-$BOXES"
+      press_key "$box" Return
+      sleep 0.3
+      continue
+    fi
+    for id in $(xdo search --onlyvisible --name '^Lumora$' 2>/dev/null); do
+      read -r _ _ w h <<<"$(window_geometry "$XVFB_DISPLAY" "$id")"
+      if [[ "$w $h" == "1280 800" ]]; then
+        WID=$id
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# log_lines: how many lines the program has printed so far.
+log_lines() {
+  wc -l <"$log"
+}
+
+# run_case LABEL SETUP
+run_case() {
+  local label=$1 setup=$2 name=${1//[^a-zA-Z0-9]/-}
+  echo "--- $label"
+  CASE_DIR=$E2E_TMP/$name
+  CASE_USER=()
+  START_BOXES=0 PLUS_BOXES=0 SAYS=() END_WITHIN=2 CASE_UNSET=() SKIP_WHY=
+  mkdir -p "$CASE_DIR/config/lumora" "$CASE_DIR/home"
+  chmod 0755 "$E2E_TMP" "$CASE_DIR" "$CASE_DIR/config" "$CASE_DIR/config/lumora" "$CASE_DIR/home"
+  local dir=$CASE_DIR/config/lumora
+  local file=$dir/settings.reg status=0
+  "$setup" || status=$?
+  if [[ $status == 77 ]]; then
+    echo "skipped: $label: $SKIP_WHY"
+    case_cleanup
+    return
+  elif [[ $status != 0 ]]; then
+    fail "$label: the set-up failed ($status)"
+    case_cleanup
+    return
+  fi
+  # What the file is (or that there is none), to compare with afterwards.
+  local before=$CASE_DIR/before link_before
+  link_before=$(readlink "$file" || true)
+  cp --dereference "$file" "$before" 2>/dev/null || rm -f "$before"
+  local log=$E2E_OUT/$name.log
+  (exec "${CASE_USER[@]}" "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" \
+    XDG_CONFIG_HOME="$CASE_DIR/config" HOME="$CASE_DIR/home" \
+    XDG_RUNTIME_DIR="$CASE_DIR/home" env "${CASE_UNSET[@]}" "$LUMORA" /s) </dev/null >"$log" 2>&1 &
+  LUMORA_PID=$!
+
+  if ! full_screen_window "$name"; then
+    fail "$label: no full-screen window within 10 s: $(tr '\n' ' ' <"$log" | head -c 300)"
+    stop_pid "$LUMORA_PID"
+    LUMORA_PID=
+    case_cleanup
+    return
+  fi
+  if [[ $BOXES == "$START_BOXES" ]]; then
+    pass "$label: $BOXES box(es) at start-up, as expected"
+  else
+    fail "$label: $BOXES box(es) at start-up, not $START_BOXES"
+  fi
+  sleep 1.5
+  shoot "$name-run"
+  if [[ "$(convert "$E2E_OUT/$name-run.png" -format '%k' info:)" -gt 1 ]]; then
+    pass "$label: the run covers the screen and draws"
+  else
+    fail "$label: the screen is one colour"
+  fi
+
+  # The speed key's save: it prints a line (a refusal, or the lock put off)
+  # within the lock's wait; a box, if any, follows at once.
+  local lines i
+  lines=$(log_lines)
+  press_key "$WID" plus
+  for ((i = 0; i < 40; i++)); do
+    (($(log_lines) > lines)) && break
+    sleep 0.1
+  done
+  dismiss_boxes "$name-plus" 1
+  if [[ $BOXES == "$PLUS_BOXES" ]]; then
+    pass "$label: $BOXES box(es) after +, as expected"
+  else
+    fail "$label: $BOXES box(es) after +, not $PLUS_BOXES"
+  fi
+
+  local start
+  start=$(date +%s%N)
+  xdo mousemove 600 400 click 1
+  expect_exit "$END_WITHIN" "$label, a click"
+  echo "    ended $(elapsed_ms "$start") ms after the click"
+  stop_pid "$LUMORA_PID"
+  LUMORA_PID=
+
+  # Every refused save prints its line; anything else is said once.
+  local line count missing=0
+  for line in "${SAYS[@]}"; do
+    count=$(grep -Fxc -- "$line" "$log" || true)
+    if ((count == 0)); then
+      fail "$label: standard error lacks: $line"
+      missing=1
+    elif ((count > 1)) && [[ $line != "lumora: cannot save settings to "* ]]; then
+      fail "$label: standard error says $count times: $line"
+      missing=1
+    fi
+  done
+  if ((missing)); then
+    echo "    standard error was:"
+    sed 's/^/      /' "$log"
+  else
+    pass "$label: it says why: ${SAYS[0]}"
+  fi
+  if [[ ! -e $before ]]; then
+    if [[ -e $file ]]; then
+      fail "$label: a settings file was made"
+    else
+      pass "$label: no settings file was made"
+    fi
+  elif cmp -s "$before" "$file" && [[ "$(readlink "$file" || true)" == "$link_before" ]]; then
+    pass "$label: the settings file is as it was"
+  else
+    fail "$label: the settings file changed"
+  fi
+  case_cleanup
+}
+
+# The full disk mounts a file system: in a mount namespace of its own, so
+# that nothing outlives the test. Re-entered as root only.
+if [[ $(id -u) == 0 && -z ${LUMORA_E2E_NAMESPACE:-} ]] && command -v unshare >/dev/null &&
+  unshare --mount --propagation private true 2>/dev/null; then
+  trap - EXIT
+  e2e_cleanup
+  exec env LUMORA_E2E_NAMESPACE=1 unshare --mount --propagation private bash "$0" "$@"
+fi
+
+xvfb_start 1280x800x24
+run_case "full disk" full_disk
+run_case "read-only file" read_only_file
+run_case "read-only folder" read_only_folder
+run_case "FIFO lock" fifo_lock
+run_case "link lock" link_lock
+run_case "held lock" held_lock
+run_case "link to /dev/null" link_to_dev_null
+run_case "file over the bound" over_the_bound
+run_case "no HOME, as nobody" no_home
+
+finish

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Checks the files of a release (scripts/release.sh) without running them:
+#   - SHA256SUMS matches the three files;
+#   - the zip holds exactly LICENSE, INSTALL.txt and x86/ and x64/, each with
+#     lumora.scr and lumora_readme.txt; each lumora.scr passes the structure
+#     check for its architecture and carries no debug information; the
+#     readme and the licence are those of the sources;
+#   - the Debian package has the version of CMakeLists.txt, the copyright
+#     file with the licence, stripped programs, and lintian reports no error;
+#   - the setup program is a 32-bit Windows GUI program (it must run on
+#     32-bit Windows too).
+#
+#   artifacts_check.sh DIST-DIR
+#
+# What it unpacks and its logs go to $LUMORA_E2E_OUT/release-files (default
+# ./e2e-out/release-files).
+# Exit status: 0 when every check passes, 1 when one fails, 2 on bad usage.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+export TEST_NAME=release-files
+# shellcheck source=tests/e2e/check_lib.sh
+source "$root/tests/e2e/check_lib.sh"
+# shellcheck source=scripts/wine-lib.sh
+source "$root/scripts/wine-lib.sh"
+
+dist=${1:-}
+version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+deb=lumora_${version}_amd64.deb
+setup=LumoraSetup-$version.exe
+zip=lumora-$version-windows.zip
+if [[ -z "$dist" || ! -f "$dist/SHA256SUMS" ]]; then
+  echo "usage: $0 DIST-DIR (a folder made by scripts/release.sh)" >&2
+  exit 2
+fi
+E2E_OUT=${LUMORA_E2E_OUT:-$PWD/e2e-out}/$TEST_NAME
+rm -rf "$E2E_OUT"
+mkdir -p "$E2E_OUT"
+
+# --- SHA256SUMS
+if (cd "$dist" && sha256sum --quiet -c SHA256SUMS) >"$E2E_OUT/sums.txt" 2>&1 &&
+  [[ $(awk '{print $2}' "$dist/SHA256SUMS" | sort | tr '\n' ' ') == "$(printf '%s\n' "$deb" "$setup" "$zip" | sort | tr '\n' ' ')" ]]; then
+  pass "SHA256SUMS lists and matches $deb, $setup and $zip"
+else
+  fail "SHA256SUMS does not match the files: $(tr '\n' ' ' <"$E2E_OUT/sums.txt") ($(awk '{print $2}' "$dist/SHA256SUMS" | tr '\n' ' '))"
+fi
+
+# --- The zip
+expected='LICENSE
+INSTALL.txt
+x86/
+x86/lumora.scr
+x86/lumora_readme.txt
+x64/
+x64/lumora.scr
+x64/lumora_readme.txt'
+listing=$(unzip -Z1 "$dist/$zip" 2>&1 || true)
+if [[ $listing == "$expected" ]]; then
+  pass "the zip holds: $(tr '\n' ' ' <<<"$listing")"
+else
+  fail "the zip holds: $(tr '\n' ' ' <<<"$listing"), expected: $(tr '\n' ' ' <<<"$expected")"
+fi
+mkdir "$E2E_OUT/zip"
+unzip -q "$dist/$zip" -d "$E2E_OUT/zip"
+for entry in x86:i686 x64:x86_64; do
+  folder=${entry%%:*} arch=${entry#*:}
+  scr=$E2E_OUT/zip/$folder/lumora.scr
+  if bash "$root/tests/scr_check/check_scr.sh" "$scr" "$arch" >"$E2E_OUT/check-$arch.txt" 2>&1; then
+    pass "$folder/lumora.scr passes the structure check for $arch"
+  else
+    fail "$folder/lumora.scr fails the structure check for $arch:"
+    grep -v '^ok:' "$E2E_OUT/check-$arch.txt" | sed 's/^/    /'
+  fi
+  if "$arch-w64-mingw32-objdump" -h "$scr" 2>/dev/null | grep -q '\.debug'; then
+    fail "$folder/lumora.scr carries debug information ($(stat -c %s "$scr") bytes)"
+  else
+    pass "$folder/lumora.scr is stripped ($(stat -c %s "$scr") bytes)"
+  fi
+  if cmp -s "$E2E_OUT/zip/$folder/lumora_readme.txt" "$root/lumora_readme.txt"; then
+    pass "$folder/lumora_readme.txt is the readme of the sources"
+  else
+    fail "$folder/lumora_readme.txt is not the readme of the sources"
+  fi
+done
+if [[ -f "$E2E_OUT/zip/LICENSE" ]] && diff -q <(tr -d '\r' <"$E2E_OUT/zip/LICENSE") "$root/LICENSE" >/dev/null; then
+  pass "LICENSE is the licence of the sources"
+else
+  fail "LICENSE is missing or not the licence of the sources"
+fi
+if grep -qF "$setup" "$E2E_OUT/zip/INSTALL.txt" 2>/dev/null; then
+  pass "INSTALL.txt names $setup"
+else
+  fail "INSTALL.txt does not name $setup"
+fi
+
+# --- The Debian package
+package_version=$(dpkg-deb -f "$dist/$deb" Version 2>&1 || true)
+if [[ $package_version == "$version" ]]; then
+  pass "$deb has the version $version"
+else
+  fail "$deb has the version '$package_version', not $version"
+fi
+mkdir "$E2E_OUT/deb"
+dpkg-deb -x "$dist/$deb" "$E2E_OUT/deb"
+if grep -q '^License: Expat' "$E2E_OUT/deb/usr/share/doc/lumora/copyright" 2>/dev/null &&
+  grep -q 'Permission is hereby granted' "$E2E_OUT/deb/usr/share/doc/lumora/copyright"; then
+  pass "$deb carries the licence in usr/share/doc/lumora/copyright"
+else
+  fail "$deb has no copyright file with the licence"
+fi
+for program in usr/bin/lumora usr/libexec/lumora/lumora-config; do
+  kind=$(file -b "$E2E_OUT/deb/$program" 2>&1 || true)
+  if [[ $kind == *ELF* && $kind == *", stripped"* ]]; then
+    pass "$program is stripped"
+  else
+    fail "$program: $kind"
+  fi
+done
+lintian_args=()
+[[ $(id -u) -eq 0 ]] && lintian_args=(--allow-root)
+lintian "${lintian_args[@]}" "$dist/$deb" >"$E2E_OUT/lintian.log" 2>&1 || true
+if grep -q '^E: ' "$E2E_OUT/lintian.log"; then
+  fail "lintian reports errors for $deb:"
+  grep '^E: ' "$E2E_OUT/lintian.log" | sed 's/^/    /'
+else
+  pass "lintian reports no errors for $deb ($(grep -c '^W: ' "$E2E_OUT/lintian.log" || true) warnings)"
+fi
+
+# --- The setup program
+headers=$(i686-w64-mingw32-objdump -p "$dist/$setup" 2>&1 || true)
+if [[ $(pe_arch "$dist/$setup" || true) == i686 ]] && grep -q '^Subsystem[[:space:]]*00000002' <<<"$headers"; then
+  pass "$setup is a 32-bit Windows GUI program"
+else
+  fail "$setup is not a 32-bit Windows GUI program ($(pe_arch "$dist/$setup" || echo not PE))"
+fi
+
+finish

@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# The full-screen run of lumora.scr on two monitors: an X server with two
+# 1280x800 heads side by side (Xephyr with Xinerama, nested in Xvfb). Wine
+# lists both monitors once it reads them from Xinerama instead of RandR,
+# whose nested-server version reports only the first head; this test sets
+# that in a wine prefix of its own. Checked there:
+# - wine lists the two monitors, the first primary;
+# - the cover window tests pass;
+# - the run covers the first monitor, which shows the first figure exactly as
+#   a single 1280x800 screen would, border ring included, and the second
+#   monitor is black;
+# - a click on the second monitor closes the run, which saves the settings;
+# - with closing by click off, a click there does nothing, and movement
+#   there closes the run when closing by movement is on;
+# - Escape typed after a click on the second monitor ends the run without
+#   saving.
+set -euo pipefail
+export TEST_NAME=monitors
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+# shellcheck source=scripts/xvfb-lib.sh
+source "$root/scripts/xvfb-lib.sh"
+# shellcheck source=scripts/wine-lib.sh
+source "$root/scripts/wine-lib.sh"
+
+if [[ -z "${1:-}" || ! -f "$1" ]]; then
+  echo "usage: $0 PATH/TO/lumora.scr [LINUX-TOOLS-DIR] [WINDOWS-TOOLS-DIR]" >&2
+  exit 2
+fi
+arch=$(pe_arch "$1") || {
+  echo "$1 is not a Windows program for i686 or x86_64" >&2
+  exit 2
+}
+if [[ $arch == i686 ]] && ! why=$(i686_runs); then
+  echo "wine e2e monitors (i686): skipped: $why"
+  exit 77
+fi
+if ! command -v Xephyr >/dev/null 2>&1; then
+  echo "Xephyr is not installed (scripts/install-deps.sh installs it)" >&2
+  exit 2
+fi
+
+XEPHYR_PID=
+stop_servers() {
+  wine_stop
+  stop_pid "$XEPHYR_PID"
+  xvfb_stop
+}
+trap stop_servers EXIT
+
+# xephyr_start HOST-DISPLAY: a server with two 1280x800 heads side by side in
+# a window on HOST-DISPLAY, on a display number it picks itself. Its root
+# window has the grey weave (-retro), so an uncovered monitor is not black.
+# Sets XEPHYR_PID and XEPHYR_DISPLAY.
+xephyr_start() {
+  local fdfile i
+  fdfile=$(mktemp)
+  DISPLAY=$1 Xephyr -displayfd 3 -retro +xinerama -screen 1280x800 -screen 1280x800 -nolisten tcp \
+    -noreset 3>"$fdfile" >>"$XVFB_LOG" 2>&1 &
+  XEPHYR_PID=$!
+  XEPHYR_DISPLAY=
+  for ((i = 0; i < 200; i++)); do
+    if [[ -s "$fdfile" ]]; then
+      XEPHYR_DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
+      break
+    fi
+    kill -0 "$XEPHYR_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$fdfile"
+  [[ -n "$XEPHYR_DISPLAY" ]] || return 1
+  for ((i = 0; i < 200; i++)); do
+    xdpyinfo -display "$XEPHYR_DISPLAY" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+XVFB_LOG=$(mktemp)
+xvfb_start 2560x800x24 || exit 2
+xephyr_start "$XVFB_DISPLAY" || {
+  echo "Xephyr did not start:" >&2
+  cat "$XVFB_LOG" >&2
+  exit 2
+}
+rm -f "$XVFB_LOG"
+
+# A prefix of this test's own: its server keeps the display it started on,
+# and the Xinerama setting would not suit the other tests.
+export WINEPREFIX=${LUMORA_WINE_MONITORS_PREFIX:-$(cd "$(dirname "$1")" && pwd)/wine-monitors-prefix}
+export DISPLAY=$XEPHYR_DISPLAY
+wine_find "$arch" || exit 2
+[[ -d "$WINEPREFIX" ]] && wine_stop
+wine_start "$WINEPREFIX" "$arch" || exit 2
+x11_driver_key='HKCU\Software\Wine\X11 Driver'
+if ! "$WINE64" reg query "$x11_driver_key" /v UseXRandR </dev/null 2>/dev/null | grep -q 'REG_SZ *N'; then
+  "$WINE64" reg add "$x11_driver_key" /v UseXRandR /d N /f </dev/null >/dev/null 2>&1
+  # Read when the server's desktop process starts.
+  wine_stop
+  wine_start "$WINEPREFIX" "$arch" || exit 2
+fi
+
+XVFB_DISPLAY=$XEPHYR_DISPLAY WINE_E2E_SHARED=1
+# shellcheck source=tests/wine_e2e/wine_e2e_common.sh
+source "$here/wine_e2e_common.sh"
+trap 'wine_e2e_cleanup; stop_servers' EXIT
+require_tool "$SCREEN_CHECK"
+MONITOR_LIST=$WINDOWS_TOOLS/monitor_list.exe
+COVER_TEST=$WINDOWS_TOOLS/cover_windows_test.exe
+require_tool "$MONITOR_LIST"
+require_tool "$COVER_TEST"
+
+wine_run "$MONITOR_LIST" </dev/null 2>/dev/null | tr -d '\r' >"$E2E_OUT/monitors.txt" || true
+echo "wine lists these monitors (left top right bottom):"
+sed 's/^/    /' "$E2E_OUT/monitors.txt"
+if [[ "$(cat "$E2E_OUT/monitors.txt")" == $'0 0 1280 800 primary\n1280 0 2560 800 other' ]]; then
+  pass "wine lists the two heads as two monitors, the first primary"
+else
+  fail "wine does not list the two heads as two monitors"
+  finish
+fi
+
+if wine_run "$COVER_TEST" </dev/null >"$E2E_OUT/cover-test.log" 2>&1 &&
+  ! grep -q SKIPPED "$E2E_OUT/cover-test.log"; then
+  pass "cover windows: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$E2E_OUT/cover-test.log")"
+else
+  fail "cover windows:"
+  sed 's/^/    /' "$E2E_OUT/cover-test.log"
+fi
+
+# start_run LABEL: starts /s and checks that its window covers the first
+# monitor.
+start_run() {
+  start_lumora "$1" /s
+  lumora_window "$1" || finish
+  local geometry
+  geometry=$(window_geometry "$XVFB_DISPLAY" "$LUMORA_WID")
+  if [[ $geometry == "0 0 1280 800" ]]; then
+    pass "$1: the window covers the first monitor ($geometry)"
+  else
+    fail "$1: window at x y w h = $geometry, not the first monitor 0 0 1280 800"
+  fi
+}
+
+# The screens: the first figure on the first monitor, the second black.
+reg_clear
+xdo mousemove 640 400
+start_run click
+# Edges come every 333 ms; the 7-point figure takes 8 ticks and stays 1.5 s.
+sleep 2.5
+still_running "/s" || finish
+shoot two-monitors
+if "$SCREEN_CHECK" "$E2E_OUT/two-monitors.ppm" --surface 0,0,1280,800 --points 7 \
+  --diff "$E2E_OUT/two-monitors-diff.ppm" >"$E2E_OUT/two-monitors-check.txt" 2>&1; then
+  pass "first monitor: $(grep 'edges of' "$E2E_OUT/two-monitors-check.txt" | sed 's/^ok: //')"
+else
+  fail "first monitor: it does not show the 7-point figure:"
+  sed 's/^/    /' "$E2E_OUT/two-monitors-check.txt"
+fi
+brightest=$(convert "$E2E_OUT/two-monitors.png" -crop 1280x800+1280+0 +repage -format '%[fx:maxima]' info:)
+if [[ $brightest == 0 ]]; then
+  pass "second monitor: black"
+else
+  fail "second monitor: not black (brightest value $brightest, screen: two-monitors.png)"
+fi
+
+# missing NAME WHAT: the key holds no value NAME.
+missing() {
+  if [[ -z "$(reg_value "$1")" ]]; then
+    pass "$2: $1 is missing"
+  else
+    fail "$2: $1 is '$(reg_value "$1")' in the registry, expected none"
+  fi
+}
+
+# A click on the second monitor closes the run, which saves: a value deleted
+# while it runs is written back. (One another program changes meanwhile
+# would stay as that program left it.)
+reg_delete num
+missing num "deleted while running"
+xdo mousemove 1900 400 click 1
+expect_exit 5 "a click on the second monitor"
+expect_dword num 7 "closed by a click on the second monitor"
+
+# Closing by click off, by movement on: a click on the second monitor does
+# nothing, a movement there closes the run.
+reg_clear
+reg_set closeonclick REG_DWORD 0
+reg_set closeonmove REG_DWORD 1
+xdo mousemove 1800 300
+start_run move
+sleep 1
+reg_delete int2
+xdo click 1
+sleep 1
+still_running "a click on the second monitor with closing by click off" || finish
+pass "a click on the second monitor with closing by click off: still running"
+# The first position may be taken when the window shows or at the first
+# step; the second step moves away from it either way.
+xdo mousemove 1850 350
+sleep 0.3
+xdo mousemove 1900 450
+expect_exit 5 "movement on the second monitor"
+expect_dword int2 1500 "closed by movement on the second monitor"
+
+# Escape after a click on the second monitor: the keyboard is still the
+# form's, and Escape ends the run without saving.
+reg_clear
+reg_set closeonclick REG_DWORD 0
+xdo mousemove 1800 300
+start_run escape
+sleep 1
+reg_delete num
+xdo click 1
+sleep 0.5
+still_running "Escape" || finish
+xdo key Escape
+expect_exit 5 "Escape after a click on the second monitor"
+missing num "Escape, nothing saved"
+
+finish
