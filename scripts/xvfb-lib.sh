@@ -153,15 +153,16 @@ screenshot() {
 # xephyr_start SCREEN...: starts a nested X server (Xephyr) on the running
 # Xvfb, with Xinerama over one head per SCREEN (WxH), side by side, and waits
 # until it answers. Sets XEPHYR_PID and XEPHYR_DISPLAY. Its RandR reports the
-# first head only, as nested servers do. Returns non-zero when it does not
-# come up.
+# first head only, as nested servers do. Its root window shows the grey weave
+# (-retro), so a monitor nothing covers is not black. Returns non-zero when
+# it does not come up.
 xephyr_start() {
   local fdfile args=() screen i
   for screen in "$@"; do
     args+=(-screen "$screen")
   done
   fdfile=$(mktemp)
-  DISPLAY=$XVFB_DISPLAY Xephyr +xinerama "${args[@]}" -displayfd 3 -nolisten tcp -noreset \
+  DISPLAY=$XVFB_DISPLAY Xephyr -retro +xinerama "${args[@]}" -displayfd 3 -nolisten tcp -noreset \
     3>"$fdfile" >>"${XVFB_LOG:-/dev/null}" 2>&1 &
   XEPHYR_PID=$!
   XEPHYR_DISPLAY=

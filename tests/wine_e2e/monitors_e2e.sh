@@ -48,37 +48,9 @@ stop_servers() {
 }
 trap stop_servers EXIT
 
-# xephyr_start HOST-DISPLAY: a server with two 1280x800 heads side by side in
-# a window on HOST-DISPLAY, on a display number it picks itself. Its root
-# window has the grey weave (-retro), so an uncovered monitor is not black.
-# Sets XEPHYR_PID and XEPHYR_DISPLAY.
-xephyr_start() {
-  local fdfile i
-  fdfile=$(mktemp)
-  DISPLAY=$1 Xephyr -displayfd 3 -retro +xinerama -screen 1280x800 -screen 1280x800 -nolisten tcp \
-    -noreset 3>"$fdfile" >>"$XVFB_LOG" 2>&1 &
-  XEPHYR_PID=$!
-  XEPHYR_DISPLAY=
-  for ((i = 0; i < 200; i++)); do
-    if [[ -s "$fdfile" ]]; then
-      XEPHYR_DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
-      break
-    fi
-    kill -0 "$XEPHYR_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  rm -f "$fdfile"
-  [[ -n "$XEPHYR_DISPLAY" ]] || return 1
-  for ((i = 0; i < 200; i++)); do
-    xdpyinfo -display "$XEPHYR_DISPLAY" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 XVFB_LOG=$(mktemp)
 xvfb_start 2560x800x24 || exit 2
-xephyr_start "$XVFB_DISPLAY" || {
+xephyr_start 1280x800 1280x800 || {
   echo "Xephyr did not start:" >&2
   cat "$XVFB_LOG" >&2
   exit 2
