@@ -2,34 +2,16 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/x11/x11_black_window.h"
+
 namespace lumora {
 
 X11DarkMonitors::X11DarkMonitors(void* display, const std::vector<TRect>& monitors)
     : display_(display), monitors_(monitors) {
-  Display* d = static_cast<Display*>(display_);
-  const int screen = DefaultScreen(d);
-  const Window root = RootWindow(d, screen);
-  // A pointer of one transparent pixel: none shows.
-  static const char empty[1] = {0};
-  const Pixmap blank = XCreateBitmapFromData(d, root, empty, 1, 1);
-  XColor black{};
-  cursor_ = XCreatePixmapCursor(d, blank, blank, &black, &black, 0, 0);
-  XFreePixmap(d, blank);
-
-  XSetWindowAttributes attributes{};
-  // Above every window, without a window manager's say.
-  attributes.override_redirect = True;
-  attributes.background_pixel = BlackPixel(d, screen);
-  attributes.cursor = cursor_;
-  attributes.event_mask =
-      KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+  cursor_ = CreateBlankCursor(display_);
+  const long input = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
   for (const TRect& monitor : monitors_) {
-    const Window window = XCreateWindow(
-        d, root, monitor.left, monitor.top, static_cast<unsigned>(monitor.Width()),
-        static_cast<unsigned>(monitor.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWOverrideRedirect | CWBackPixel | CWCursor | CWEventMask, &attributes);
-    XMapRaised(d, window);
-    windows_.push_back(window);
+    windows_.push_back(CreateBlackWindow(display_, monitor, cursor_, input));
   }
 }
 
