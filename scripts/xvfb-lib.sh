@@ -15,31 +15,32 @@ xvfb_start() {
   # leaves, and refuse the next connection while it does.
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fdfile" >>"$XVFB_LOG" 2>&1 &
   XVFB_PID=$!
-  XVFB_DISPLAY=
-  local i
-  for ((i = 0; i < 200; i++)); do
-    if [[ -s "$fdfile" ]]; then
-      XVFB_DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
-      break
-    fi
-    if ! kill -0 "$XVFB_PID" 2>/dev/null; then
-      break
-    fi
-    sleep 0.05
-  done
-  rm -f "$fdfile"
-  if [[ -z "$XVFB_DISPLAY" ]]; then
+  XVFB_DISPLAY=$(read_displayfd "$fdfile" "$XVFB_PID") || {
     echo "Xvfb did not start" >&2
     return 1
-  fi
+  }
+  wait_for_display "$XVFB_DISPLAY" 10 || {
+    echo "Xvfb on $XVFB_DISPLAY does not answer" >&2
+    return 1
+  }
+}
+
+# read_displayfd FILE PID: prints the display (":N") a server started with
+# -displayfd writing to FILE announces there, and removes FILE; returns 1
+# when the server PID ends or 10 s pass first.
+read_displayfd() {
+  local i number=
   for ((i = 0; i < 200; i++)); do
-    if xdpyinfo -display "$XVFB_DISPLAY" >/dev/null 2>&1; then
-      return 0
+    if [[ -s "$1" ]]; then
+      number=$(tr -d '[:space:]' <"$1")
+      break
     fi
+    kill -0 "$2" 2>/dev/null || break
     sleep 0.05
   done
-  echo "Xvfb on $XVFB_DISPLAY does not answer" >&2
-  return 1
+  rm -f "$1"
+  [[ -n "$number" ]] || return 1
+  echo ":$number"
 }
 
 # wait_for_display DISPLAY SECONDS: waits until the X server on DISPLAY
@@ -157,7 +158,7 @@ screenshot() {
 # (-retro), so a monitor nothing covers is not black. Returns non-zero when
 # it does not come up.
 xephyr_start() {
-  local fdfile args=() screen i
+  local fdfile args=() screen
   for screen in "$@"; do
     args+=(-screen "$screen")
   done
@@ -165,26 +166,12 @@ xephyr_start() {
   DISPLAY=$XVFB_DISPLAY Xephyr -retro +xinerama "${args[@]}" -displayfd 3 -nolisten tcp -noreset \
     3>"$fdfile" >>"${XVFB_LOG:-/dev/null}" 2>&1 &
   XEPHYR_PID=$!
-  XEPHYR_DISPLAY=
-  for ((i = 0; i < 200; i++)); do
-    if [[ -s "$fdfile" ]]; then
-      XEPHYR_DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
-      break
-    fi
-    kill -0 "$XEPHYR_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  rm -f "$fdfile"
-  if [[ -z "$XEPHYR_DISPLAY" ]]; then
+  XEPHYR_DISPLAY=$(read_displayfd "$fdfile" "$XEPHYR_PID") || {
     echo "Xephyr did not start" >&2
     return 1
-  fi
-  for ((i = 0; i < 200; i++)); do
-    if xdpyinfo -display "$XEPHYR_DISPLAY" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  echo "Xephyr on $XEPHYR_DISPLAY does not answer" >&2
-  return 1
+  }
+  wait_for_display "$XEPHYR_DISPLAY" 10 || {
+    echo "Xephyr on $XEPHYR_DISPLAY does not answer" >&2
+    return 1
+  }
 }
