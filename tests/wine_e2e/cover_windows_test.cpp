@@ -82,8 +82,8 @@ class CoverWindowsTest : public ::testing::Test {
 
   std::unique_ptr<Backend> backend = CreateWin32Backend();
   TApplication app{*backend};
-  TForm* form = new TForm(&app);
-  TImage* image = new TImage(form);
+  TForm* form = &app.Make<TForm>();
+  TImage* image = &form->Make<TImage>();
   MonitorLayout layout;
   HWND formWindow = nullptr;
 };
