@@ -255,16 +255,18 @@ row floor "qt_floor (minimal Qt 6)" "-" ""
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else printf "-"}'; }
 echo
-printf 'steady CPU at defaults    %6s x xlib_floor (goal <= 1.5)\n' \
+printf 'steady CPU at defaults    %6s x xlib_floor\n' \
   "$(ratio "${R[lumora.steady]}" "${R[xlib.steady]}")"
-echo
-echo "against deco:"
-floor_rss_fb=$(awk -v r="${R[floor.rss]}" 'BEGIN {printf "%.1f", r + 1920 * 1080 * 4 / 1048576}')
-printf '  steady CPU at defaults  %6s x deco   (goal <= 0.25)\n' "$(ratio "${R[lumora.steady]}" "${R[deco.steady]}")"
-printf '  start-up CPU            %6s x deco   (goal <= qt_floor + 50 ms = %d ms; lumora %d ms)\n' \
-  "$(ratio "${R[lumora.startup]}" "${R[deco.startup]}")" $((R[floor.startup] + 50)) "${R[lumora.startup]}"
-printf '  first frame             %6s x deco   (goal <= 1)\n' "$(ratio "${R[lumora.frame]}" "${R[deco.frame]}")"
-printf '  peak RSS                %6s x deco   (goal <= qt_floor + one frame = %s MB; lumora %s MB)\n' \
-  "$(ratio "${R[lumora.rss]}" "${R[deco.rss]}")" "$floor_rss_fb" "${R[lumora.rss]}"
-printf '  1 ms line delay         %6s of the ticks at %s%% of one core (goal >= 0.95 at <= 10%%)\n' \
+if ((with_deco)); then
+  echo
+  echo "against deco:"
+  floor_rss_fb=$(awk -v r="${R[floor.rss]}" 'BEGIN {printf "%.1f", r + 1920 * 1080 * 4 / 1048576}')
+  printf '  steady CPU at defaults  %6s x deco\n' "$(ratio "${R[lumora.steady]}" "${R[deco.steady]}")"
+  printf '  start-up CPU            %6s x deco   (lumora %d ms, qt_floor %d ms)\n' \
+    "$(ratio "${R[lumora.startup]}" "${R[deco.startup]}")" "${R[lumora.startup]}" "${R[floor.startup]}"
+  printf '  first frame             %6s x deco\n' "$(ratio "${R[lumora.frame]}" "${R[deco.frame]}")"
+  printf '  peak RSS                %6s x deco   (lumora %s MB; qt_floor with one 1920x1080 frame %s MB)\n' \
+    "$(ratio "${R[lumora.rss]}" "${R[deco.rss]}")" "${R[lumora.rss]}" "$floor_rss_fb"
+fi
+printf '1 ms line delay           %6s of the ticks at %s%% of one core\n' \
   "$(ratio "${R[fast.ticks]%%(*}" 1000)" "${R[fast.steady]}"
