@@ -25,10 +25,10 @@ bool HasCorner(const TRect& rect, const TPoint& corner) {
 
 }  // namespace
 
-MonitorLayout ChooseMonitors(const std::vector<ReportedMonitor>& randr,
+ScreenMonitors ChooseMonitors(const std::vector<ReportedMonitor>& randr,
                              const std::vector<TRect>& xinerama, const TSize& screen) {
   const TRect whole{0, 0, screen.Width, screen.Height};
-  MonitorLayout layout;
+  ScreenMonitors layout;
   std::ptrdiff_t primary = -1;
   std::vector<TRect> fromRandr;
   std::optional<TPoint> randrPrimary;

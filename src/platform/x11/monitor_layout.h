@@ -16,12 +16,12 @@ struct ReportedMonitor {
   bool Primary = false;
 };
 
-struct MonitorLayout {
+struct ScreenMonitors {
   std::vector<TRect> Monitors;  // never empty, each within the screen
   std::size_t Primary = 0;      // index into Monitors
 
   const TRect& PrimaryBounds() const { return Monitors[Primary]; }
-  friend bool operator==(const MonitorLayout& a, const MonitorLayout& b) {
+  friend bool operator==(const ScreenMonitors& a, const ScreenMonitors& b) {
     return a.Monitors == b.Monitors && a.Primary == b.Primary;
   }
 };
@@ -31,7 +31,7 @@ struct MonitorLayout {
 // are cut to it, empty ones and repeats (mirrored outputs) left out. The
 // primary is RandR's (else its first); with Xinerama's heads, the head at
 // RandR's primary's corner, else the first head.
-MonitorLayout ChooseMonitors(const std::vector<ReportedMonitor>& randr,
+ScreenMonitors ChooseMonitors(const std::vector<ReportedMonitor>& randr,
                              const std::vector<TRect>& xinerama, const TSize& screen);
 
 }  // namespace lumora

@@ -452,7 +452,7 @@ class X11Backend final : public PosixBackend {
   // monitor's place, one that covered the screen takes its size, and the
   // others are dark.
   void MonitorsChanged() {
-    MonitorLayout now = QueryMonitors(display_);
+    ScreenMonitors now = QueryMonitors(display_);
     if (now == monitors_) return;
     const TSize old = ScreenSize();
     monitors_ = std::move(now);
@@ -616,7 +616,7 @@ class X11Backend final : public PosixBackend {
   Display* display_ = nullptr;
   std::unique_ptr<X11HostWindow> host_;
   std::unique_ptr<X11ScreenCover> cover_;
-  MonitorLayout monitors_;
+  ScreenMonitors monitors_;
   int monitorEvents_ = -1;  // RandR's first event number
   std::unique_ptr<X11DarkMonitors> dark_;
   unsigned long pressedDark_ = 0;  // the dark window the button went down on

@@ -58,7 +58,7 @@ std::vector<TRect> XineramaHeads(Display* display) {
 
 }  // namespace
 
-MonitorLayout QueryMonitors(::_XDisplay* display) {
+ScreenMonitors QueryMonitors(::_XDisplay* display) {
   // The root window's size is the screen's as the server has it now, after
   // any change; a nested server's RandR may know only of its first head.
   Window root = 0;

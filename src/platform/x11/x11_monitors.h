@@ -8,7 +8,7 @@ struct _XDisplay;
 
 namespace lumora {
 
-MonitorLayout QueryMonitors(::_XDisplay* display);
+ScreenMonitors QueryMonitors(::_XDisplay* display);
 
 // Asks RandR to report changes of the screen's layout (a monitor added,
 // removed, moved); the number of its first event, or -1 without RandR.

@@ -40,7 +40,7 @@ TEST(MonitorLayoutTest, ChoosesTheMonitorsAndThePrimary) {
        {{0, 0, 2560, 800}}, 0},
   };
   for (const Case& c : cases) {
-    const MonitorLayout layout = ChooseMonitors(c.randr, c.xinerama, c.screen);
+    const ScreenMonitors layout = ChooseMonitors(c.randr, c.xinerama, c.screen);
     ASSERT_EQ(layout.Monitors.size(), c.monitors.size()) << c.name;
     for (std::size_t i = 0; i < c.monitors.size(); ++i)
       EXPECT_TRUE(layout.Monitors[i] == c.monitors[i]) << c.name << ": monitor " << i;
