@@ -122,3 +122,20 @@ require_tool() {
     exit 2
   fi
 }
+
+# expect_lintian_clean DEB: lintian reports no error for the package DEB
+# (its warnings are counted); its report goes to $E2E_OUT/lintian.log.
+expect_lintian_clean() {
+  local args=()
+  # lintian refuses to run as root without this switch.
+  [[ $(id -u) -eq 0 ]] && args=(--allow-root)
+  lintian "${args[@]}" "$1" >"$E2E_OUT/lintian.log" 2>&1 || true
+  if grep -q '^E: ' "$E2E_OUT/lintian.log"; then
+    fail "lintian reports errors for $(basename "$1"):"
+    grep '^E: ' "$E2E_OUT/lintian.log" | sed 's/^/    /'
+  else
+    local warnings
+    warnings=$(grep -c '^W: ' "$E2E_OUT/lintian.log" || true)
+    pass "lintian reports no errors for $(basename "$1") ($warnings warnings)"
+  fi
+}

@@ -55,16 +55,7 @@ else
   fail "control fields: $(cat "$E2E_OUT/control.txt")"
 fi
 
-# lintian refuses to run as root without this switch.
-lintian_args=()
-[[ $(id -u) -eq 0 ]] && lintian_args=(--allow-root)
-lintian "${lintian_args[@]}" "$deb" >"$E2E_OUT/lintian.log" 2>&1 || true
-if grep -q '^E: ' "$E2E_OUT/lintian.log"; then
-  fail "lintian reports errors:"
-  grep '^E: ' "$E2E_OUT/lintian.log" | sed 's/^/    /'
-else
-  pass "lintian reports no errors ($(grep -c '^W: ' "$E2E_OUT/lintian.log" || true) warnings)"
-fi
+expect_lintian_clean "$deb"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\.||' >"$E2E_OUT/contents.txt"
 for path in /usr/bin/lumora /usr/libexec/lumora/lumora-config /usr/libexec/xscreensaver/lumora \

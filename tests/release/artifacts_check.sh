@@ -117,15 +117,7 @@ for program in usr/bin/lumora usr/libexec/lumora/lumora-config; do
     fail "$program: $kind"
   fi
 done
-lintian_args=()
-[[ $(id -u) -eq 0 ]] && lintian_args=(--allow-root)
-lintian "${lintian_args[@]}" "$dist/$deb" >"$E2E_OUT/lintian.log" 2>&1 || true
-if grep -q '^E: ' "$E2E_OUT/lintian.log"; then
-  fail "lintian reports errors for $deb:"
-  grep '^E: ' "$E2E_OUT/lintian.log" | sed 's/^/    /'
-else
-  pass "lintian reports no errors for $deb ($(grep -c '^W: ' "$E2E_OUT/lintian.log" || true) warnings)"
-fi
+expect_lintian_clean "$dist/$deb"
 
 # --- The setup program
 headers=$(i686-w64-mingw32-objdump -p "$dist/$setup" 2>&1 || true)
