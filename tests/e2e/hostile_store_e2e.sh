@@ -175,20 +175,28 @@ no_home() {
 
 # ---- one run ----
 
+# close_shown_box SHOT: when a box titled Quillaris shows, counts it into
+# BOXES, keeps a screenshot SHOT-N.png of it and closes it with Return;
+# returns 1 when none shows.
+close_shown_box() {
+  local box
+  box=$(xdo search --onlyvisible --name '^Quillaris$' 2>/dev/null | head -n 1) || true
+  [[ -n $box ]] || return 1
+  BOXES=$((BOXES + 1))
+  sleep 0.3
+  shoot "$1-$BOXES"
+  press_key "$box" Return
+  sleep 0.3
+}
+
 # dismiss_boxes NAME SECONDS: closes with Return every box titled Quillaris
 # that shows within SECONDS (each closed one starts the wait afresh, and a
 # screenshot NAME-N.png keeps it); sets BOXES to their number.
 dismiss_boxes() {
-  local name=$1 limit=$2 box i
+  local name=$1 limit=$2 i
   BOXES=0
   for ((i = 0; i < limit * 10; i++)); do
-    box=$(xdo search --onlyvisible --name '^Quillaris$' 2>/dev/null | head -n 1) || true
-    if [[ -n $box ]]; then
-      BOXES=$((BOXES + 1))
-      sleep 0.3
-      shoot "$name-$BOXES"
-      press_key "$box" Return
-      sleep 0.3
+    if close_shown_box "$name"; then
       i=0
       continue
     fi
@@ -199,19 +207,11 @@ dismiss_boxes() {
 # full_screen_window: the program's window as large as the screen, within
 # 10 s, in WID; boxes that show meanwhile are counted into BOXES and closed.
 full_screen_window() {
-  local name=$1 i id w h box
+  local name=$1 i id w h
   WID=
   BOXES=0
   for ((i = 0; i < 100; i++)); do
-    box=$(xdo search --onlyvisible --name '^Quillaris$' 2>/dev/null | head -n 1) || true
-    if [[ -n $box ]]; then
-      BOXES=$((BOXES + 1))
-      sleep 0.3
-      shoot "$name-start-$BOXES"
-      press_key "$box" Return
-      sleep 0.3
-      continue
-    fi
+    close_shown_box "$name-start" && continue
     for id in $(xdo search --onlyvisible --name '^Lumora$' 2>/dev/null); do
       read -r _ _ w h <<<"$(window_geometry "$XVFB_DISPLAY" "$id")"
       if [[ "$w $h" == "1280 800" ]]; then
