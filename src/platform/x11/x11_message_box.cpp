@@ -142,22 +142,18 @@ X11MessageBox::X11MessageBox(void* display, FontEngine& fonts, const std::string
 
   s.picture.Resize(l.Width, l.Height);
   s.picture.FillRect(s.picture.Bounds(), kFace3D);
-  if (titled) {
-    s.picture.FillRect({0, 0, l.Width, kTitleHeight}, kTitleBar);
-    TCanvas title(s.picture);
-    title.SetFontEngine(&fonts);
-    title.Font.Name = kFace;
-    title.Font.Height = kTextHeight;
-    title.Font.Color = clWhite;
-    title.Brush.Color = kTitleBar;
-    title.TextOut(kTitleMargin, (kTitleHeight - kTextHeight) / 2, caption);
-    Frame(s.picture, s.picture.Bounds(), kShadow);
-  }
-  DrawIcon(s.picture, l.Icon, icon);
   TCanvas canvas(s.picture);
   canvas.SetFontEngine(&fonts);
   canvas.Font.Name = kFace;
   canvas.Font.Height = kTextHeight;
+  if (titled) {
+    s.picture.FillRect({0, 0, l.Width, kTitleHeight}, kTitleBar);
+    canvas.Font.Color = clWhite;
+    canvas.Brush.Color = kTitleBar;
+    canvas.TextOut(kTitleMargin, (kTitleHeight - kTextHeight) / 2, caption);
+    Frame(s.picture, s.picture.Bounds(), kShadow);
+  }
+  DrawIcon(s.picture, l.Icon, icon);
   canvas.Font.Color = clBlack;
   canvas.Brush.Color = kFace3D;
   for (std::size_t i = 0; i < l.Lines.size(); ++i)
