@@ -1,6 +1,18 @@
 #!/usr/bin/env bash
 # Configures Lumora with CMake and Ninja (RelWithDebInfo) into build/ and
-# builds everything: the program, the tests and the benchmarks.
+# builds it:
+#
+#   build.sh              everything: the programs, the tests and the
+#                         benchmarks
+#   build.sh --programs   lumora and lumora-config with the readme beside
+#                         them, nothing else (what scripts/run.sh runs); needs
+#                         only the run set of scripts/install-deps.sh
+#
+# Both share the build directory: a new one that --programs makes is
+# configured without the tests and the benchmarks (their libraries may be
+# missing), and a later full build turns them on again, so the programs are
+# compiled once for both. --programs leaves an existing directory's options as
+# they are and only brings the programs up to date.
 # LUMORA_BUILD_DIR chooses another build directory, LUMORA_JOBS the number of
 # parallel compile jobs (Ninja's default otherwise).
 set -euo pipefail
@@ -8,9 +20,31 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LUMORA_BUILD_DIR:-$root/build}
 
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+programs_only=false
+case ${1:-} in
+  --programs) programs_only=true ;;
+  '') ;;
+  *)
+    echo "usage: build.sh [--programs]" >&2
+    exit 2
+    ;;
+esac
+
 jobs=()
 if [[ -n "${LUMORA_JOBS:-}" ]]; then
   jobs=(-j "$LUMORA_JOBS")
 fi
+
+if $programs_only; then
+  if [[ ! -f $build_dir/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DLUMORA_BUILD_TESTS=OFF -DLUMORA_BUILD_BENCH=OFF
+  fi
+  # lumora depends on lumora-config and copies the readme beside itself.
+  cmake --build "$build_dir" "${jobs[@]}" --target lumora
+  exit 0
+fi
+
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLUMORA_BUILD_TESTS=ON -DLUMORA_BUILD_BENCH=ON
 cmake --build "$build_dir" "${jobs[@]}"

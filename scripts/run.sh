@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs Lumora.
+# Installs what is missing of the run set of scripts/install-deps.sh, builds
+# the programs (scripts/build.sh --programs: no tests, no benchmarks), and runs
+# Lumora.
 #
 #   scripts/run.sh              full-screen screen saver (lumora /s)
 #   scripts/run.sh -c|--config  the configuration window (lumora /c)
 #   scripts/run.sh --virtual    run on a virtual X server even with a display
+#   scripts/run.sh --dry-run    say what would be installed and built, and
+#                               print the commands instead of running them
 #
 # With a display (DISPLAY or WAYLAND_DISPLAY set) the program runs there until
 # it is closed (Escape, or a mouse click in the full-screen run). Without one
@@ -16,12 +20,14 @@ build_dir=${LUMORA_BUILD_DIR:-$root/build}
 
 mode=/s
 virtual=false
+dry_run=false
 for arg in "$@"; do
   case "$arg" in
     -c | --config) mode=/c ;;
     --virtual) virtual=true ;;
+    --dry-run) dry_run=true ;;
     -h | --help)
-      sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+      sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -31,8 +37,13 @@ for arg in "$@"; do
   esac
 done
 
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+if $dry_run; then
+  bash "$root/scripts/install-deps.sh" --dry-run run
+  echo "run.sh: would run: bash $root/scripts/build.sh --programs"
+  exit 0
+fi
+bash "$root/scripts/install-deps.sh" run
+bash "$root/scripts/build.sh" --programs
 lumora=$build_dir/lumora
 
 if [[ $virtual == false && (-n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}") ]]; then

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit tests and
+# Installs what is missing of both sets of scripts/install-deps.sh (run and
+# test; the i386 architecture for wine32 only where 32-bit code runs),
+# builds everything, and runs every test: the unit tests and
 # the end-to-end tests of the real program, which start their own virtual X
 # server; then the portable tests once more, built with the address and
 # undefined-behaviour sanitizers, so that a stray pointer or an arithmetic
@@ -20,7 +22,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LUMORA_BUILD_DIR:-$root/build}
 
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" test
 bash "$root/scripts/build.sh"
 
 (cd "$build_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
