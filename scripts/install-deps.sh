@@ -64,7 +64,7 @@ usage() {
 }
 
 action=install
-set_name=test
+set_name="test"
 case ${1:-} in
   --print)
     action=print
