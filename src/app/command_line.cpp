@@ -161,9 +161,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       known = true;
       break;
     }
-    if (!known) throw CommandLineError("unknown option '" + arg + "' (try lumora --help)");
+    if (known) continue;
+    // Only a first argument can be refused: a long option that is none of
+    // ours, where a screen-saver control would have put its switch.
+    if (i == 0) throw CommandLineError("unknown option '" + arg + "' (try lumora --help)");
+    line.Ignored.push_back(arg);
   }
   return line;
+}
+
+std::string IgnoredArgumentsWarning(const CommandLine& line) {
+  if (line.Ignored.empty()) return {};
+  std::string text = line.Ignored.size() == 1 ? "ignoring an unknown argument:"
+                                              : "ignoring unknown arguments:";
+  for (const std::string& arg : line.Ignored) text += " '" + arg + "'";
+  return text + " (try lumora --help)";
 }
 
 std::optional<std::uint32_t> ParseWindowId(const std::string& text) {
@@ -273,6 +285,8 @@ std::string UsageText(const std::string& settingsPath) {
          "  --add-to-xscreensaver\n"
          "                      add Lumora to XScreenSaver's list in ~/.xscreensaver\n"
          "                      (made from XScreenSaver's defaults when missing)\n"
+         "  Only the first argument decides; the options below may follow it, and any\n"
+         "  other argument after it is ignored, with a warning.\n"
          "\n"
          "Running inside a screen-saver host's window (XScreenSaver):\n"
          "  --root              draw into the root window\n"

@@ -35,6 +35,9 @@ struct CommandLine {
   std::optional<std::uint32_t> WindowId;    // --window-id ID
   std::optional<std::string> Display;       // --display NAME
   SettingsOverrides Overrides;
+  // Arguments after the switch that are none of the options, in order:
+  // ignored, as the switch alone decides the run.
+  std::vector<std::string> Ignored;
 };
 
 // A command line the program refuses; the message names the argument.
@@ -52,15 +55,20 @@ RunMode SwitchMode(const std::string& firstArgument);
 // /c:HWND, /p HWND): only the switch counts, the rest is the control's.
 CommandLine ParseSwitch(const std::vector<std::string>& args);
 
-// lumora's command line. The switch picks preview or configuration, whose
-// further arguments belong to the screen-saver control and are ignored;
-// "--help" and "--version" ask for those texts; "--add-to-xscreensaver",
-// alone, adds Lumora to XScreenSaver's list. Anything else is the
-// full-screen run: a first argument that is none of the options below is its
-// switch (/s, /a, p, ...), and every argument after it must be an option.
-// Throws CommandLineError for an unknown option, a missing value, a bad
-// number or colour.
+// lumora's command line. The first argument decides, as on Windows: the
+// switch picks preview or configuration, whose further arguments belong to
+// the screen-saver control and are ignored; "--help" and "--version" ask for
+// those texts; "--add-to-xscreensaver", alone, adds Lumora to XScreenSaver's
+// list. Anything else is the full-screen run: a first argument that is none
+// of the options below is its switch (/s, /a, x, ...), and the options after
+// it set up the run; an argument that is no option is left in Ignored.
+// Throws CommandLineError for a first argument that starts with "--" but is
+// no option (no switch of a screen-saver control looks like that), a missing
+// value, a bad number or colour, and --add-to-xscreensaver with others.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The one line that says which arguments a run ignores; empty when none.
+std::string IgnoredArgumentsWarning(const CommandLine& line);
 
 // The X window id of text: decimal, or hexadecimal after 0x; nullopt for
 // anything else, for 0 and for ids beyond 32 bits.

@@ -86,10 +86,16 @@ std::string THelpForm::ReadmePath(const std::string& executableDirectory) {
 }
 
 std::vector<std::string> THelpForm::ReadmePaths(const std::string& executableDirectory) {
+#ifdef _WIN32
+  // A Windows installation keeps the readme beside the program, and only
+  // there.
+  return {ReadmePath(executableDirectory)};
+#else
   const std::string sep(1, kPathSeparator);
   const std::string shared = "share" + sep + "lumora" + sep + "lumora_readme.txt";
   return {ReadmePath(executableDirectory), executableDirectory + sep + ".." + sep + shared,
           executableDirectory + sep + ".." + sep + ".." + sep + shared};
+#endif
 }
 
 void THelpForm::FormCreate() {

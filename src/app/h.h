@@ -26,9 +26,10 @@ class THelpForm : public TForm {
   // The readme beside the executable, in the directory given.
   static std::string ReadmePath(const std::string& executableDirectory);
   // Where the readme is looked for, first found first: beside the executable
-  // (a build tree), then where an installation keeps it, share/lumora/ from
-  // bin/ (../share/lumora/) or from libexec/lumora/, where the configuration
-  // window's program lies (../../share/lumora/).
+  // (a build tree, and on Windows the only place), then on Linux where an
+  // installation keeps it, share/lumora/ from bin/ (../share/lumora/) or from
+  // libexec/lumora/, where the configuration window's program lies
+  // (../../share/lumora/).
   static std::vector<std::string> ReadmePaths(const std::string& executableDirectory);
 };
 

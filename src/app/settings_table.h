@@ -3,7 +3,37 @@
 // field of the main window that holds it, the command-line option that sets
 // it for one run, and the panel control that shows it. RegLoad, RegSave, the
 // panel's value display, the command-line options and --help all read this
-// table; adding a setting is adding a field and a row.
+// table, and the main window's fields start at its defaults.
+//
+// Adding a setting, all of it:
+//  1. st.h: the field of TForm1 that holds it (an int32, a TColorValue or a
+//     bool; or a field of FigureSequencer), and the control that edits it
+//     (an Edit, CheckBox or Button pointer) with its handler (Edit<n>Change,
+//     CheckBox<n>Click, Button<n>Click).
+//  2. settings_table.cpp: its row, at its place in RegLoad's order, with its
+//     registry name, kind, default, step in RegSave's order and, for an edit
+//     or check box, its step in the value display (renumber the later
+//     steps); kSettingCount below. RowsAgree() refuses to compile a table
+//     whose steps clash or whose control does not fit the kind.
+//  3. st_panel.cpp, CreatePanel: the control's place in the options panel
+//     (name, caption, bounds, tab order) and its handler wired after the
+//     designed values are in; the handler itself, which sets the field,
+//     calls RegSave and applies the change (ShowValues runs it at the load).
+//  4. What the setting changes: its use in st.cpp (the layouts, the timers,
+//     the overlays).
+//  5. data/lumora.xml: its control in XScreenSaver's settings, with the
+//     option and the default of its row (tests/e2e/xml_e2e.sh checks them
+//     against --help and counts the settings).
+//  6. The tests that name every setting: tests/settings/value_names.h (both
+//     orders), tests/app/settings_test.cpp (the first save),
+//     tests/app/panel_test.cpp (the panel's controls),
+//     tests/app/handoff_test.cpp (when it becomes the last one RegLoad
+//     reads), the value names of tests/fuzz/settings_document_fuzzer.cpp and
+//     tests/fuzz/reg.dict, and the complete file
+//     tests/e2e/hostile_store_e2e.sh starts from.
+//  7. The docs: README.md (the settings and options tables), the OPTIONS of
+//     data/lumora.6, and the controls table of docs/architecture.md; each
+//     says "sixteen" too.
 #include <array>
 #include <cstddef>
 #include <cstdint>

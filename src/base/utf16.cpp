@@ -1,7 +1,5 @@
 #include "base/utf16.h"
 
-#include <cstdint>
-
 namespace lumora {
 
 namespace {
@@ -9,11 +7,15 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The code point starting at text[i]; i moves past it. A malformed sequence
 // yields U+FFFD and consumes its lead byte and whatever continuation bytes
-// still fit its form, so the next valid character is not swallowed.
-char32_t DecodeUtf8(const std::string& text, std::size_t& i) {
+// still fit its form, so the next valid character is not swallowed. An
+// encoded surrogate is malformed unless lone is Keep.
+char32_t DecodeUtf8(const std::string& text, std::size_t& i, LoneSurrogates lone) {
   const auto lead = static_cast<unsigned char>(text[i++]);
   if (lead < 0x80) return lead;
   int length = 0;
@@ -39,7 +41,8 @@ char32_t DecodeUtf8(const std::string& text, std::size_t& i) {
       return kReplacement;
     code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
   }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kReplacement;
+  if (code < minimum || code > 0x10FFFF) return kReplacement;
+  if (IsSurrogate(code) && lone != LoneSurrogates::Keep) return kReplacement;
   return code;
 }
 
@@ -61,17 +64,14 @@ void EncodeUtf8(char32_t code, std::string& out) {
   }
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 }  // namespace
 
-std::u16string Utf8ToUtf16(const std::string& utf8) {
+std::u16string Utf8ToUtf16(const std::string& utf8, LoneSurrogates lone) {
   std::u16string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const char32_t code = DecodeUtf8(utf8, i);
+    const char32_t code = DecodeUtf8(utf8, i, lone);
     if (code < 0x10000) {
       out += static_cast<char16_t>(code);
     } else {
@@ -83,7 +83,7 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
   return out;
 }
 
-std::string Utf16ToUtf8(const std::u16string& utf16) {
+std::string Utf16ToUtf8(const std::u16string& utf16, LoneSurrogates lone) {
   std::string out;
   out.reserve(utf16.size());
   for (std::size_t i = 0; i < utf16.size(); ++i) {
@@ -93,12 +93,20 @@ std::string Utf16ToUtf8(const std::u16string& utf16) {
           0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
       EncodeUtf8(code, out);
       ++i;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    } else if (IsSurrogate(unit) && lone == LoneSurrogates::Replace) {
       EncodeUtf8(kReplacement, out);
     } else {
       EncodeUtf8(unit, out);
     }
   }
+  return out;
+}
+
+std::u32string Utf8ToCodePoints(const std::string& utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) out += DecodeUtf8(utf8, i, LoneSurrogates::Replace);
   return out;
 }
 

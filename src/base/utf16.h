@@ -3,11 +3,29 @@
 
 namespace lumora {
 
-// Text inside the program is UTF-8; the Windows interfaces take UTF-16. Both
-// directions are total: a malformed sequence (a stray continuation byte, an
-// overlong or cut-off form, an encoded surrogate, a lone surrogate unit)
-// becomes U+FFFD instead of failing or being passed on.
-std::u16string Utf8ToUtf16(const std::string& utf8);
-std::string Utf16ToUtf8(const std::u16string& utf16);
+// The program's one UTF-8 codec. Text inside the program is UTF-8; the
+// Windows interfaces and UTF-16 registry files take UTF-16, and a font
+// engine draws code points. Every direction is total: a malformed sequence
+// (a stray continuation byte, an overlong or cut-off form, an encoded
+// surrogate, a code point beyond U+10FFFF, a lone surrogate unit) becomes
+// one U+FFFD instead of failing or being passed on. A bad sequence uses up
+// its lead byte and the continuation bytes that still fit its form, so the
+// character after it survives.
+
+// What a surrogate unit that is not half of a pair becomes.
+enum class LoneSurrogates {
+  Replace,  // U+FFFD: both sides stay well-formed
+  // Its own three-byte form in UTF-8 (as generalized UTF-8 writes it), and
+  // that form back to the unit: text read from a UTF-16 file goes back to
+  // the file unit for unit, even where the file holds no valid UTF-16.
+  Keep,
+};
+
+std::u16string Utf8ToUtf16(const std::string& utf8,
+                           LoneSurrogates lone = LoneSurrogates::Replace);
+std::string Utf16ToUtf8(const std::u16string& utf16,
+                        LoneSurrogates lone = LoneSurrogates::Replace);
+// The code points of the text, one per character.
+std::u32string Utf8ToCodePoints(const std::string& utf8);
 
 }  // namespace lumora

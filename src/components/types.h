@@ -40,6 +40,14 @@ struct TFrameInsets {
   std::int32_t Bottom = 0;
 };
 
+// The frame a desktop window manager typically draws around a window with a
+// border: a title bar and thin edges; none without a border. Backends that
+// learn the real frame only once the window is shown (X11, Qt) reckon with
+// it, and so does the headless one.
+constexpr TFrameInsets TypicalFrameInsets(TBorderStyle style) {
+  return style == TBorderStyle::bsNone ? TFrameInsets{} : TFrameInsets{4, 23, 4, 4};
+}
+
 // Properties whose change a backend mirrors onto its widget.
 enum class Prop {
   Bounds,

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "base/utf16.h"
+
 namespace lumora {
 namespace {
 
@@ -186,86 +188,23 @@ std::string Excerpt(const std::string& line) {
 // kept as its own three-byte sequence, so that writing the text back gives the
 // same units; an odd trailing byte is left out and reported through oddByte.
 std::string Utf16LeToUtf8(const std::string& bytes, std::size_t start, bool& oddByte) {
-  std::string out;
-  auto unit = [&](std::size_t i) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-  };
-  auto put = [&](std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  };
+  std::u16string units;
   std::size_t i = start;
   for (; i + 1 < bytes.size(); i += 2) {
-    std::uint32_t u = unit(i);
-    if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-      const std::uint32_t low = unit(i + 2);
-      if (low >= 0xDC00 && low < 0xE000) {
-        put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    put(u);
+    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                   static_cast<unsigned char>(bytes[i + 1]) << 8);
   }
   oddByte = i < bytes.size();
-  return out;
+  return Utf16ToUtf8(units, LoneSurrogates::Keep);
 }
 
+// UTF-8 to UTF-16 LE with its byte-order mark: the units Utf16LeToUtf8 read
+// come back as they were.
 std::string Utf8ToUtf16Le(const std::string& s) {
   std::string out = "\xFF\xFE";
-  auto put16 = [&](std::uint32_t u) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>(u >> 8);
-  };
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::uint32_t cp = 0xFFFD;
-    std::size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-    }
-    if (len > 1) {
-      bool ok = i + len <= s.size();
-      std::uint32_t v = c & (0x7F >> len);
-      for (std::size_t k = 1; ok && k < len; ++k) {
-        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        ok = (cc & 0xC0) == 0x80;
-        v = v << 6 | (cc & 0x3F);
-      }
-      if (ok) {
-        cp = v;
-      } else {
-        len = 1;
-      }
-    }
-    i += len;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      put16(0xD800 + (cp >> 10));
-      put16(0xDC00 + (cp & 0x3FF));
-    } else {
-      put16(cp);
-    }
+  for (const char16_t unit : Utf8ToUtf16(s, LoneSurrogates::Keep)) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
   }
   return out;
 }

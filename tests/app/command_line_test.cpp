@@ -18,35 +18,72 @@ std::string Join(const Args& args) {
   return text.empty() ? "(none)" : text;
 }
 
-TEST(CommandLineTest, ModeComesFromTheFirstArgument) {
+// The first argument decides, as the screen-saver control's switch does on
+// Windows; later arguments that are no option are ignored, and only a first
+// argument that is a long option Lumora does not know is refused (the
+// program then ends with status 1).
+TEST(CommandLineTest, TheFirstArgumentDecidesTheMode) {
+  constexpr std::optional<RunMode> kRefused = std::nullopt;
   struct Case {
     Args args;
-    RunMode mode;
+    std::optional<RunMode> mode;
+    Args ignored;
   } cases[] = {
-      {{}, RunMode::FullScreen},
-      {{"/s"}, RunMode::FullScreen},
-      {{"p"}, RunMode::FullScreen},
-      {{"/a"}, RunMode::FullScreen},
-      {{"-x"}, RunMode::FullScreen},
-      {{"/p", "1234"}, RunMode::Preview},
-      {{"-P"}, RunMode::Preview},
+      {{}, RunMode::FullScreen, {}},
+      {{"/s"}, RunMode::FullScreen, {}},
+      {{"p"}, RunMode::FullScreen, {}},
+      {{"/a"}, RunMode::FullScreen, {}},
+      {{"-x"}, RunMode::FullScreen, {}},
+      // What a screen-saver control or a user may add after the switch.
+      {{"/s", "1234"}, RunMode::FullScreen, {"1234"}},
+      {{"/a", "1234"}, RunMode::FullScreen, {"1234"}},
+      {{"x", "y"}, RunMode::FullScreen, {"y"}},
+      {{"/s", "extra", "--bogus", "-points", "5"},
+       RunMode::FullScreen,
+       {"extra", "--bogus", "-points", "5"}},
+      {{"--root", "-points", "5"}, RunMode::FullScreen, {"-points", "5"}},
+      {{"/s", "--points", "9", "stray", "--clock"}, RunMode::FullScreen, {"stray"}},
+      {{"/p", "1234"}, RunMode::Preview, {}},
+      {{"-P"}, RunMode::Preview, {}},
+      {{"/p", "--bogus"}, RunMode::Preview, {}},
       // Configuration and preview ignore what the screen-saver control adds.
-      {{"/c:1234"}, RunMode::Configure},
-      {{"/c", "--bogus"}, RunMode::Configure},
-      {{"--help"}, RunMode::Help},
-      {{"--version"}, RunMode::Version},
-      {{"--root", "--help"}, RunMode::Help},
-      {{"--add-to-xscreensaver"}, RunMode::AddToXScreenSaver},
+      {{"/c:1234"}, RunMode::Configure, {}},
+      {{"/c", "--bogus"}, RunMode::Configure, {}},
+      {{"/c", "1234"}, RunMode::Configure, {}},
+      {{"--help"}, RunMode::Help, {}},
+      {{"--help", "extra"}, RunMode::Help, {}},
+      {{"--version"}, RunMode::Version, {}},
+      {{"--root", "--help"}, RunMode::Help, {}},
+      {{"--add-to-xscreensaver"}, RunMode::AddToXScreenSaver, {}},
       // Only the exact strings: these follow the second-character rule.
-      {{"-help"}, RunMode::FullScreen},
-      {{"-version"}, RunMode::FullScreen},
-      {{"/h"}, RunMode::FullScreen},
-      {{"-clock"}, RunMode::Configure},
-      {{"-points"}, RunMode::Preview},
+      {{"-help"}, RunMode::FullScreen, {}},
+      {{"-version"}, RunMode::FullScreen, {}},
+      {{"/h"}, RunMode::FullScreen, {}},
+      {{"-clock"}, RunMode::Configure, {}},
+      {{"-points"}, RunMode::Preview, {}},
+      // A long option that is none of Lumora's can be no switch.
+      {{"--bogus"}, kRefused, {}},
+      {{"--bogus", "/s"}, kRefused, {}},
+      {{"--no-root"}, kRefused, {}},
+      {{"--", "/s"}, kRefused, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseCommandLine(c.args).Mode, c.mode) << Join(c.args);
+    try {
+      const CommandLine line = ParseCommandLine(c.args);
+      EXPECT_EQ(std::optional<RunMode>(line.Mode), c.mode) << Join(c.args);
+      EXPECT_EQ(line.Ignored, c.ignored) << Join(c.args);
+    } catch (const CommandLineError& e) {
+      EXPECT_EQ(c.mode, kRefused) << Join(c.args) << ": " << e.what();
+    }
   }
+}
+
+TEST(CommandLineTest, IgnoredArgumentsAreNamedInOneLine) {
+  EXPECT_EQ(IgnoredArgumentsWarning(ParseCommandLine({"/s"})), "");
+  EXPECT_EQ(IgnoredArgumentsWarning(ParseCommandLine({"/s", "1234"})),
+            "ignoring an unknown argument: '1234' (try lumora --help)");
+  EXPECT_EQ(IgnoredArgumentsWarning(ParseCommandLine({"--root", "-points", "5"})),
+            "ignoring unknown arguments: '-points' '5' (try lumora --help)");
 }
 
 TEST(CommandLineTest, HostOptionsInBothSpellings) {
@@ -134,8 +171,7 @@ TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
     const char* message;
   } cases[] = {
       {{"--bogus"}, "unknown option '--bogus' (try lumora --help)"},
-      {{"/s", "extra"}, "unknown option 'extra' (try lumora --help)"},
-      {{"--root", "-points", "5"}, "unknown option '-points' (try lumora --help)"},
+      {{"/s", "--points"}, "--points needs a value"},
       {{"--points"}, "--points needs a value"},
       {{"--points", "abc"}, "--points needs a number of points from 1 to 2147483647, not 'abc'"},
       {{"--points", "0"}, "--points needs a number of points from 1 to 2147483647, not '0'"},

@@ -32,6 +32,9 @@ TEST(HandOnTest, TheConfigurationProgramRunsOnlyWhatTheScreenSaverHandsIt) {
       {{kAfterFailedLoad, "/s"}, Args{"/s"}},
       {{kAfterFailedLoad, "/s", "--points", "5", "--display", ":1"},
        Args{"/s", "--points", "5", "--display", ":1"}},
+      // lumora runs these, ignoring what follows the switch.
+      {{kAfterFailedLoad, "/s", "--frobnicate"}, Args{"/s", "--frobnicate"}},
+      {{kAfterFailedLoad, "x", "y"}, Args{"x", "y"}},
       // Anything lumora would run itself, or never hands on.
       {{}, std::nullopt},
       {{"/s"}, std::nullopt},
@@ -43,7 +46,7 @@ TEST(HandOnTest, TheConfigurationProgramRunsOnlyWhatTheScreenSaverHandsIt) {
       {{kAfterFailedLoad, "/p"}, std::nullopt},
       {{kAfterFailedLoad, "--root"}, std::nullopt},
       {{kAfterFailedLoad, "--window-id", "0x200001"}, std::nullopt},
-      {{kAfterFailedLoad, "/s", "--frobnicate"}, std::nullopt},
+      {{kAfterFailedLoad, "--frobnicate"}, std::nullopt},
       {{"/s", kAfterFailedLoad}, std::nullopt},
   };
   for (const auto& c : cases) {

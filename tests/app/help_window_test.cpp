@@ -106,19 +106,26 @@ TEST_F(HelpWindowTest, UnreadableReadmeIsReportedAndTheMemoStaysEmpty) {
   EXPECT_EQ(form->Timer1->Interval(), 333u) << "the run goes on";
 }
 
-// An installed program: bin/lumora, or the configuration window's
-// libexec/lumora/lumora-config, with the readme in share/lumora/.
-TEST_F(HelpWindowTest, InstalledProgramFindsTheReadmeUnderShareUnlessOneIsBesideIt) {
+// An installed Linux program: bin/lumora, or the configuration window's
+// libexec/lumora/lumora-config, with the readme in share/lumora/. On
+// Windows the readme is read beside the program only: a share/lumora/ that
+// happens to lie near it is not Lumora's.
+TEST_F(HelpWindowTest, TheReadmeIsBesideTheProgramOrOnLinuxUnderShare) {
+#ifdef _WIN32
+  constexpr const char* kShared = kNotFound;
+#else
+  constexpr const char* kShared = "shared";
+#endif
   struct Case {
     const char* program;  // the executable's directory under the prefix
     bool beside;
     bool shared;
     const char* shown;
-  } cases[] = {{"bin", false, true, "shared"},
+  } cases[] = {{"bin", false, true, kShared},
                {"bin", true, true, "beside"},
                {"bin", true, false, "beside"},
                {"bin", false, false, kNotFound},
-               {"libexec/lumora", false, true, "shared"},
+               {"libexec/lumora", false, true, kShared},
                {"libexec/lumora", true, true, "beside"},
                {"libexec/lumora", false, false, kNotFound}};
   for (const Case& c : cases) {
@@ -139,6 +146,8 @@ TEST_F(HelpWindowTest, ReadmePathJoinsTheDirectoryEvenAtTheRoot) {
 #ifdef _WIN32
   EXPECT_EQ(THelpForm::ReadmePath("C:\\Lumora"), "C:\\Lumora\\lumora_readme.txt");
   EXPECT_EQ(THelpForm::ReadmePath("C:\\"), "C:\\\\lumora_readme.txt");
+  EXPECT_EQ(THelpForm::ReadmePaths("C:\\Program Files\\Lumora"),
+            (std::vector<std::string>{"C:\\Program Files\\Lumora\\lumora_readme.txt"}));
 #else
   EXPECT_EQ(THelpForm::ReadmePath("/opt/lumora"), "/opt/lumora/lumora_readme.txt");
   EXPECT_EQ(THelpForm::ReadmePath("/"), "//lumora_readme.txt");

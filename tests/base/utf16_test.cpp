@@ -5,64 +5,98 @@
 namespace lumora {
 namespace {
 
-struct RoundTrip {
-  const char* name;
-  std::string utf8;
-  std::u16string utf16;
-};
+constexpr LoneSurrogates kReplace = LoneSurrogates::Replace;
+constexpr LoneSurrogates kKeep = LoneSurrogates::Keep;
 
-// Text that survives both directions unchanged: every length of sequence,
-// the edges of each range, and a character outside the basic plane.
+// Text that survives every direction unchanged, whatever becomes of lone
+// surrogates: every length of sequence, the edges of each range, and a
+// character outside the basic plane.
 TEST(Utf16, WellFormedTextConvertsBothWays) {
-  const RoundTrip cases[] = {
-      {"empty", "", u""},
-      {"ascii with a path", "C:\\Saver\\lumora.scr", u"C:\\Saver\\lumora.scr"},
-      {"two-byte Cyrillic", "\xD0\x9F\xD1\x83\xD1\x82\xD1\x8C", u"\u041F\u0443\u0442\u044C"},
-      {"three-byte edges", "\xE0\xA0\x80\xEF\xBF\xBF", u"\u0800\uFFFF"},
-      {"last before surrogates", "\xED\x9F\xBF", u"\uD7FF"},
-      {"four-byte star", "\xF0\x9F\x8C\x9F", u"\U0001F31F"},
-      {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
-      {"embedded NUL", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+    std::u32string codePoints;
+  } cases[] = {
+      {"empty", "", u"", U""},
+      {"ascii with a path", "C:\\Saver\\lumora.scr", u"C:\\Saver\\lumora.scr",
+       U"C:\\Saver\\lumora.scr"},
+      {"two-byte Cyrillic", "\xD0\x9F\xD1\x83\xD1\x82\xD1\x8C", u"\u041F\u0443\u0442\u044C",
+       U"\u041F\u0443\u0442\u044C"},
+      {"three-byte edges", "\xE0\xA0\x80\xEF\xBF\xBF", u"\u0800\uFFFF", U"\u0800\uFFFF"},
+      {"last before surrogates", "\xED\x9F\xBF", u"\uD7FF", U"\uD7FF"},
+      {"four-byte star", "\xF0\x9F\x8C\x9F", u"\U0001F31F", U"\U0001F31F"},
+      {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF", U"\U0010FFFF"},
+      {"embedded NUL", std::string("a\0b", 3), std::u16string(u"a\0b", 3),
+       std::u32string(U"a\0b", 3)},
   };
-  for (const RoundTrip& c : cases) {
-    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
-    EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.name;
+  for (const auto& c : cases) {
+    for (const LoneSurrogates lone : {kReplace, kKeep}) {
+      EXPECT_EQ(Utf8ToUtf16(c.utf8, lone), c.utf16) << c.name;
+      EXPECT_EQ(Utf16ToUtf8(c.utf16, lone), c.utf8) << c.name;
+    }
+    EXPECT_EQ(Utf8ToCodePoints(c.utf8), c.codePoints) << c.name;
   }
 }
 
-// Malformed UTF-8 from outside (a file name, a command line) must neither
-// throw nor pass invalid UTF-16 on: each bad sequence is one U+FFFD, and the
-// character after it survives.
+// Malformed UTF-8 from outside (a file name, a command line, a settings
+// file) must neither throw nor pass invalid text on: each bad sequence is one
+// U+FFFD, and the character after it survives. An overlong form never stands
+// for the character it spells (an overlong slash or quote would change what
+// a path or a line says). Keeping lone surrogates lets an encoded surrogate
+// through as its unit, and nothing else.
 TEST(Utf16, MalformedUtf8BecomesReplacementCharacters) {
   const struct {
     const char* name;
     std::string utf8;
-    std::u16string utf16;
+    std::u16string replaced;  // LoneSurrogates::Replace, and the code points
+    std::u16string kept;      // LoneSurrogates::Keep
   } cases[] = {
-      {"stray continuation", "a\x80z", u"a\uFFFDz"},
-      {"cut-off sequence at the end", "a\xE2\x82", u"a\uFFFD"},
-      {"lead byte followed by ascii", "\xC3z", u"\uFFFDz"},
-      {"overlong slash", "\xC0\xAFz", u"\uFFFDz"},
-      {"encoded surrogate", "\xED\xA0\x80z", u"\uFFFDz"},
-      {"beyond U+10FFFF", "\xF4\x90\x80\x80z", u"\uFFFDz"},
-      {"invalid lead byte", "\xFFz", u"\uFFFDz"},
+      {"stray continuation", "a\x80z", u"a\uFFFDz", u"a\uFFFDz"},
+      {"cut-off sequence at the end", "a\xE2\x82", u"a\uFFFD", u"a\uFFFD"},
+      {"lead byte followed by ascii", "\xC3z", u"\uFFFDz", u"\uFFFDz"},
+      {"overlong slash", "\xC0\xAFz", u"\uFFFDz", u"\uFFFDz"},
+      {"overlong quote, three bytes", "\xE0\x80\xA2z", u"\uFFFDz", u"\uFFFDz"},
+      {"overlong NUL, four bytes", "\xF0\x80\x80\x80z", u"\uFFFDz", u"\uFFFDz"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80z", u"\uFFFDz", u"\uFFFDz"},
+      {"invalid lead byte", "\xFFz", u"\uFFFDz", u"\uFFFDz"},
+      {"encoded high surrogate", "\xED\xA0\x80z", u"\uFFFDz",
+       std::u16string{char16_t(0xD800), u'z'}},
+      {"encoded low surrogate", "\xED\xBF\xBFz", u"\uFFFDz",
+       std::u16string{char16_t(0xDFFF), u'z'}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToUtf16(c.utf8, kReplace), c.replaced) << c.name;
+    EXPECT_EQ(Utf8ToUtf16(c.utf8, kKeep), c.kept) << c.name;
+    EXPECT_EQ(Utf8ToCodePoints(c.utf8), std::u32string(c.replaced.begin(), c.replaced.end()))
+        << c.name;
+  }
 }
 
-TEST(Utf16, LoneSurrogatesBecomeReplacementCharacters) {
+// A lone surrogate becomes U+FFFD, or, kept, its own three-byte form, which
+// reads back as the same unit: a UTF-16 file is written back unit for unit.
+TEST(Utf16, LoneSurrogatesAreReplacedOrKeptUnitForUnit) {
   const struct {
     const char* name;
     std::u16string utf16;
-    std::string utf8;
+    std::string replaced;
+    std::string kept;
   } cases[] = {
-      {"high surrogate at the end", std::u16string(u"a") + char16_t(0xD83C), "a\xEF\xBF\xBD"},
-      {"low surrogate alone", std::u16string(1, char16_t(0xDF1F)) + u"z", "\xEF\xBF\xBDz"},
+      {"high surrogate at the end", std::u16string(u"a") + char16_t(0xD83C), "a\xEF\xBF\xBD",
+       "a\xED\xA0\xBC"},
+      {"low surrogate alone", std::u16string(1, char16_t(0xDF1F)) + u"z", "\xEF\xBF\xBDz",
+       "\xED\xBC\x9Fz"},
       {"two high surrogates then a pair",
        std::u16string{char16_t(0xD83C), char16_t(0xD83C), char16_t(0xDF1F)},
-       "\xEF\xBF\xBD\xF0\x9F\x8C\x9F"},
+       "\xEF\xBF\xBD\xF0\x9F\x8C\x9F", "\xED\xA0\xBC\xF0\x9F\x8C\x9F"},
+      {"a pair the wrong way round", std::u16string{char16_t(0xDF1F), char16_t(0xD83C)},
+       "\xEF\xBF\xBD\xEF\xBF\xBD", "\xED\xBC\x9F\xED\xA0\xBC"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf16ToUtf8(c.utf16, kReplace), c.replaced) << c.name;
+    EXPECT_EQ(Utf16ToUtf8(c.utf16, kKeep), c.kept) << c.name;
+    EXPECT_EQ(Utf8ToUtf16(c.kept, kKeep), c.utf16) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -164,6 +165,30 @@ TEST_F(ComponentTest, ResizeHandlerSeesTheNewSizeAndMayResizeAgain) {
   };
   form->SetClientSize(100, 100);
   EXPECT_EQ(widths, (std::vector<std::int32_t>{100, 300}));
+}
+
+// The typical frame every backend without a frame of its own to ask
+// reckons with, as a form of the designed outer size 550 x 340 sees it.
+TEST_F(ComponentTest, TypicalFrameGivesTheClientAreaOfEachBorderStyle) {
+  const struct {
+    TBorderStyle style;
+    std::int32_t left, top, right, bottom;
+    std::int32_t clientWidth, clientHeight;
+  } cases[] = {
+      {TBorderStyle::bsNone, 0, 0, 0, 0, 550, 340},
+      {TBorderStyle::bsSingle, 4, 23, 4, 4, 542, 313},
+      {TBorderStyle::bsSizeable, 4, 23, 4, 4, 542, 313},
+  };
+  for (const auto& c : cases) {
+    const TFrameInsets in = TypicalFrameInsets(c.style);
+    EXPECT_EQ((std::array<std::int32_t, 4>{in.Left, in.Top, in.Right, in.Bottom}),
+              (std::array<std::int32_t, 4>{c.left, c.top, c.right, c.bottom}))
+        << static_cast<int>(c.style);
+    form->SetBorderStyle(c.style);
+    form->SetBounds(0, 0, 550, 340);
+    EXPECT_EQ(form->ClientWidth(), c.clientWidth) << static_cast<int>(c.style);
+    EXPECT_EQ(form->ClientHeight(), c.clientHeight) << static_cast<int>(c.style);
+  }
 }
 
 TEST_F(ComponentTest, OnlyABorderlessFormAtTheCornerWithTheScreensSizeCoversIt) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The command line of the real program: --help and --version print and end
-# with status 0, with no display needed; an unknown option or a bad number
+# with status 0, with no display needed; the first argument decides the run,
+# and what follows a switch that is no option is ignored with a one-line
+# warning; a first argument that is an unknown long option, or a bad number,
 # ends with status 1 and a message naming it; without a display (DISPLAY
 # unset, or -display naming one that does not answer) the screen saver, the
 # configuration window and the hack end with status 1, no core dump and a
@@ -50,7 +52,21 @@ run_case "--help names the hack options and the settings file" 0 \
   "--line-delay MS.*|$E2E_TMP/config/lumora/settings.reg" -- --help
 run_case "--version" 0 '^lumora [0-9]+\.[0-9]+ $' -- --version
 run_case "unknown option" 1 "^lumora: unknown option '--frobnicate'" -- --frobnicate
-run_case "unknown option after a switch" 1 "^lumora: unknown option 'extra'" -- /s extra
+run_case "unknown option before a switch" 1 "^lumora: unknown option '--frobnicate'" -- \
+  --frobnicate /s
+# The first argument decides (the screen saver needs a display, the preview
+# does not); later arguments that are no option are named once and ignored.
+ignoring="^lumora: ignoring an unknown argument:"
+run_case "/s 1234" 1 "$ignoring '1234' \(try lumora --help\) lumora: $no_display" -- /s 1234
+run_case "/a 1234" 1 "$ignoring '1234' \(try lumora --help\) lumora: $no_display" -- /a 1234
+run_case "x y" 1 "$ignoring 'y' \(try lumora --help\) lumora: $no_display" -- x y
+run_case "/s extra --frobnicate --points 9" 1 \
+  "^lumora: ignoring unknown arguments: 'extra' '--frobnicate' \(try lumora --help\) \
+lumora: $no_display" -- /s extra --frobnicate --points 9
+run_case "--root extra" 1 "$ignoring 'extra' \(try lumora --help\) lumora: $no_display_hack" -- \
+  --root extra
+run_case "/p 1234" 0 '' -- /p 1234
+run_case "-P extra --frobnicate" 0 '' -- -P extra --frobnicate
 run_case "bad number" 1 "^lumora: --points needs a number of points .* not 'many'" -- \
   --root --points many
 run_case "missing number" 1 "^lumora: --line-delay needs a value" -- --line-delay

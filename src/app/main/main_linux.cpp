@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   const char* programName = argc > 0 ? argv[0] : "lumora";
   return lumora::ReportingErrors([&] {
     const lumora::CommandLine line = lumora::ParseCommandLine(args);
+    const std::string ignored = lumora::IgnoredArgumentsWarning(line);
+    if (!ignored.empty()) std::cerr << "lumora: " << ignored << '\n';
     switch (line.Mode) {
       case lumora::RunMode::Help:
         std::cout << lumora::UsageText(lumora::DefaultSettingsPath());

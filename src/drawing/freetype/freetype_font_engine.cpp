@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf16.h"
+
 #ifdef LUMORA_WITH_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #ifdef __linux__
@@ -59,48 +61,6 @@ struct Candidate {
   std::string file;
   int index = 0;
 };
-
-std::vector<std::uint32_t> DecodeUtf8(const std::string& text) {
-  constexpr std::uint32_t kReplacement = 0xFFFD;
-  std::vector<std::uint32_t> out;
-  out.reserve(text.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char c = s[i];
-    int extra = 0;
-    std::uint32_t cp = 0;
-    std::uint32_t min = 0;
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, cp = c & 0x07, min = 0x10000;
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    for (; j < n && j <= i + std::size_t(extra) && (s[j] & 0xC0) == 0x80; ++j)
-      cp = (cp << 6) | (s[j] & 0x3F);
-    if (j != i + 1 + std::size_t(extra) || cp < min || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(kReplacement);
-      i = j;  // skip the broken sequence as one character
-      continue;
-    }
-    out.push_back(cp);
-    i = j;
-  }
-  return out;
-}
 
 std::int32_t ClampHeight(std::int32_t height) {
   constexpr std::int32_t m = FreeTypeFontEngine::kMaxCell;
@@ -355,13 +315,13 @@ TextImage FreeTypeFontEngine::Render(const std::string& faceName, std::int32_t h
   if (!se) return image;
   if (se->glyphs.size() > kMaxGlyphsPerSize) se->glyphs.clear();
 
-  const std::vector<std::uint32_t> text = DecodeUtf8(utf8Text);
+  const std::u32string text = Utf8ToCodePoints(utf8Text);
   // Glyphs stay where they are in the map while it grows, so the pointers
   // hold for the whole call.
   std::vector<const Glyph*> glyphs;
   glyphs.reserve(text.size());
   std::int64_t total = 0;  // 26.6
-  for (std::uint32_t cp : text) {
+  for (const char32_t cp : text) {
     glyphs.push_back(&impl_->GlyphOf(*fe, *se, cp));
     total += glyphs.back()->advance;
   }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf16.h"
+
 namespace lumora {
 
 namespace {
@@ -30,16 +32,11 @@ constexpr std::int32_t kStripWidth = 1024;
 constexpr std::size_t kMaxTextBytes = std::size_t(1) << 24;
 constexpr std::int64_t kMaxCoverage = std::int64_t(1) << 28;
 
-// UTF-16 for GDI. Broken sequences become U+FFFD, as MultiByteToWideChar
-// replaces them without MB_ERR_INVALID_CHARS.
+// UTF-16 for GDI, decoded by the program's own codec, so that a broken
+// sequence becomes the same U+FFFD as on every other system.
 std::wstring Utf16(const std::string& utf8) {
-  const int bytes = int(std::min(utf8.size(), kMaxTextBytes));
-  if (bytes == 0) return {};
-  const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, nullptr, 0);
-  if (units <= 0) return {};
-  std::wstring out(std::size_t(units), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, out.data(), units);
-  return out;
+  const std::u16string units = Utf8ToUtf16(utf8.substr(0, kMaxTextBytes));
+  return std::wstring(units.begin(), units.end());
 }
 
 struct FontEntry {

@@ -26,7 +26,7 @@ class HeadlessBackend : public Backend {
   TSize Screen{1024, 768};
   std::int64_t StartTimeOfDayMs = 12 * 3600 * 1000;  // wall-clock time at virtual time 0
   std::string ExecutableDir = ".";
-  TFrameInsets SizeableInsets{4, 23, 4, 4};
+  TFrameInsets SizeableInsets = TypicalFrameInsets(TBorderStyle::bsSizeable);
   // The n-th timer start and every later one is refused.
   std::optional<int> RefuseTimersFrom;
 

@@ -93,10 +93,8 @@ class QtBackend final : public PosixBackend {
   }
 
   TFrameInsets FrameInsets(TBorderStyle style) override {
-    // Typical title bar and border of a desktop window manager; the real
-    // frame is known only after the window is shown, and may differ.
-    if (style == TBorderStyle::bsNone) return {};
-    return {4, 23, 4, 4};
+    // The real frame is known only after the window is shown, and may differ.
+    return TypicalFrameInsets(style);
   }
 
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {

@@ -198,10 +198,9 @@ class X11Backend final : public PosixBackend {
   }
 
   TFrameInsets FrameInsets(TBorderStyle style) override {
-    // A host's window has no frame of ours; the same typical frame the
-    // configuration window reckons with for a window of our own.
-    if (host_ || style == TBorderStyle::bsNone) return {};
-    return {4, 23, 4, 4};
+    // A host's window has no frame of ours.
+    if (host_) return {};
+    return TypicalFrameInsets(style);
   }
 
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
