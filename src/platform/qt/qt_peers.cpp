@@ -33,6 +33,7 @@
 #include "components/form.h"
 #include "components/image.h"
 #include "components/tab_order.h"
+#include "platform/common/click_tracker.h"
 
 namespace lumora {
 
@@ -310,6 +311,11 @@ class QtPeer : public ControlPeer {
   QPointer<QWidget> widget_;
 };
 
+// The widget a button is released over: Qt sends the release to the widget
+// it was pressed on, wherever the pointer is; nullptr when it is outside it.
+const QWidget* WidgetUnder(const QWidget& widget, const QMouseEvent& event) {
+  return widget.rect().contains(event.position().toPoint()) ? &widget : nullptr;
+}
 
 // ---- forms ----
 
@@ -360,13 +366,12 @@ class FormWidget : public QWidget {
   }
 
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) pressed_ = true;
+    if (event->button() == Qt::LeftButton) clicks_.Press(this);
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton || !pressed_) return;
-    pressed_ = false;
-    if (rect().contains(event->position().toPoint())) form_.UserClick();
+    if (event->button() == Qt::LeftButton && clicks_.Release(WidgetUnder(*this, *event)))
+      form_.UserClick();
   }
 
   void closeEvent(QCloseEvent* event) override {
@@ -377,7 +382,7 @@ class FormWidget : public QWidget {
 
  private:
   TForm& form_;
-  bool pressed_ = false;
+  ClickTracker<const QWidget*> clicks_;
 };
 
 QIcon ToQIcon(const TIcon& icon) {
@@ -537,18 +542,17 @@ class ImageWidget : public QWidget {
   }
 
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) pressed_ = true;
+    if (event->button() == Qt::LeftButton) clicks_.Press(this);
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton || !pressed_) return;
-    pressed_ = false;
-    if (rect().contains(event->position().toPoint())) image_.UserClick();
+    if (event->button() == Qt::LeftButton && clicks_.Release(WidgetUnder(*this, *event)))
+      image_.UserClick();
   }
 
  private:
   TImage& image_;
-  bool pressed_ = false;
+  ClickTracker<const QWidget*> clicks_;
 };
 
 class ImagePeer : public QtPeer {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "components/tab_order.h"
-#include "platform/win32/click_tracker.h"
+#include "platform/win32/captured_clicks.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/key_chars.h"
 #include "platform/win32/monitor_covers.h"
@@ -196,7 +196,7 @@ class FormPeer : public Win32Peer {
   HWND lastFocus_ = nullptr;
   bool updating_ = false;
   bool fullScreen_ = false;  // covers the screen, on top
-  ClickTracker clicks_;
+  CapturedClicks clicks_;
   MonitorCovers covers_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/win32/click_tracker.h"
+#include "platform/win32/captured_clicks.h"
 #include "platform/win32/gdi_resources.h"
 
 namespace lumora {
@@ -59,7 +59,7 @@ class ImagePeer : public Win32Peer {
   void Paint();
 
   TImage& image_;
-  ClickTracker clicks_;
+  CapturedClicks clicks_;
 };
 
 void ImagePeer::Paint() {

@@ -58,8 +58,7 @@ void MonitorCovers::Place(HWND formWindow, const std::vector<TRect>& rects) {
   }
   for (std::size_t i = 0; i < windows_.size(); ++i) {
     const TRect& r = rects[i];
-    // Beneath the form: where a monitor overlaps the primary, the form
-    // stays in sight.
+    // Beneath the form, which stays in front of everything.
     SetWindowPos(windows_[i], formWindow ? formWindow : HWND_TOPMOST, r.left, r.top, r.Width(),
                  r.Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }

@@ -5,8 +5,8 @@
 
 #include "base/geometry.h"
 #include "components/form.h"
-#include "platform/win32/click_tracker.h"
-#include "platform/win32/monitor_layout.h"
+#include "platform/common/cover_layout.h"
+#include "platform/win32/captured_clicks.h"
 
 namespace lumora {
 
@@ -15,9 +15,9 @@ namespace lumora {
 // list cannot be read, the primary has the size GetSystemMetrics gives.
 MonitorLayout SystemMonitorLayout();
 
-// The plain black windows over the monitors a full-screen form leaves
-// uncovered. They stay on top, just beneath the form, show no pointer and do
-// not take the focus from it. What the user does on them counts as done on
+// The plain black windows over what of the other monitors a full-screen
+// form leaves uncovered. They stay on top, just beneath the form, show no
+// pointer and do not take the focus from it. What the user does on them counts as done on
 // the form: a click is a click on the form, a typed key a key of the form,
 // and a movement is a movement over the form's image, at the position
 // relative to that image (outside it, since the image is on another monitor).
@@ -44,7 +44,7 @@ class MonitorCovers {
   std::vector<HWND> windows_;
   // One for all covers: a press captures the mouse, so its release comes
   // back to the cover it began on.
-  ClickTracker clicks_;
+  CapturedClicks clicks_;
 };
 
 }  // namespace lumora

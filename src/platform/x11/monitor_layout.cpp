@@ -65,4 +65,12 @@ ScreenMonitors ChooseMonitors(const std::vector<ReportedMonitor>& randr,
   return layout;
 }
 
+MonitorLayout LayOutScreen(const ScreenMonitors& monitors) {
+  std::vector<MonitorArea> areas;
+  for (std::size_t i = 0; i < monitors.Monitors.size(); ++i)
+    areas.push_back({monitors.Monitors[i], i == monitors.Primary});
+  const TRect fallback = monitors.Monitors.empty() ? TRect{} : monitors.PrimaryBounds();
+  return LayOutMonitors(areas, fallback);
+}
+
 }  // namespace lumora

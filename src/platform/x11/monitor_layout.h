@@ -8,6 +8,7 @@
 
 #include "base/geometry.h"
 #include "components/types.h"
+#include "platform/common/cover_layout.h"
 
 namespace lumora {
 
@@ -33,5 +34,10 @@ struct ScreenMonitors {
 // RandR's primary's corner, else the first head.
 ScreenMonitors ChooseMonitors(const std::vector<ReportedMonitor>& randr,
                              const std::vector<TRect>& xinerama, const TSize& screen);
+
+// Where the full-screen form and the dark windows go on these monitors: the
+// form on their primary, the dark windows where every front end puts its
+// covers (LayOutMonitors).
+MonitorLayout LayOutScreen(const ScreenMonitors& monitors);
 
 }  // namespace lumora

@@ -20,6 +20,7 @@
 #include "components/image.h"
 #include "components/timer.h"
 #include "drawing/raster.h"
+#include "platform/common/click_tracker.h"
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/x11/damage_list.h"
@@ -275,14 +276,8 @@ class X11Backend final : public PosixBackend {
       return;
     }
     if (dark_) return;
-    // A monitor that overlaps the primary one gets no window: it would hide
-    // the picture.
-    const TRect& primary = monitors_.PrimaryBounds();
-    std::vector<TRect> others;
-    for (const TRect& monitor : monitors_.Monitors) {
-      if (Intersect(monitor, primary).IsEmpty()) others.push_back(monitor);
-    }
-    if (!others.empty()) dark_ = std::make_unique<X11DarkMonitors>(display_, others);
+    const std::vector<TRect> covers = LayOutScreen(monitors_).Covers;
+    if (!covers.empty()) dark_ = std::make_unique<X11DarkMonitors>(display_, covers);
   }
 
  private:
@@ -384,14 +379,12 @@ class X11Backend final : public PosixBackend {
         break;
       case ButtonPress:
         if (!modal && event.xbutton.button == Button1)
-          pressed_ = ControlAt(form, event.xbutton.x, event.xbutton.y);
+          clicks_.Press(ControlAt(form, event.xbutton.x, event.xbutton.y));
         break;
       case ButtonRelease:
         if (!modal && event.xbutton.button == Button1) {
           TControl* at = ControlAt(form, event.xbutton.x, event.xbutton.y);
-          TControl* pressed = pressed_;
-          pressed_ = nullptr;
-          if (pressed && pressed == at) Click(*at);
+          if (clicks_.Release(at)) Click(*at);
         }
         break;
       default:
@@ -433,13 +426,15 @@ class X11Backend final : public PosixBackend {
         break;
       }
       case ButtonPress:
-        if (event.xbutton.button == Button1) pressedDark_ = event.xbutton.window;
+        if (event.xbutton.button == Button1) darkClicks_.Press(event.xbutton.window);
         break;
       case ButtonRelease:
         if (event.xbutton.button == Button1) {
-          const bool same = pressedDark_ == event.xbutton.window;
-          pressedDark_ = 0;
-          if (same) form.UserClick();
+          // The window the button went down on has the pointer until the
+          // release: the release is over it only within its bounds.
+          const bool over = event.xbutton.x >= 0 && event.xbutton.y >= 0 &&
+                            event.xbutton.x < monitor.Width() && event.xbutton.y < monitor.Height();
+          if (darkClicks_.Release(over ? event.xbutton.window : 0)) form.UserClick();
         }
         break;
       default:
@@ -523,8 +518,10 @@ class X11Backend final : public PosixBackend {
     return nullptr;
   }
 
-  // The image under (x, y) of the form's window, else the form itself.
+  // The image under (x, y) of the form's window, else the form itself;
+  // none outside the window.
   TControl* ControlAt(TForm& form, int x, int y) {
+    if (x < 0 || y < 0 || x >= form.ClientWidth() || y >= form.ClientHeight()) return nullptr;
     for (ImagePeer* peer : images_) {
       TImage& image = peer->Image();
       std::int32_t left = 0;
@@ -618,13 +615,13 @@ class X11Backend final : public PosixBackend {
   ScreenMonitors monitors_;
   int monitorEvents_ = -1;  // RandR's first event number
   std::unique_ptr<X11DarkMonitors> dark_;
-  unsigned long pressedDark_ = 0;  // the dark window the button went down on
+  ClickTracker<unsigned long> darkClicks_;  // on the dark windows
   TimerQueue timers_;
   std::set<FormPeer*> forms_;
   std::set<ImagePeer*> images_;
   std::vector<X11MessageBox*> boxes_;
   bool coverDone_ = false;  // a full-screen window has been mapped
-  TControl* pressed_ = nullptr;
+  ClickTracker<TControl*> clicks_;  // on the forms' windows
   Clock::time_point nextFrame_;
   bool quit_ = false;
   std::uint64_t quitRequests_ = 0;

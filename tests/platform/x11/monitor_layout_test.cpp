@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "drawing/printers.h"
+
 namespace lumora {
 namespace {
 
@@ -45,6 +47,36 @@ TEST(MonitorLayoutTest, ChoosesTheMonitorsAndThePrimary) {
     for (std::size_t i = 0; i < c.monitors.size(); ++i)
       EXPECT_TRUE(layout.Monitors[i] == c.monitors[i]) << c.name << ": monitor " << i;
     EXPECT_EQ(layout.Primary, c.primary) << c.name;
+  }
+}
+
+// The form goes on the chosen primary and every other monitor is dark
+// where the form does not show, by the rule the Windows front end follows.
+TEST(MonitorLayoutTest, TheFormOnThePrimaryTheRestDark) {
+  // A 1280 x 800 monitor overlapping the primary's right part.
+  constexpr TRect kOverlap{960, 0, 2240, 800};
+  struct Case {
+    const char* name;
+    ScreenMonitors monitors;
+    TRect form;
+    std::vector<TRect> dark;
+  };
+  const Case cases[] = {
+      {"one monitor", {{kLeft}, 0}, kLeft, {}},
+      {"two side by side, the first primary", {{kLeft, kRight}, 0}, kLeft, {kRight}},
+      {"two side by side, the second primary", {{kLeft, kRight}, 1}, kRight, {kLeft}},
+      {"a second monitor overlapping the primary: dark beside it",
+       {{kLeft, kOverlap}, 0}, kLeft, {{1280, 0, 2240, 800}}},
+      {"the primary overlapping the second one", {{kLeft, kOverlap}, 1}, kOverlap,
+       {{0, 0, 960, 800}}},
+      {"a smaller mirror inside the primary stays lit", {{kLeft, {0, 0, 1024, 768}}, 0}, kLeft,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MonitorLayout layout = LayOutScreen(c.monitors);
+    EXPECT_EQ(layout.Primary, c.form);
+    EXPECT_EQ(layout.Covers, c.dark);
   }
 }
 

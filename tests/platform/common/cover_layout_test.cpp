@@ -1,4 +1,4 @@
-#include "platform/win32/monitor_layout.h"
+#include "platform/common/cover_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,10 @@ constexpr TRect kMain{0, 0, 1920, 1080};
 constexpr TRect kWest{-1280, 0, 0, 1024};
 constexpr TRect kNorth{0, -768, 1024, 0};
 constexpr TRect kOverlap{1600, 0, 2880, 1024};
+// A monitor reaching over the primary's left and bottom edges.
+constexpr TRect kSouthWest{-640, 540, 960, 1440};
+// A monitor around the primary on every side.
+constexpr TRect kAround{-100, -50, 2020, 1130};
 
 TEST(MonitorLayoutTest, PrimaryAndCovers) {
   struct Case {
@@ -50,10 +54,26 @@ TEST(MonitorLayoutTest, PrimaryAndCovers) {
        {{kRight, false}, {kLeft, true}, {kRight, false}},
        kLeft,
        {kRight}},
-      {"a monitor overlapping the primary keeps its cover",
+      {"a monitor overlapping the primary is covered where the primary is not",
        {{kMain, true}, {kOverlap, false}},
        kMain,
-       {kOverlap}},
+       {{1920, 0, 2880, 1024}}},
+      {"the overlapping monitor listed first, and its mirror",
+       {{kOverlap, false}, {kMain, true}, {kOverlap, false}},
+       kMain,
+       {{1920, 0, 2880, 1024}}},
+      {"an overlap across two edges: the band left of the primary and the one below",
+       {{kMain, true}, {kSouthWest, false}},
+       kMain,
+       {{-640, 540, 0, 1080}, {-640, 1080, 960, 1440}}},
+      {"a monitor around the primary: four bands",
+       {{kMain, true}, {kAround, false}},
+       kMain,
+       {{-100, -50, 2020, 0}, {-100, 0, 0, 1080}, {1920, 0, 2020, 1080}, {-100, 1080, 2020, 1130}}},
+      {"overlapping and separate monitors together, in their order",
+       {{kWest, false}, {kMain, true}, {kOverlap, false}},
+       kMain,
+       {kWest, {1920, 0, 2880, 1024}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
