@@ -17,6 +17,7 @@
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_scale_factor.h"
+#include "platform/qt/qt_scaled_style.h"
 #include "components/timer.h"
 
 namespace lumora {
@@ -184,7 +185,10 @@ class QtBackend final : public PosixBackend {
         const QtScreenFacts facts{screen->name().toStdString(),
                                   static_cast<int>(QGuiApplication::screens().indexOf(screen)),
                                   screen->logicalDotsPerInch()};
-        pixelsPerInch_ = PixelsPerInchOfRatio(QtDevicePixelRatio(scale, facts));
+        const double ratio = QtDevicePixelRatio(scale, facts);
+        pixelsPerInch_ = PixelsPerInchOfRatio(ratio);
+        // The style follows the logical DPI by itself: it takes the rest.
+        if (facts.LogicalDpi > 0) ScaleApplicationStyle(ratio * 96 / facts.LogicalDpi);
       }
     }
     return *app_;
