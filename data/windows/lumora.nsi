@@ -201,7 +201,11 @@ Section "Lumora" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "/oname=LICENSE" "${LICENSE_FILE}"
+  ; Without the time the file was made at, which would differ between two
+  ; builds of one commit.
+  SetDateSave off
   File "/oname=uninstall.exe" "${UNINSTALLER}"
+  SetDateSave on
   !delfile "${UNINSTALLER}"
   !delfile "${UNINSTALLER}.setup"
 
