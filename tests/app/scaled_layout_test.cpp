@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ struct Scale {
   std::int32_t pixelsPerInch;
   double factor;
 };
+void PrintTo(const Scale& scale, std::ostream* os) { *os << scale.pixelsPerInch << " dpi"; }
 
 // The screen at 100, 125, 150 and 200 %.
 class ScaledLayoutTest : public MainWindowTest, public ::testing::WithParamInterface<Scale> {
