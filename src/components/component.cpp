@@ -67,17 +67,25 @@ void TControl::SetParent(TWinControl* parent) {
   if (designBounds_ || designFontHeight_) ApplyDesign(PixelsPerInch());
 }
 
+namespace {
+
+// The box of a place and a size (no size below 0), its far edges computed in
+// 64 bits: a far-off position with a large size must not overflow.
+TRect BoxOf(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+  const auto right = static_cast<std::int64_t>(left) + std::max(width, 0);
+  const auto bottom = static_cast<std::int64_t>(top) + std::max(height, 0);
+  return {left, top, static_cast<std::int32_t>(std::min<std::int64_t>(right, INT32_MAX)),
+          static_cast<std::int32_t>(std::min<std::int64_t>(bottom, INT32_MAX))};
+}
+
+}  // namespace
+
 void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                          std::int32_t height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  if (left == Left() && top == Top() && width == Width() && height == Height()) return;
+  const TRect box = BoxOf(left, top, width, height);
+  if (box == bounds_) return;
   const TRect old = bounds_;
-  // Computed in 64 bits: a far-off position with a large size must not overflow.
-  const auto right = static_cast<std::int64_t>(left) + width;
-  const auto bottom = static_cast<std::int64_t>(top) + height;
-  bounds_ = {left, top, static_cast<std::int32_t>(std::min<std::int64_t>(right, INT32_MAX)),
-             static_cast<std::int32_t>(std::min<std::int64_t>(bottom, INT32_MAX))};
+  bounds_ = box;
   NotifyPeer(Prop::Bounds);
   BoundsChanged(old);
 }
@@ -129,11 +137,7 @@ std::int32_t TControl::PixelsPerInch() const {
 
 void TControl::SetDesignBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                                std::int32_t height) {
-  const auto right = static_cast<std::int64_t>(left) + std::max(width, 0);
-  const auto bottom = static_cast<std::int64_t>(top) + std::max(height, 0);
-  designBounds_ = TRect{left, top,
-                        static_cast<std::int32_t>(std::min<std::int64_t>(right, INT32_MAX)),
-                        static_cast<std::int32_t>(std::min<std::int64_t>(bottom, INT32_MAX))};
+  designBounds_ = BoxOf(left, top, width, height);
   const TRect r = ScaleDesignRect(*designBounds_, PixelsPerInch());
   SetBounds(r.left, r.top, r.Width(), r.Height());
 }

@@ -97,10 +97,15 @@ void TForm::UserDpiChanged(std::int32_t pixelsPerInch, const TRect& bounds) {
     return;
   }
   pixelsPerInch_ = pixelsPerInch;
-  rescaling_ = true;
-  ApplyDesignInside(pixelsPerInch);
-  SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
-  rescaling_ = false;
+  {
+    struct Rescaling {
+      bool& flag;
+      explicit Rescaling(bool& f) : flag(f) { flag = true; }
+      ~Rescaling() { flag = false; }
+    } rescaling(rescaling_);
+    ApplyDesignInside(pixelsPerInch);
+    SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+  }
   Application->Dispatch([this] {
     if (OnResize) OnResize();
   });
