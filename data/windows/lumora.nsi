@@ -166,7 +166,8 @@ VIAddVersionKey "FileDescription" "Lumora setup"
 
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
-!define MUI_FINISHPAGE_TEXT "Lumora ${VERSION} is installed in the system folder, where the Screen Saver Settings of Windows list it.$\r$\n$\r$\nTo choose it later, open the Screen Saver Settings (type screen saver in the Start menu's search) and choose Lumora; Settings... opens its options. To remove it, use Add or Remove Programs."
+!define MUI_FINISHPAGE_TEXT "Lumora ${VERSION} is installed in the system folder, where the Screen Saver Settings of Windows list it.$\r$\n$\r$\nChoose Lumora there; Settings... opens its options. To remove it, use Add or Remove Programs."
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_NOTCHECKED
 !define MUI_FINISHPAGE_RUN_TEXT "Open the Screen Saver Settings"

@@ -270,7 +270,8 @@ replaced() {
 }
 "$WINE" "$setup" </dev/null >>"$E2E_OUT/wine.log" 2>&1 &
 setup_pid=$!
-if wid=$(find_window "$XVFB_DISPLAY" "Lumora Setup" 60); then
+# NSIS titles its window "Lumora Setup " (with a space for a subtitle).
+if wid=$(find_window "$XVFB_DISPLAY" "Lumora Setup *" 60); then
   # The licence (I Agree), the component (Next), the folder (Install): each
   # page's default button.
   for page in licence components folder; do
@@ -286,11 +287,11 @@ if wid=$(find_window "$XVFB_DISPLAY" "Lumora Setup" 60); then
   if wait_exit "$setup_pid" 60 && [[ $EXIT_STATUS == 0 ]]; then
     pass "the second install, through its pages, ended with status 0"
   else
-    fail "the second install did not end with status 0 (${EXIT_STATUS:-still running})"
+    fail "the second install did not end with status 0 (${EXIT_STATUS:-still running}): finish.png"
     stop_pid "$setup_pid"
   fi
 else
-  fail "the setup program shows no window titled Lumora Setup within 60 s"
+  fail "the setup program shows no window titled Lumora Setup within 60 s (no-setup-window.png)"
   screenshot "$XVFB_DISPLAY" "$E2E_OUT/no-setup-window.png" || true
   stop_pid "$setup_pid"
 fi
@@ -302,10 +303,10 @@ else
 fi
 
 # --- An install over Lumora 1.0's layout, which kept the screen saver in the
-# install folder and named it by its short path
+# install folder (and named it by its short path, which is the long one
+# where the volume has no short names, as here)
 cp "$work/zip/x64/lumora.scr" "$work/zip/x64/lumora_readme.txt" "$install_dir/"
-old_short=$("$WINE64" cmd /c "for %I in (\"$win_install_dir\\lumora.scr\") do @echo %~sI" </dev/null 2>/dev/null | tr -d '\r')
-reg_set "$desktop_key" SCRNSAVE.EXE REG_SZ "${old_short:-$win_install_dir\\lumora.scr}"
+reg_set "$desktop_key" SCRNSAVE.EXE REG_SZ "$win_install_dir\\lumora.scr"
 run_windows "$(basename "$setup") /S over the layout of 1.0" "$setup" /S
 copies=$(find "$WINEPREFIX/drive_c" -iname lumora.scr -printf '%P\n' 2>/dev/null | tr '\n' ' ')
 if [[ ${copies,,} == "windows/system32/lumora.scr " && ! -e "$install_dir/lumora_readme.txt" ]]; then
@@ -315,7 +316,7 @@ else
 fi
 saver=$(reg_value "$desktop_key" SCRNSAVE.EXE)
 if same_path "${saver#REG_SZ }" "$win_system_dir\\lumora.scr"; then
-  pass "over 1.0's layout: SCRNSAVE.EXE names the new file instead of ${old_short:-the old one}"
+  pass "over 1.0's layout: SCRNSAVE.EXE names the new file instead of the old one"
 else
   fail "over 1.0's layout: SCRNSAVE.EXE is '$saver'"
 fi
