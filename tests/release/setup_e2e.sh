@@ -274,7 +274,7 @@ setup_pid=$!
 if wid=$(find_window "$XVFB_DISPLAY" "Lumora Setup *" 60); then
   # The licence (I Agree), the component (Next), the folder (Install): each
   # page's default button.
-  for page in licence components folder; do
+  for _ in licence components folder; do
     sleep 2
     press_key "$wid" Return
   done
