@@ -33,11 +33,13 @@ file(CREATE_LINK ${lumora_hack_target} ${lumora_gen}/lumora SYMBOLIC)
 install(FILES ${lumora_gen}/lumora DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
 # Compressed without a time stamp, so the package is the same on every build.
+# The manual page names the version of project(VERSION).
 find_program(GZIP_PROGRAM gzip REQUIRED)
+configure_file(${lumora_data}/lumora.6 ${lumora_gen}/lumora.6 @ONLY)
 add_custom_command(OUTPUT ${lumora_gen}/lumora.6.gz ${lumora_gen}/changelog.gz
-  COMMAND ${GZIP_PROGRAM} -9nc ${lumora_data}/lumora.6 > ${lumora_gen}/lumora.6.gz
+  COMMAND ${GZIP_PROGRAM} -9nc ${lumora_gen}/lumora.6 > ${lumora_gen}/lumora.6.gz
   COMMAND ${GZIP_PROGRAM} -9nc ${lumora_data}/changelog > ${lumora_gen}/changelog.gz
-  DEPENDS ${lumora_data}/lumora.6 ${lumora_data}/changelog VERBATIM)
+  DEPENDS ${lumora_gen}/lumora.6 ${lumora_data}/changelog VERBATIM)
 install(FILES ${lumora_gen}/lumora.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${lumora_gen}/changelog.gz DESTINATION ${lumora_docdir})
 

@@ -7,7 +7,7 @@
 #   LumoraSetup-VERSION.exe       the setup program for 32- and 64-bit Windows
 #   lumora-VERSION-windows.zip    x86/ and x64/, each lumora.scr with
 #                                 lumora_readme.txt beside it; LICENSE and
-#                                 INSTALL.txt
+#                                 INSTALL.txt (the texts with CRLF line ends)
 #   SHA256SUMS                    the SHA-256 of the three
 #
 #   release.sh [--check]
@@ -118,8 +118,11 @@ build() {
   # The tree of the zip, which the setup program takes its files from too.
   local stage=$tree/stage
   mkdir -p "$stage/x86" "$stage/x64"
-  cp "$tree/win-i686/lumora.scr" "$src/lumora_readme.txt" "$stage/x86/"
-  cp "$tree/win-x86_64/lumora.scr" "$src/lumora_readme.txt" "$stage/x64/"
+  cp "$tree/win-i686/lumora.scr" "$stage/x86/"
+  cp "$tree/win-x86_64/lumora.scr" "$stage/x64/"
+  # Every text for Windows has Windows line ends.
+  crlf "$src/lumora_readme.txt" "$stage/x86/lumora_readme.txt"
+  crlf "$src/lumora_readme.txt" "$stage/x64/lumora_readme.txt"
   crlf "$src/LICENSE" "$stage/LICENSE"
   crlf "$src/data/windows/INSTALL.txt" "$stage/INSTALL.txt"
   sed -i "s/LumoraSetup-VERSION.exe/$setup/" "$stage/INSTALL.txt"

@@ -4,10 +4,7 @@
 #include <climits>
 
 #include "base/color_text.h"
-
-#ifndef LUMORA_VERSION
-#define LUMORA_VERSION "1.0"
-#endif
+#include "lumora_version.h"
 
 namespace lumora {
 

@@ -6,6 +6,7 @@
 
 #include "app/star_icon.h"
 #include "components/application.h"
+#include "lumora_version.h"
 
 namespace lumora {
 
@@ -27,14 +28,23 @@ bool FileExists(const std::string& path) {
   return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+// The window's font as designed: every control of the window uses it.
+TFont HelpFont() {
+  TFont font;
+  font.Name = "MS Sans Serif";
+  font.Height = 11;
+  font.Color = clWindowText;
+  return font;
+}
+
 TLabel* MakeLabel(THelpForm* form, const char* name, const char* caption, std::int32_t left,
                   std::int32_t top, std::int32_t width) {
   auto* label = &form->Make<TLabel>();
   label->Name = name;
   label->SetParent(form);
-  label->SetBounds(left, top, width, 13);
+  label->SetDesignBounds(left, top, width, 13);
   label->SetCaption(caption);
-  label->SetFont(form->Font());
+  label->SetDesignFont(HelpFont());
   return label;
 }
 
@@ -45,32 +55,29 @@ THelpForm::THelpForm(TComponent* owner) : TForm(owner) {
   Name = "HelpForm";
   SetCaption("Help/About");
   SetBorderStyle(TBorderStyle::bsSizeable);
-  SetBounds(301, 21, 460, 457);
+  // Designed at 96 pixels per inch, like the main window.
+  SetDesignBounds(301, 21, 460, 457);
   SetColor(clBtnFace);
-  TFont font;
-  font.Name = "MS Sans Serif";
-  font.Height = 11;
-  font.Color = clWindowText;
-  SetFont(font);
+  SetDesignFont(HelpFont());
   Icon.Large = DrawStarIcon(32);
   Icon.Small = DrawStarIcon(16);
 
   Memo1 = &Make<TMemo>();
   Memo1->Name = "Memo1";
   Memo1->SetParent(this);
-  Memo1->SetBounds(10, 12, 431, 373);
-  Memo1->SetFont(font);
+  Memo1->SetDesignBounds(10, 12, 431, 373);
+  Memo1->SetDesignFont(HelpFont());
   Memo1->VerticalScrollBar = true;
   Memo1->WordWrap = true;
   Label1 = MakeLabel(this, "Label1", "Lumora by the Velmoth team", 0, 392, 108);
   Label2 = MakeLabel(this, "Label2", "velmoth@users.noreply.invalid", 0, 408, 134);
-  Label3 = MakeLabel(this, "Label3", "Version : 1.0", 336, 400, 59);
+  Label3 = MakeLabel(this, "Label3", "Version : " LUMORA_VERSION, 336, 400, 59);
   Button1 = &Make<TButton>();
   Button1->Name = "Button1";
   Button1->SetParent(this);
-  Button1->SetBounds(188, 392, 80, 25);
+  Button1->SetDesignBounds(188, 392, 80, 25);
   Button1->SetCaption("OK");
-  Button1->SetFont(font);
+  Button1->SetDesignFont(HelpFont());
   Button1->OnClick = [this] { Button1Click(); };
 
   OnCreate = [this] { FormCreate(); };

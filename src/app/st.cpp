@@ -47,25 +47,27 @@ void TForm1::CreateComponents() {
   Name = "Form1";
   SetCaption("Lumora");
   SetBorderStyle(TBorderStyle::bsNone);
-  SetBounds(154, 131, 542, 309);
+  // Designed at 96 pixels per inch: the window, the panel, its controls and
+  // their fonts take the desktop's scale; the picture keeps device pixels.
+  SetDesignBounds(154, 131, 542, 309);
   SetColor(clBtnFace);
   SetCursor(TCursor::crCross);
-  SetFont(WindowFont());
+  SetDesignFont(WindowFont());
   Icon.Large = DrawStarIcon(32);
   Icon.Small = DrawStarIcon(16);
 
   Image1 = &Make<TImage>();
   Image1->Name = "Image1";
   Image1->SetParent(this);
-  Image1->SetBounds(280, 0, 249, 233);
+  Image1->SetDesignBounds(280, 0, 249, 233);
 
   GroupBox1 = &Make<TGroupBox>();
   GroupBox1->Name = "GroupBox1";
   GroupBox1->SetParent(this);
-  GroupBox1->SetBounds(0, 0, 281, 297);
+  GroupBox1->SetDesignBounds(0, 0, 281, 297);
   GroupBox1->SetCaption("Options");
   GroupBox1->SetColor(clSilver);
-  GroupBox1->SetFont(WindowFont());
+  GroupBox1->SetDesignFont(WindowFont());
 
   CreatePanel();
 

@@ -37,21 +37,21 @@ void TForm1::CreatePanel() {
   auto place = [this](TControl* c, const char* name, const Placement& p) {
     c->Name = name;
     c->SetParent(GroupBox1);
-    c->SetBounds(p.left, p.top, p.width, p.height);
+    c->SetDesignBounds(p.left, p.top, p.width, p.height);
     c->SetTabOrder(p.tab);
   };
   auto staticText = [&](const char* name, const char* caption, const Placement& p) {
     auto* t = &Make<TStaticText>();
     place(t, name, p);
     t->SetCaption(caption);
-    t->SetFont(PanelTextFont());
+    t->SetDesignFont(PanelTextFont());
     t->SetColor(clSilver);
     return t;
   };
   auto edit = [&](const char* name, const char* text, const Placement& p) {
     auto* e = &Make<TEdit>();
     place(e, name, p);
-    e->SetFont(WindowFont());
+    e->SetDesignFont(WindowFont());
     e->SetText(text);
     return e;
   };
@@ -59,7 +59,7 @@ void TForm1::CreatePanel() {
     auto* b = &Make<TCheckBox>();
     place(b, name, p);
     b->SetCaption(caption);
-    b->SetFont(PanelTextFont());
+    b->SetDesignFont(PanelTextFont());
     b->SetColor(clSilver);
     return b;
   };
@@ -67,7 +67,7 @@ void TForm1::CreatePanel() {
     auto* b = &Make<TButton>();
     place(b, name, p);
     b->SetCaption(caption);
-    b->SetFont(WindowFont());
+    b->SetDesignFont(WindowFont());
     return b;
   };
 

@@ -38,7 +38,13 @@ class Backend {
   virtual std::string LongTimeText() = 0;  // local time now, user's long time format
   virtual FontEngine& Fonts() = 0;
   virtual std::string ExecutableDirectory() = 0;  // no trailing separator unless a root
-  virtual TFrameInsets FrameInsets(TBorderStyle style) = 0;
+  // What the window system adds around a form's client area, for a window
+  // shown at that many pixels per inch.
+  virtual TFrameInsets FrameInsets(TBorderStyle style, std::int32_t pixelsPerInch) = 0;
+  // The density a new window is shown at, in pixels per inch: 96 is a
+  // desktop at 100 %, 192 one at 200 %. Forms scale their designed layout
+  // by it (design_scale.h); pictures stay in device pixels.
+  virtual std::int32_t ScreenPixelsPerInch() = 0;
 
   // A repeating countdown of intervalMs (> 0) for the timer, replacing any it
   // had; each expiry calls timer.Fire() on the UI thread. Throws

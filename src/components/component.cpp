@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "components/design_scale.h"
+
 namespace lumora {
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {}
@@ -61,19 +63,29 @@ void TControl::SetParent(TWinControl* parent) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  // A design is at the density of the form the control is in.
+  if (designBounds_ || designFontHeight_) ApplyDesign(PixelsPerInch());
 }
+
+namespace {
+
+// The box of a place and a size (no size below 0), its far edges computed in
+// 64 bits: a far-off position with a large size must not overflow.
+TRect BoxOf(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+  const auto right = static_cast<std::int64_t>(left) + std::max(width, 0);
+  const auto bottom = static_cast<std::int64_t>(top) + std::max(height, 0);
+  return {left, top, static_cast<std::int32_t>(std::min<std::int64_t>(right, INT32_MAX)),
+          static_cast<std::int32_t>(std::min<std::int64_t>(bottom, INT32_MAX))};
+}
+
+}  // namespace
 
 void TControl::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width,
                          std::int32_t height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  if (left == Left() && top == Top() && width == Width() && height == Height()) return;
+  const TRect box = BoxOf(left, top, width, height);
+  if (box == bounds_) return;
   const TRect old = bounds_;
-  // Computed in 64 bits: a far-off position with a large size must not overflow.
-  const auto right = static_cast<std::int64_t>(left) + width;
-  const auto bottom = static_cast<std::int64_t>(top) + height;
-  bounds_ = {left, top, static_cast<std::int32_t>(std::min<std::int64_t>(right, INT32_MAX)),
-             static_cast<std::int32_t>(std::min<std::int64_t>(bottom, INT32_MAX))};
+  bounds_ = box;
   NotifyPeer(Prop::Bounds);
   BoundsChanged(old);
 }
@@ -117,6 +129,43 @@ void TControl::SetTabOrder(std::int32_t t) {
   if (t == tabOrder_) return;
   tabOrder_ = t;
   NotifyPeer(Prop::TabOrder);
+}
+
+std::int32_t TControl::PixelsPerInch() const {
+  return parent_ ? parent_->PixelsPerInch() : kDesignPixelsPerInch;
+}
+
+void TControl::SetDesignBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                               std::int32_t height) {
+  designBounds_ = BoxOf(left, top, width, height);
+  const TRect r = ScaleDesignRect(*designBounds_, PixelsPerInch());
+  SetBounds(r.left, r.top, r.Width(), r.Height());
+}
+
+void TControl::SetDesignFont(const TFont& font) {
+  designFontHeight_ = font.Height;
+  TFont scaled = font;
+  scaled.Height = ScaleDesignValue(font.Height, PixelsPerInch());
+  SetFont(scaled);
+}
+
+void TControl::ApplyDesign(std::int32_t pixelsPerInch) {
+  if (designBounds_) {
+    const TRect r = ScaleDesignRect(*designBounds_, pixelsPerInch);
+    SetBounds(r.left, r.top, r.Width(), r.Height());
+  }
+  ApplyDesignInside(pixelsPerInch);
+}
+
+void TControl::ApplyDesignInside(std::int32_t pixelsPerInch) {
+  if (designFontHeight_) {
+    TFont font = font_;
+    font.Height = ScaleDesignValue(*designFontHeight_, pixelsPerInch);
+    SetFont(font);
+  }
+  if (auto* self = dynamic_cast<TWinControl*>(this)) {
+    for (TControl* child : self->children_) child->ApplyDesign(pixelsPerInch);
+  }
 }
 
 void TControl::Realize(Backend& backend) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,16 @@ class TControl : public TComponent {
   std::int32_t TabOrder() const { return tabOrder_; }
   void SetTabOrder(std::int32_t t);
 
+  // Bounds and font as designed, at 96 pixels per inch (design_scale.h):
+  // the control takes them times its form's density now, and again whenever
+  // that density changes. SetBounds and SetFont set device pixels for now and
+  // leave the design as it was. A control sets its parent first.
+  void SetDesignBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                       std::int32_t height);
+  void SetDesignFont(const TFont& font);
+  // The density the control is shown at: its form's, 96 outside any form.
+  virtual std::int32_t PixelsPerInch() const;
+
   // Windowed controls get a window of their own on the platform; graphic
   // controls (image, label) are drawn by their parent.
   virtual bool IsWindowed() const { return true; }
@@ -108,6 +119,11 @@ class TControl : public TComponent {
   }
   // Called after the bounds changed and the peer heard of it.
   virtual void BoundsChanged(const TRect& /*old*/) {}
+  // The designed bounds and font at this density, for this control and
+  // every control inside it.
+  void ApplyDesign(std::int32_t pixelsPerInch);
+  // The same without this control's own bounds: its font and its controls.
+  void ApplyDesignInside(std::int32_t pixelsPerInch);
 
  private:
   friend class TWinControl;
@@ -120,6 +136,8 @@ class TControl : public TComponent {
   TFont font_;
   TCursor cursor_ = TCursor::crDefault;
   std::int32_t tabOrder_ = -1;
+  std::optional<TRect> designBounds_;
+  std::optional<std::int32_t> designFontHeight_;
   std::unique_ptr<ControlPeer> peer_;
 };
 

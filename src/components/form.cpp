@@ -6,12 +6,15 @@
 
 namespace lumora {
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) {
+TForm::TForm(TComponent* owner)
+    : TWinControl(owner), pixelsPerInch_(Application->GetBackend().ScreenPixelsPerInch()) {
   InitVisible(false);
   if (auto* app = dynamic_cast<TApplication*>(owner)) app->FormCreated(this);
 }
 
-TFrameInsets TForm::Insets() const { return Application->GetBackend().FrameInsets(borderStyle_); }
+TFrameInsets TForm::Insets() const {
+  return Application->GetBackend().FrameInsets(borderStyle_, pixelsPerInch_);
+}
 
 std::int32_t TForm::ClientWidth() const {
   const TFrameInsets in = Insets();
@@ -43,6 +46,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
 }
 
 void TForm::BoundsChanged(const TRect& old) {
+  if (rescaling_) return;  // UserDpiChanged fires the resize itself
   const TFrameInsets in = Insets();
   FireResizeIfClientChanged(std::max(old.Width() - in.Left - in.Right, 0),
                             std::max(old.Height() - in.Top - in.Bottom, 0));
@@ -85,6 +89,26 @@ void TForm::UserResized(std::int32_t clientWidth, std::int32_t clientHeight) {
 
 void TForm::UserMoved(std::int32_t left, std::int32_t top) {
   SetBounds(left, top, Width(), Height());
+}
+
+void TForm::UserDpiChanged(std::int32_t pixelsPerInch, const TRect& bounds) {
+  if (pixelsPerInch == pixelsPerInch_) {
+    SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    return;
+  }
+  pixelsPerInch_ = pixelsPerInch;
+  {
+    struct Rescaling {
+      bool& flag;
+      explicit Rescaling(bool& f) : flag(f) { flag = true; }
+      ~Rescaling() { flag = false; }
+    } rescaling(rescaling_);
+    ApplyDesignInside(pixelsPerInch);
+    SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+  }
+  Application->Dispatch([this] {
+    if (OnResize) OnResize();
+  });
 }
 
 void TForm::UserKeyPress(char key) {

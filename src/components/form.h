@@ -30,6 +30,10 @@ class TForm : public TWinControl {
   // full-screen layout, which the backends keep above every other window.
   bool CoversScreen(const TSize& screen) const;
 
+  // The density the window is shown at, in pixels per inch (96 is 100 %):
+  // the screen's when the form is made, then what the backend reports.
+  std::int32_t PixelsPerInch() const override { return pixelsPerInch_; }
+
   TIcon Icon;
 
   std::function<void()> OnCreate;
@@ -47,6 +51,11 @@ class TForm : public TWinControl {
   // handlers go to the application object.
   void UserResized(std::int32_t clientWidth, std::int32_t clientHeight);
   void UserMoved(std::int32_t left, std::int32_t top);
+  // The window is now shown at another density (moved to a monitor of
+  // another scale, or the desktop's scale changed), in the outer bounds the
+  // system suggests for it: every designed control and font is scaled
+  // anew, and OnResize fires once, as the layout depends on both.
+  void UserDpiChanged(std::int32_t pixelsPerInch, const TRect& bounds);
   void UserKeyPress(char key);
   void UserClick();
   void UserCloseRequest();
@@ -64,7 +73,9 @@ class TForm : public TWinControl {
   void FireResizeIfClientChanged(std::int32_t oldClientW, std::int32_t oldClientH);
 
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+  std::int32_t pixelsPerInch_;
   bool realized_ = false;
+  bool rescaling_ = false;
 };
 
 }  // namespace lumora

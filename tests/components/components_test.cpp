@@ -191,6 +191,42 @@ TEST_F(ComponentTest, TypicalFrameGivesTheClientAreaOfEachBorderStyle) {
   }
 }
 
+TEST_F(ComponentTest, DesignedBoundsAndFontsFollowTheFormsDensity) {
+  auto* box = &form->Make<TGroupBox>();
+  box->SetParent(form);
+  box->SetDesignBounds(1, 3, 10, 10);
+  auto* button = &form->Make<TButton>();
+  button->SetDesignBounds(5, 5, 75, 25);  // no form yet: 96 pixels per inch
+  TFont font;
+  font.Height = 13;
+  button->SetDesignFont(font);
+  EXPECT_EQ(button->Width(), 75);
+  int resizes = 0;
+  form->OnResize = [&] { ++resizes; };
+
+  // At 150 %: each edge to the nearest pixel, halves away from zero.
+  form->UserDpiChanged(144, TRect{0, 0, 300, 200});
+  EXPECT_EQ(resizes, 1) << "one resize, for the size and the density together";
+  EXPECT_EQ((TRect{box->Left(), box->Top(), box->Left() + box->Width(), box->Top() + box->Height()}),
+            (TRect{2, 5, 17, 20}));
+  EXPECT_EQ(button->Width(), 75) << "outside the form it keeps 96";
+
+  // Put into the form, it takes the form's density (left, top, width and
+  // height below), and keeps its design through bounds set in device
+  // pixels.
+  button->SetParent(box);
+  EXPECT_EQ((TRect{button->Left(), button->Top(), button->Width(), button->Height()}),
+            (TRect{8, 8, 112, 37}));
+  EXPECT_EQ(button->Font().Height, 20);
+  button->SetBounds(0, 0, 1, 1);
+  form->UserDpiChanged(192, TRect{0, 0, 300, 200});
+  EXPECT_EQ(resizes, 2) << "a new density lays the form out again at the same size";
+  EXPECT_EQ((TRect{button->Left(), button->Top(), button->Width(), button->Height()}),
+            (TRect{10, 10, 150, 50}));
+  EXPECT_EQ(button->Font().Height, 26);
+  EXPECT_EQ(form->PixelsPerInch(), 192);
+}
+
 TEST_F(ComponentTest, OnlyABorderlessFormAtTheCornerWithTheScreensSizeCoversIt) {
   const TSize screen{800, 600};
   struct Case {

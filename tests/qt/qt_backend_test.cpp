@@ -74,7 +74,7 @@ TEST(QtBackendStart, NothingButWindowsTimersAndDialogsNeedsTheDisplay) {
   backend->UtcMillisecondsSinceMidnight();
   backend->LongTimeText();
   backend->ExecutableDirectory();
-  backend->FrameInsets(TBorderStyle::bsSizeable);
+  backend->FrameInsets(TBorderStyle::bsSizeable, 96);
   backend->Fonts();
   backend->QuitMessageLoop();
   backend->RunMessageLoop();  // asked to quit already: returns at once
@@ -96,9 +96,9 @@ TEST(QtBackendStart, PlatformFacts) {
   EXPECT_TRUE(std::regex_search(backend->LongTimeText(), std::regex("\\d:\\d\\d:\\d\\d")))
       << backend->LongTimeText();
 
-  const TFrameInsets none = backend->FrameInsets(TBorderStyle::bsNone);
+  const TFrameInsets none = backend->FrameInsets(TBorderStyle::bsNone, 96);
   EXPECT_EQ(none.Left + none.Top + none.Right + none.Bottom, 0);
-  EXPECT_GT(backend->FrameInsets(TBorderStyle::bsSizeable).Top, 0);
+  EXPECT_GT(backend->FrameInsets(TBorderStyle::bsSizeable, 96).Top, 0);
 }
 
 TEST_F(QtBackendTest, SizeableFormShowsItsClientAreaAndReportsTheUsersResize) {

@@ -4,11 +4,13 @@
 #   - the zip holds exactly LICENSE, INSTALL.txt and x86/ and x64/, each with
 #     lumora.scr and lumora_readme.txt; each lumora.scr passes the structure
 #     check for its architecture and carries no debug information; the
-#     readme and the licence are those of the sources;
+#     readme and the licence are those of the sources, and every text has
+#     Windows line ends (CR LF) for Notepad;
 #   - the Debian package has the version of CMakeLists.txt, the copyright
 #     file with the licence, stripped programs, and lintian reports no error;
 #   - the setup program is a 32-bit Windows GUI program (it must run on
-#     32-bit Windows too).
+#     32-bit Windows too) whose version information names the version, the
+#     maker The Lumora developers and itself as Lumora setup.
 #
 #   artifacts_check.sh DIST-DIR
 #
@@ -37,6 +39,13 @@ fi
 E2E_OUT=${LUMORA_E2E_OUT:-$PWD/e2e-out}/$TEST_NAME
 rm -rf "$E2E_OUT"
 mkdir -p "$E2E_OUT"
+
+# windows_text FILE: every line of FILE ends in CR LF, the last one too (a
+# line that grep sees empty, or ending in anything but CR, has a bare LF).
+windows_text() {
+  [[ -s $1 ]] && ! grep -q -e $'[^\r]$' -e '^$' "$1" &&
+    [[ $(tail -c 2 "$1" | od -An -tx1 | tr -d ' ') == 0d0a ]]
+}
 
 # --- SHA256SUMS
 if (cd "$dist" && sha256sum --quiet -c SHA256SUMS) >"$E2E_OUT/sums.txt" 2>&1 &&
@@ -77,7 +86,8 @@ for entry in x86:i686 x64:x86_64; do
   else
     pass "$folder/lumora.scr is stripped ($(stat -c %s "$scr") bytes)"
   fi
-  if cmp -s "$E2E_OUT/zip/$folder/lumora_readme.txt" "$root/lumora_readme.txt"; then
+  readme=$E2E_OUT/zip/$folder/lumora_readme.txt
+  if [[ -f $readme ]] && cmp -s <(tr -d '\r' <"$readme") "$root/lumora_readme.txt"; then
     pass "$folder/lumora_readme.txt is the readme of the sources"
   else
     fail "$folder/lumora_readme.txt is not the readme of the sources"
@@ -87,6 +97,15 @@ if [[ -f "$E2E_OUT/zip/LICENSE" ]] && diff -q <(tr -d '\r' <"$E2E_OUT/zip/LICENS
   pass "LICENSE is the licence of the sources"
 else
   fail "LICENSE is missing or not the licence of the sources"
+fi
+not_windows=()
+for text in x86/lumora_readme.txt x64/lumora_readme.txt LICENSE INSTALL.txt; do
+  windows_text "$E2E_OUT/zip/$text" || not_windows+=("$text")
+done
+if ((${#not_windows[@]} == 0)); then
+  pass "every text of the zip has CR LF line ends"
+else
+  fail "texts of the zip without CR LF line ends: ${not_windows[*]}"
 fi
 if grep -qF "$setup" "$E2E_OUT/zip/INSTALL.txt" 2>/dev/null; then
   pass "INSTALL.txt names $setup"
@@ -125,6 +144,22 @@ if [[ $(pe_arch "$dist/$setup" || true) == i686 ]] && grep -q '^Subsystem[[:spac
   pass "$setup is a 32-bit Windows GUI program"
 else
   fail "$setup is not a 32-bit Windows GUI program ($(pe_arch "$dist/$setup" || echo not PE))"
+fi
+versions=$(wrestool -x --raw --type=16 "$dist/$setup" 2>/dev/null | strings -el -n 1)
+wrong=()
+while IFS='|' read -r name want; do
+  got=$(grep -A1 -x "$name" <<<"$versions" | tail -n 1)
+  [[ $got == "$want" ]] || wrong+=("$name is '$got', expected '$want';")
+done <<EOF
+ProductVersion|$version
+FileDescription|Lumora setup
+CompanyName|The Lumora developers
+LegalCopyright|Copyright (c) 2026 The Lumora developers, MIT licence
+EOF
+if ((${#wrong[@]} == 0)); then
+  pass "$setup names Lumora setup $version by The Lumora developers"
+else
+  fail "$setup's version information: ${wrong[*]}"
 fi
 
 finish

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # The setup program of a release under wine, in a fresh 64-bit prefix on a
 # virtual X server, as a user of 64-bit Windows meets it:
-#   - /S installs lumora.scr (the x64 one of the zip), lumora_readme.txt
-#     beside it, LICENSE and the uninstaller into C:\Program Files\Lumora;
+#   - /S installs lumora.scr (the x64 one of the zip) with lumora_readme.txt
+#     beside it into C:\windows\system32, where the Screen Saver Settings
+#     list screen savers, and LICENSE and the uninstaller into
+#     C:\Program Files\Lumora;
 #   - the Add/Remove Programs entry holds every value it should, and
-#     SCRNSAVE.EXE names the installed file, with ScreenSaveActive 1;
+#     SCRNSAVE.EXE names the installed file by its full path, with
+#     ScreenSaveActive 1;
+#   - the uninstaller and the setup program name one maker, The Lumora
+#     developers, and describe themselves as what they are;
 #   - the installed file, started by the path Windows has for it, runs /s with
 #     the settings already in the key and draws its first figure exactly;
-#   - a second /S install upgrades the first in place;
+#   - a second install, through its pages, upgrades the first in place; its
+#     finish page offers to open the Screen Saver Settings, unticked
+#     (finish.png);
+#   - an install over the layout of Lumora 1.0 (lumora.scr and its readme in
+#     Program Files\Lumora, the screen saver naming that copy) leaves one copy,
+#     in the system folder, and the screen saver names it;
 #   - /S uninstalls (with _?=, so that it has finished when the test looks):
-#     the files and the entry go, the settings key stays, and SCRNSAVE.EXE
-#     goes only when it still names this Lumora: another screen saver chosen
-#     since is kept.
+#     both files leave the system folder, the files and the entry go, the
+#     settings key stays; SCRNSAVE.EXE goes only when it still names this
+#     Lumora (another screen saver chosen since is kept), and ScreenSaveActive
+#     goes with it only when setup created it.
 #
 #   setup_e2e.sh DIST-DIR [LINUX-TOOLS-DIR]
 #
@@ -88,6 +99,8 @@ pass "a fresh wine prefix"
 program_files=$WINEPREFIX/drive_c/Program\ Files
 install_dir=$program_files/Lumora
 win_install_dir='C:\Program Files\Lumora'
+system_dir=$WINEPREFIX/drive_c/windows/system32
+win_system_dir='C:\windows\system32'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumora'
 desktop_key='HKCU\Control Panel\Desktop'
 settings_key='HKCU\Software\Velmoth'
@@ -104,6 +117,31 @@ reg_set() {
 key_exists() {
   "$WINE64" reg query "$1" </dev/null >/dev/null 2>&1
 }
+# same_path A B: the two Windows paths are the same, letter case aside.
+same_path() {
+  [[ ${1,,} == "${2,,}" ]]
+}
+# version_value FILE NAME: the value NAME of the version information of the
+# Windows program FILE.
+version_value() {
+  wrestool -x --raw --type=16 "$1" 2>/dev/null | strings -el -n 1 | grep -A1 -x "$2" | tail -n 1
+}
+# expect_versions FILE WHAT NAME=VALUE...: the version information of FILE
+# holds these values.
+expect_versions() {
+  local file=$1 what=$2 pair wrong=()
+  shift 2
+  for pair in "$@"; do
+    local got
+    got=$(version_value "$file" "${pair%%=*}")
+    [[ $got == "${pair#*=}" ]] || wrong+=("${pair%%=*} is '$got', expected '${pair#*=}'")
+  done
+  if ((${#wrong[@]} == 0)); then
+    pass "$what: $*"
+  else
+    fail "$what: ${wrong[*]}"
+  fi
+}
 # run_windows WHAT PROGRAM ARGS...: runs the setup program or the uninstaller
 # to its end; its status must be 0.
 run_windows() {
@@ -119,36 +157,43 @@ run_windows() {
 
 # The user's settings from an earlier use of Lumora: the installer must not
 # touch them, the uninstaller must keep them, and the installed program
-# reads them (a start count of 9 points).
+# reads them (a start count of 9 points). The desktop has no
+# ScreenSaveActive yet: setup creates it.
 reg_set "$settings_key" num REG_DWORD 9
+"$WINE64" reg delete "$desktop_key" /v ScreenSaveActive /f </dev/null >/dev/null 2>&1 || true
 
 run_windows "$(basename "$setup") /S" "$setup" /S
 
 # --- The files
-for file in lumora.scr lumora_readme.txt LICENSE uninstall.exe; do
-  [[ -f "$install_dir/$file" ]] || fail "the install folder lacks $file"
-done
-if cmp -s "$install_dir/lumora.scr" "$work/zip/x64/lumora.scr" &&
-  cmp -s "$install_dir/lumora_readme.txt" "$work/zip/x64/lumora_readme.txt"; then
-  pass "$win_install_dir holds the x64 lumora.scr with lumora_readme.txt beside it"
+if cmp -s "$system_dir/lumora.scr" "$work/zip/x64/lumora.scr" &&
+  cmp -s "$system_dir/lumora_readme.txt" "$work/zip/x64/lumora_readme.txt"; then
+  pass "$win_system_dir holds the x64 lumora.scr with lumora_readme.txt beside it"
 else
-  fail "$win_install_dir does not hold the x64 lumora.scr and its readme: $(find "$install_dir" -mindepth 1 -printf '%P ' 2>&1)"
+  fail "$win_system_dir does not hold the x64 lumora.scr and its readme: $(find "$system_dir" -maxdepth 1 -iname 'lumora*' -printf '%P ' 2>&1)"
 fi
-if [[ -e "$WINEPREFIX/drive_c/Program Files (x86)/Lumora" ]]; then
-  fail "a 64-bit system got a Lumora folder in Program Files (x86)"
+left=$(find "$install_dir" -mindepth 1 -printf '%P\n' 2>/dev/null | sort | tr '\n' ' ')
+if [[ $left == "LICENSE uninstall.exe " ]]; then
+  pass "$win_install_dir holds LICENSE and uninstall.exe only"
+else
+  fail "$win_install_dir holds: $left, expected LICENSE and uninstall.exe"
 fi
+for elsewhere in "$WINEPREFIX/drive_c/windows/syswow64" "$WINEPREFIX/drive_c/Program Files (x86)/Lumora"; do
+  if compgen -G "$elsewhere/lumora*" >/dev/null || [[ $elsewhere == *Lumora && -e $elsewhere ]]; then
+    fail "a 64-bit system got a copy of Lumora in ${elsewhere#"$WINEPREFIX/drive_c/"}"
+  fi
+done
 
 # --- The Add/Remove Programs entry
 entry_ok=yes
 while IFS='|' read -r name want; do
   got=$(reg_value "$uninstall_key" "$name")
-  [[ $got == "$want" ]] || entry_ok="no: $name is '$got', expected '$want'"
+  same_path "$got" "$want" || entry_ok="no: $name is '$got', expected '$want'"
   [[ $entry_ok == yes ]] || break
 done <<EOF
 DisplayName|REG_SZ Lumora
 DisplayVersion|REG_SZ $version
 Publisher|REG_SZ The Lumora developers
-DisplayIcon|REG_SZ $win_install_dir\\lumora.scr,0
+DisplayIcon|REG_SZ $win_system_dir\\lumora.scr,0
 InstallLocation|REG_SZ $win_install_dir
 UninstallString|REG_SZ "$win_install_dir\\uninstall.exe"
 QuietUninstallString|REG_SZ "$win_install_dir\\uninstall.exe" /S
@@ -160,8 +205,9 @@ size_kb=0
 if [[ $size =~ ^REG_DWORD\ (0x[0-9a-f]+)$ ]]; then
   size_kb=$((BASH_REMATCH[1]))
 fi
-if [[ $entry_ok == yes ]] && ((size_kb == 0)); then
-  entry_ok="no: EstimatedSize is '$size', expected a size in KB"
+# The screen saver alone is some hundred KB.
+if [[ $entry_ok == yes ]] && ((size_kb < $(stat -c %s "$system_dir/lumora.scr") / 1024)); then
+  entry_ok="no: EstimatedSize is '$size', less than lumora.scr alone"
 fi
 if [[ $entry_ok == yes ]]; then
   pass "the Add/Remove Programs entry has its ten values (EstimatedSize $size_kb KB)"
@@ -169,14 +215,21 @@ else
   fail "the Add/Remove Programs entry: $entry_ok"
 fi
 
+# --- One maker
+expect_versions "$install_dir/uninstall.exe" "the uninstaller's version information" \
+  "FileDescription=Lumora uninstaller" "CompanyName=The Lumora developers" \
+  "LegalCopyright=Copyright (c) 2026 The Lumora developers, MIT licence" "ProductVersion=$version"
+expect_versions "$setup" "the setup program's version information" \
+  "FileDescription=Lumora setup" "CompanyName=The Lumora developers" \
+  "LegalCopyright=Copyright (c) 2026 The Lumora developers, MIT licence" "ProductVersion=$version"
+
 # --- The screen saver of the user
 saver=$(reg_value "$desktop_key" SCRNSAVE.EXE)
 saver=${saver#REG_SZ }
-saver_unix=$("$WINE64" winepath -u "$saver" </dev/null 2>/dev/null | tr -d '\r' || true)
-if [[ -n "$saver" && "$saver_unix" -ef "$install_dir/lumora.scr" ]]; then
-  pass "SCRNSAVE.EXE names the installed file: $saver"
+if same_path "$saver" "$win_system_dir\\lumora.scr"; then
+  pass "SCRNSAVE.EXE names the installed file by its full path: $saver"
 else
-  fail "SCRNSAVE.EXE is '$saver', not the installed lumora.scr"
+  fail "SCRNSAVE.EXE is '$saver', not $win_system_dir\\lumora.scr"
 fi
 if [[ $(reg_value "$desktop_key" ScreenSaveActive) == "REG_SZ 1" ]]; then
   pass "ScreenSaveActive is 1"
@@ -209,27 +262,85 @@ if [[ -n "$saver" ]]; then
   fi
 fi
 
-# --- A second install upgrades the first in place
-touch -d '2000-01-01' "$install_dir/lumora.scr"
-run_windows "a second $(basename "$setup") /S" "$setup" /S
-if [[ $(stat -c %Y "$install_dir/lumora.scr") != "$(date -d 2000-01-01 +%s)" ]] &&
-  cmp -s "$install_dir/lumora.scr" "$work/zip/x64/lumora.scr" &&
-  [[ $(reg_value "$uninstall_key" InstallLocation) == "REG_SZ $win_install_dir" ]]; then
-  pass "the second install replaced the files in $win_install_dir"
+# --- A second install, through its pages, upgrades the first in place
+touch -d '2000-01-01' "$system_dir/lumora.scr"
+old_time=$(stat -c %Y "$system_dir/lumora.scr")
+replaced() {
+  [[ $(stat -c %Y "$system_dir/lumora.scr" 2>/dev/null) != "$old_time" ]]
+}
+"$WINE" "$setup" </dev/null >>"$E2E_OUT/wine.log" 2>&1 &
+setup_pid=$!
+# NSIS titles its window "Lumora Setup " (with a space for a subtitle).
+if wid=$(find_window "$XVFB_DISPLAY" "Lumora Setup *" 60); then
+  # The licence (I Agree), the component (Next), the folder (Install): each
+  # page's default button.
+  for _ in licence components folder; do
+    sleep 2
+    press_key "$wid" Return
+  done
+  # The files are copied, and the finish page shows.
+  wait_until 60 replaced || true
+  sleep 3
+  shoot finish
+  pass "the finish page of the second install: $E2E_OUT/finish.png"
+  press_key "$wid" Return
+  if wait_exit "$setup_pid" 60 && [[ $EXIT_STATUS == 0 ]]; then
+    pass "the second install, through its pages, ended with status 0"
+  else
+    fail "the second install did not end with status 0 (${EXIT_STATUS:-still running}): finish.png"
+    stop_pid "$setup_pid"
+  fi
 else
-  fail "the second install did not upgrade $win_install_dir in place"
+  fail "the setup program shows no window titled Lumora Setup within 60 s (no-setup-window.png)"
+  screenshot "$XVFB_DISPLAY" "$E2E_OUT/no-setup-window.png" || true
+  stop_pid "$setup_pid"
+fi
+if replaced && cmp -s "$system_dir/lumora.scr" "$work/zip/x64/lumora.scr" &&
+  [[ $(reg_value "$uninstall_key" InstallLocation) == "REG_SZ $win_install_dir" ]]; then
+  pass "the second install replaced the files in $win_system_dir"
+else
+  fail "the second install did not upgrade $win_system_dir in place"
 fi
 
-# --- Uninstall: the screen saver goes only while it is still this Lumora
-other_saver='C:\windows\system32\other.scr'
+# --- An install over Lumora 1.0's layout, which kept the screen saver in the
+# install folder (and named it by its short path, which is the long one
+# where the volume has no short names, as here)
+cp "$work/zip/x64/lumora.scr" "$work/zip/x64/lumora_readme.txt" "$install_dir/"
+reg_set "$desktop_key" SCRNSAVE.EXE REG_SZ "$win_install_dir\\lumora.scr"
+run_windows "$(basename "$setup") /S over the layout of 1.0" "$setup" /S
+copies=$(find "$WINEPREFIX/drive_c" -iname lumora.scr -printf '%P\n' 2>/dev/null | tr '\n' ' ')
+if [[ ${copies,,} == "windows/system32/lumora.scr " && ! -e "$install_dir/lumora_readme.txt" ]]; then
+  pass "over 1.0's layout: one copy, in $win_system_dir"
+else
+  fail "over 1.0's layout: lumora.scr is at: $copies(readme in the install folder: $(test -e "$install_dir/lumora_readme.txt" && echo yes || echo no))"
+fi
+saver=$(reg_value "$desktop_key" SCRNSAVE.EXE)
+if same_path "${saver#REG_SZ }" "$win_system_dir\\lumora.scr"; then
+  pass "over 1.0's layout: SCRNSAVE.EXE names the new file instead of the old one"
+else
+  fail "over 1.0's layout: SCRNSAVE.EXE is '$saver'"
+fi
+
+# --- Uninstall: the screen saver goes only while it is still this Lumora,
+# and ScreenSaveActive with it only when setup created it
 first=yes
-for case in "$other_saver|another screen saver chosen since|kept" "lumora|Lumora still the screen saver|cleared"; do
-  IFS='|' read -r chosen label outcome <<<"$case"
+for case in "other|another screen saver chosen since|kept|1" \
+  "created|Lumora still the screen saver, ScreenSaveActive made by setup|cleared|" \
+  "users|Lumora still the screen saver, ScreenSaveActive the user's|cleared|1"; do
+  IFS='|' read -r kind label outcome active <<<"$case"
   if [[ $first == no ]]; then
+    if [[ $kind == created ]]; then
+      "$WINE64" reg delete "$desktop_key" /v ScreenSaveActive /f </dev/null >/dev/null 2>&1 || true
+    else
+      reg_set "$desktop_key" ScreenSaveActive REG_SZ 1
+    fi
     run_windows "a new $(basename "$setup") /S" "$setup" /S
   fi
   first=no
-  if [[ $chosen != lumora ]]; then
+  other_saver='C:\windows\system32\other.scr'
+  chosen=lumora
+  if [[ $kind == other ]]; then
+    chosen=$other_saver
     reg_set "$desktop_key" SCRNSAVE.EXE REG_SZ "$chosen"
   fi
   # NSIS takes the rest of the command line after _?= unquoted, spaces and
@@ -240,8 +351,9 @@ for case in "$other_saver|another screen saver chosen since|kept" "lumora|Lumora
   # With _?= the uninstaller ran from the install folder and cannot remove
   # itself: the one file that may be left, which the caller removes.
   left=$(find "$install_dir" -mindepth 1 ! -name uninstall.exe -printf '%P ' 2>/dev/null || true)
+  left+=$(find "$system_dir" -maxdepth 1 -iname 'lumora*' -printf 'system32/%P ' 2>/dev/null || true)
   if [[ -z "$left" ]]; then
-    pass "$label: uninstalling removed the files"
+    pass "$label: uninstalling removed the files, from the system folder too"
   else
     fail "$label: uninstalling left $left"
   fi
@@ -257,6 +369,12 @@ for case in "$other_saver|another screen saver chosen since|kept" "lumora|Lumora
     pass "$label: SCRNSAVE.EXE is $outcome${saver:+ ($saver)}"
   else
     fail "$label: SCRNSAVE.EXE should be $outcome, but is '$saver'"
+  fi
+  got_active=$(reg_value "$desktop_key" ScreenSaveActive)
+  if [[ $got_active == "${active:+REG_SZ $active}" ]]; then
+    pass "$label: ScreenSaveActive is ${active:-gone}"
+  else
+    fail "$label: ScreenSaveActive should be ${active:-gone}, but is '$got_active'"
   fi
   if [[ $(reg_value "$settings_key" num) == "REG_DWORD 0x9" ]]; then
     pass "$label: the settings key is kept"

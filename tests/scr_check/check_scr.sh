@@ -6,14 +6,22 @@
 #     (no libstdc++, libgcc or winpthread DLLs);
 #   - its resources: string 1 "Lumora" (the name the screen saver settings
 #     list), icon group 1 with its icons, version information naming the
-#     product Lumora, version 1.0, and a manifest asking for PerMonitorV2 DPI
-#     awareness, common controls 6 and UTF-8 as the active code page.
+#     product Lumora, the version of project(VERSION) in CMakeLists.txt, the
+#     maker "The Lumora developers" with its copyright line and the
+#     description "Lumora screen saver", and a manifest of that version
+#     asking for PerMonitorV2 DPI awareness, common controls 6 and UTF-8 as
+#     the active code page.
 #
 #   check_scr.sh PATH/TO/lumora.scr i686|x86_64
 #
 # Exit status: 0 when every check passes, 1 when one fails, 2 on bad usage.
 set -euo pipefail
 
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+# Windows versions have four numbers.
+quad=$version
+while [[ $(tr -cd . <<<"$quad" | wc -c) -lt 3 ]]; do quad+=.0; done
 scr=${1:-}
 arch=${2:-}
 case $arch in
@@ -112,12 +120,34 @@ fi
 if has_resource 16 1; then
   wrestool -x --raw --type=16 --name=1 "$scr" >"$tmp/version.bin" 2>/dev/null || true
   version_strings=$(strings -el -n 1 "$tmp/version.bin")
-  product=$(grep -A1 -x ProductName <<<"$version_strings" | tail -n 1)
-  file_version=$(grep -A1 -x FileVersion <<<"$version_strings" | tail -n 1)
-  if [[ $product == Lumora && $file_version == 1.0* ]]; then
-    pass "version information: product $product, version $file_version"
+  wrong=()
+  while IFS='|' read -r name want; do
+    got=$(grep -A1 -x "$name" <<<"$version_strings" | tail -n 1)
+    [[ $got == "$want" ]] || wrong+=("$name '$got', expected '$want';")
+  done <<VALUES
+ProductName|Lumora
+ProductVersion|$version
+FileVersion|$version
+CompanyName|The Lumora developers
+LegalCopyright|Copyright (c) 2026 The Lumora developers, MIT licence
+FileDescription|Lumora screen saver
+VALUES
+  # The fixed part: after the signature 0xFEEF04BD and the structure
+  # version, FILEVERSION as two 32-bit words, each with its high half first.
+  read -r -a fixed <<<"$(od -An -v -tx4 "$tmp/version.bin" | tr -s ' \n' '  ')"
+  numbers=
+  for ((i = 0; i < ${#fixed[@]}; i++)); do
+    if [[ ${fixed[$i]} == feef04bd ]]; then
+      ms=$((16#${fixed[$((i + 2))]:-0})) ls=$((16#${fixed[$((i + 3))]:-0}))
+      numbers=$((ms >> 16)).$((ms & 0xffff)).$((ls >> 16)).$((ls & 0xffff))
+      break
+    fi
+  done
+  [[ $numbers == "$quad" ]] || wrong+=("FILEVERSION $numbers, expected $quad")
+  if ((${#wrong[@]} == 0)); then
+    pass "version information: Lumora $version ($quad), by The Lumora developers"
   else
-    fail "version information: product '$product', version '$file_version'"
+    fail "version information: ${wrong[*]}"
   fi
 else
   fail "no version information"
@@ -130,10 +160,11 @@ if has_resource 24 1; then
   grep -q 'Microsoft.Windows.Common-Controls' "$tmp/manifest.xml" &&
     grep -q 'version="6\.' "$tmp/manifest.xml" || missing+=("common controls 6")
   grep -qi '<activeCodePage[^>]*>UTF-8<' "$tmp/manifest.xml" || missing+=("UTF-8 active code page")
+  grep -q "<assemblyIdentity [^>]*version=\"$quad\"" "$tmp/manifest.xml" || missing+=("the version $quad")
   if ((${#missing[@]})); then
     fail "the manifest lacks: ${missing[*]}"
   else
-    pass "manifest: PerMonitorV2, common controls 6, UTF-8 code page"
+    pass "manifest: version $quad, PerMonitorV2, common controls 6, UTF-8 code page"
   fi
 else
   fail "no manifest (resource 24/1)"

@@ -68,7 +68,7 @@ std::string HeadlessBackend::LongTimeText() {
   return text;
 }
 
-TFrameInsets HeadlessBackend::FrameInsets(TBorderStyle style) {
+TFrameInsets HeadlessBackend::FrameInsets(TBorderStyle style, std::int32_t /*pixelsPerInch*/) {
   return style == TBorderStyle::bsNone ? TFrameInsets{} : SizeableInsets;
 }
 

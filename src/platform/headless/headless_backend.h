@@ -27,6 +27,9 @@ class HeadlessBackend : public Backend {
   std::int64_t StartTimeOfDayMs = 12 * 3600 * 1000;  // wall-clock time at virtual time 0
   std::string ExecutableDir = ".";
   TFrameInsets SizeableInsets = TypicalFrameInsets(TBorderStyle::bsSizeable);
+  // The screen's density: 96 is 100 %, 120 is 125 %, 192 is 200 %. The frame
+  // stays SizeableInsets at every density.
+  std::int32_t PixelsPerInch = 96;
   // The n-th timer start and every later one is refused.
   std::optional<int> RefuseTimersFrom;
 
@@ -66,7 +69,8 @@ class HeadlessBackend : public Backend {
   std::string LongTimeText() override;
   FontEngine& Fonts() override { return *fonts_; }
   std::string ExecutableDirectory() override { return ExecutableDir; }
-  TFrameInsets FrameInsets(TBorderStyle style) override;
+  TFrameInsets FrameInsets(TBorderStyle style, std::int32_t pixelsPerInch) override;
+  std::int32_t ScreenPixelsPerInch() override { return PixelsPerInch; }
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override;
   void StopTimer(TTimer& timer) override;
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override;

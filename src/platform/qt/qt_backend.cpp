@@ -16,6 +16,8 @@
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_peers.h"
+#include "platform/qt/qt_scale_factor.h"
+#include "platform/qt/qt_scaled_style.h"
 #include "components/timer.h"
 
 namespace lumora {
@@ -92,9 +94,17 @@ class QtBackend final : public PosixBackend {
     return {r.width(), r.height()};
   }
 
-  TFrameInsets FrameInsets(TBorderStyle style) override {
-    // The real frame is known only after the window is shown, and may differ.
+  TFrameInsets FrameInsets(TBorderStyle style, std::int32_t /*pixelsPerInch*/) override {
+    // A desktop window manager draws its frame at its own size whatever Qt's
+    // scale; the real frame is known only after the window is shown, and may
+    // differ.
     return TypicalFrameInsets(style);
+  }
+
+  // The primary screen's, as Qt would scale it (qt_scale_factor.h).
+  std::int32_t ScreenPixelsPerInch() override {
+    App();
+    return pixelsPerInch_;
   }
 
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
@@ -159,15 +169,26 @@ class QtBackend final : public PosixBackend {
   QApplication& App() {
     if (!app_) {
       // The program works in device pixels, as the drawing must match pixel
-      // for pixel: no scaling of windows on high-density screens, neither
-      // from the screen's density nor from a scale factor the desktop sets
-      // for every Qt program (those apply even with scaling switched off).
+      // for pixel: Qt scales nothing, neither from the screen's density nor
+      // from a scale factor the desktop sets for every Qt program (those
+      // apply even with scaling switched off). The forms scale their
+      // designed layout by the same settings themselves.
+      const QtScaleSettings scale = QtScaleSettings::FromEnvironment();
       qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
       qunsetenv("QT_SCALE_FACTOR");
       qunsetenv("QT_SCREEN_SCALE_FACTORS");
       app_ = std::make_unique<QApplication>(argc_, argv_);
       // Only the program closes its windows and ends the loop.
       app_->setQuitOnLastWindowClosed(false);
+      if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QtScreenFacts facts{screen->name().toStdString(),
+                                  static_cast<int>(QGuiApplication::screens().indexOf(screen)),
+                                  screen->logicalDotsPerInch()};
+        const double ratio = QtDevicePixelRatio(scale, facts);
+        pixelsPerInch_ = PixelsPerInchOfRatio(ratio);
+        // The style follows the logical DPI by itself: it takes the rest.
+        if (facts.LogicalDpi > 0) ScaleApplicationStyle(ratio * 96 / facts.LogicalDpi);
+      }
     }
     return *app_;
   }
@@ -175,6 +196,7 @@ class QtBackend final : public PosixBackend {
   int& argc_;
   char** argv_;
   std::unique_ptr<QApplication> app_;
+  std::int32_t pixelsPerInch_ = 96;
   std::map<const TTimer*, std::unique_ptr<TimerSlot>> timers_;
   bool quitRequested_ = false;
 };

@@ -19,6 +19,9 @@ using SetContextFn = BOOL(WINAPI*)(HANDLE);
 using DpiForWindowFn = UINT(WINAPI*)(HWND);
 using DpiForSystemFn = UINT(WINAPI*)();
 using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+// GetDpiForMonitor of shcore.dll (Windows 8.1 and later), MDT_EFFECTIVE_DPI.
+using DpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kEffectiveDpi = 0;
 
 // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 and _PER_MONITOR_AWARE.
 const HANDLE kPerMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
@@ -50,6 +53,22 @@ UINT DpiOf(HWND window) {
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
   if (screen) ReleaseDC(nullptr, screen);
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+UINT PrimaryMonitorDpi() {
+  // From the system folder only, never from the program's own.
+  static HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (shcore) {
+    FARPROC proc = GetProcAddress(shcore, "GetDpiForMonitor");
+    auto forMonitor =
+        reinterpret_cast<DpiForMonitorFn>(reinterpret_cast<void (*)()>(proc));
+    HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    UINT x = 0;
+    UINT y = 0;
+    if (forMonitor && primary && SUCCEEDED(forMonitor(primary, kEffectiveDpi, &x, &y)) && y)
+      return y;
+  }
+  return DpiOf(nullptr);
 }
 
 RECT FrameWidths(DWORD style, DWORD exStyle, UINT dpi) {

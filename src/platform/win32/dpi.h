@@ -12,6 +12,11 @@ void BecomeDpiAware();
 // GetDpiForWindow / GetDpiForSystem where this Windows has them.
 UINT DpiOf(HWND window);
 
+// The primary monitor's DPI now (GetDpiForMonitor where this Windows has
+// it): what a window opened there is shown at, even after the user changed
+// the monitor's scale since signing in. The system's DPI otherwise.
+UINT PrimaryMonitorDpi();
+
 // What a frame of this style adds around a client area at that DPI
 // (AdjustWindowRectExForDpi where available, else AdjustWindowRectEx):
 // left/top as positive widths, right/bottom likewise.

@@ -267,7 +267,14 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       ApplyCovers();
       break;
     case WM_DPICHANGED:
-      // The program works in device pixels: the window keeps its size.
+      // The window went to a monitor of another scale, or the scale
+      // changed: the form lays itself out anew at the new density, in the
+      // rectangle Windows suggests. The full-screen layout keeps covering
+      // the screen in its device pixels.
+      if (!fullScreen_ && lParam) {
+        const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+        form_.UserDpiChanged(HIWORD(wParam), TRect{r.left, r.top, r.right, r.bottom});
+      }
       return 0;
     default:
       break;

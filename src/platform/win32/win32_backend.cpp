@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <string>
 
 #include "drawing/gdi/gdi_font_engine.h"
@@ -81,10 +82,16 @@ class Win32Backend final : public Backend {
     return Narrow(directory);
   }
 
-  TFrameInsets FrameInsets(TBorderStyle style) override {
+  TFrameInsets FrameInsets(TBorderStyle style, std::int32_t pixelsPerInch) override {
     if (style == TBorderStyle::bsNone) return {};
-    const RECT widths = FrameWidths(FormStyle(style), FormExStyle(style), DpiOf(dpiWindow_));
+    const RECT widths = FrameWidths(FormStyle(style), FormExStyle(style),
+                                    static_cast<UINT>(std::max(pixelsPerInch, 1)));
     return {widths.left, widths.top, widths.right, widths.bottom};
+  }
+
+  // The primary monitor's, where the designed windows open.
+  std::int32_t ScreenPixelsPerInch() override {
+    return static_cast<std::int32_t>(PrimaryMonitorDpi());
   }
 
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
@@ -96,8 +103,6 @@ class Win32Backend final : public Backend {
     std::unique_ptr<Win32Peer> peer;
     if (auto* form = dynamic_cast<TForm*>(&control)) {
       peer = CreateFormPeer(*form, *this);
-      // Frames are measured at the DPI of the first window's monitor.
-      if (!dpiWindow_) dpiWindow_ = peer->Window();
     } else if (auto* image = dynamic_cast<TImage*>(&control)) {
       peer = CreateImagePeer(*image, *this);
     } else {
@@ -145,7 +150,6 @@ class Win32Backend final : public Backend {
  private:
   GdiFontEngine fonts_;
   TimerWindow timers_;
-  HWND dpiWindow_ = nullptr;
   // The dialog's sixteen custom colours, white until the user defines
   // some; kept between uses like the dialog's last colour.
   COLORREF customColors_[16] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "components/design_scale.h"
 #include "components/form.h"
 #include "components/image.h"
 #include "components/timer.h"
@@ -198,11 +199,15 @@ class X11Backend final : public PosixBackend {
     return {primary.left, primary.top};
   }
 
-  TFrameInsets FrameInsets(TBorderStyle style) override {
+  TFrameInsets FrameInsets(TBorderStyle style, std::int32_t /*pixelsPerInch*/) override {
     // A host's window has no frame of ours.
     if (host_) return {};
     return TypicalFrameInsets(style);
   }
+
+  // The full-screen run and the hack mode show no designed layout: their
+  // picture has the screen's device pixels whatever the desktop's scale.
+  std::int32_t ScreenPixelsPerInch() override { return kDesignPixelsPerInch; }
 
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
     TTimer* target = &timer;
@@ -417,7 +422,7 @@ class X11Backend final : public PosixBackend {
         FormOf(*image, left, top);
         // Where the pointer is from the image's corner.
         const TPoint origin = Origin();
-        const TFrameInsets in = FrameInsets(form.BorderStyle());
+        const TFrameInsets in = FrameInsets(form.BorderStyle(), form.PixelsPerInch());
         image->UserMouseMove(
             Int32Of(std::int64_t(monitor.left) + event.xmotion.x - origin.x - form.Left() -
                     in.Left - left),
@@ -634,7 +639,7 @@ FormPeer::FormPeer(X11Backend& backend, TForm& form) : backend_(backend), form_(
   if (X11HostWindow* host = backend_.Host()) {
     writer_ = &host->Writer();
   } else {
-    const TFrameInsets in = backend_.FrameInsets(form_.BorderStyle());
+    const TFrameInsets in = backend_.FrameInsets(form_.BorderStyle(), form_.PixelsPerInch());
     const TPoint origin = backend_.Origin();
     own_ = std::make_unique<X11TopWindow>(
         backend_.Dpy(),
@@ -696,7 +701,7 @@ void FormPeer::Changed(Prop property) {
 
 void FormPeer::Place() {
   if (!own_) return;
-  const TFrameInsets in = backend_.FrameInsets(form_.BorderStyle());
+  const TFrameInsets in = backend_.FrameInsets(form_.BorderStyle(), form_.PixelsPerInch());
   const TPoint origin = backend_.Origin();
   XMoveResizeWindow(backend_.Dpy(), own_->Id(),
                     Int32Of(std::int64_t(origin.x) + form_.Left() + in.Left),

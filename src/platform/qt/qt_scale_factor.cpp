@@ -1,0 +1,100 @@
+#include "platform/qt/qt_scale_factor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace lumora {
+
+namespace {
+
+std::optional<std::string> Env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+// A positive decimal number spelled wholly as one, as Qt reads a factor.
+std::optional<double> Factor(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value) || value <= 0)
+    return std::nullopt;
+  return value;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string::size_type at = 0;
+  for (;;) {
+    const std::string::size_type end = text.find(separator, at);
+    parts.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) return parts;
+    at = end + 1;
+  }
+}
+
+// The screen's entry in QT_SCREEN_SCALE_FACTORS: "name=factor" entries
+// name a screen; plain factors go to the screens in order.
+std::optional<double> ScreenEntry(const std::string& list, const QtScreenFacts& screen) {
+  const std::vector<std::string> entries = Split(list, ';');
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& entry = entries[i];
+    const std::string::size_type equals = entry.rfind('=');
+    if (equals != std::string::npos && equals > 0) {
+      if (entry.substr(0, equals) == screen.Name) return Factor(entry.substr(equals + 1));
+    } else if (static_cast<int>(i) == screen.Index) {
+      return Factor(entry);
+    }
+  }
+  return std::nullopt;
+}
+
+double Rounded(double factor, const std::optional<std::string>& policy) {
+  if (!policy || *policy == "PassThrough") return factor;
+  double rounded = factor;
+  if (*policy == "Round") {
+    rounded = std::floor(factor + 0.5);
+  } else if (*policy == "Ceil") {
+    rounded = std::ceil(factor);
+  } else if (*policy == "Floor") {
+    rounded = std::floor(factor);
+  } else if (*policy == "RoundPreferFloor") {
+    rounded = factor - std::floor(factor) <= 0.5 ? std::floor(factor) : std::ceil(factor);
+  }
+  // A desktop is never scaled below 100 % by the rounding.
+  return std::max(rounded, 1.0);
+}
+
+}  // namespace
+
+QtScaleSettings QtScaleSettings::FromEnvironment() {
+  return {Env("QT_SCALE_FACTOR"), Env("QT_SCREEN_SCALE_FACTORS"),
+          Env("QT_SCALE_FACTOR_ROUNDING_POLICY"), Env("QT_ENABLE_HIGHDPI_SCALING")};
+}
+
+double QtDevicePixelRatio(const QtScaleSettings& settings, const QtScreenFacts& screen) {
+  double global = 1;
+  if (settings.ScaleFactor) global = Factor(*settings.ScaleFactor).value_or(1);
+  double own = 1;
+  std::optional<double> entry;
+  if (settings.ScreenScaleFactors) entry = ScreenEntry(*settings.ScreenScaleFactors, screen);
+  if (entry) {
+    own = *entry;
+  } else if (settings.EnableScaling != std::optional<std::string>("0") && screen.LogicalDpi > 0) {
+    own = Rounded(screen.LogicalDpi / 96.0, settings.RoundingPolicy);
+  }
+  return global * own;
+}
+
+std::int32_t PixelsPerInchOfRatio(double ratio) {
+  // Within 1 and 64 times 96, so that the conversion is defined whatever
+  // factor the environment names.
+  const double ppi = std::round(96.0 * ratio);
+  if (!(ppi >= 1)) return 1;
+  return static_cast<std::int32_t>(std::min(ppi, 96.0 * 64));
+}
+
+}  // namespace lumora

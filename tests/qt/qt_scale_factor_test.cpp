@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+#include "components/application.h"
+#include "components/controls.h"
+#include "components/form.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_peers.h"
+#include "platform/qt/qt_scale_factor.h"
+
+namespace lumora {
+namespace {
+
+struct ScaleCase {
+  const char* what;
+  QtScaleSettings settings;
+  QtScreenFacts screen;
+  double ratio;  // what Qt 6 makes of it with its own scaling on
+};
+
+TEST(QtScaleFactorTest, TheDevicePixelRatioQtWouldApply) {
+  const QtScreenFacts plain{"screen", 0, 96};
+  const QtScreenFacts xft120{"screen", 0, 120};
+  const QtScreenFacts xft144{"screen", 0, 144};
+  const QtScreenFacts xft192{"screen", 0, 192};
+  const QtScreenFacts second{"HDMI-1", 1, 96};
+  const ScaleCase cases[] = {
+      {"nothing set", {}, plain, 1},
+      {"QT_SCALE_FACTOR", {"2", {}, {}, {}}, plain, 2},
+      {"QT_SCREEN_SCALE_FACTORS, one for all", {{}, "2", {}, {}}, plain, 2},
+      {"QT_SCREEN_SCALE_FACTORS by name", {{}, "screen=1.5", {}, {}}, plain, 1.5},
+      {"QT_SCREEN_SCALE_FACTORS by place", {{}, "1;2", {}, {}}, second, 2},
+      {"QT_SCREEN_SCALE_FACTORS naming another screen", {{}, "DP-2=3", {}, {}}, xft120, 1.25},
+      {"Xft.dpi 120, passed through", {}, xft120, 1.25},
+      {"Xft.dpi 192", {}, xft192, 2},
+      {"Xft.dpi times QT_SCALE_FACTOR", {"2", {}, {}, {}}, xft120, 2.5},
+      {"a screen's factor replaces Xft.dpi's", {{}, "1.5", {}, {}}, xft120, 1.5},
+      {"rounded", {{}, {}, "Round", {}}, xft120, 1},
+      {"rounded up", {{}, {}, "Ceil", {}}, xft120, 2},
+      {"rounded down", {{}, {}, "Floor", {}}, xft144, 1},
+      {"halves rounded down", {{}, {}, "RoundPreferFloor", {}}, xft144, 1},
+      {"Xft.dpi's part switched off", {{}, {}, {}, "0"}, xft192, 1},
+      {"QT_SCALE_FACTOR with the rest switched off", {"2", {}, {}, "0"}, xft192, 2},
+      {"unreadable factors", {"two", "x;", {}, {}}, plain, 1},
+      {"a factor of 0", {"0", {}, {}, {}}, plain, 1},
+  };
+  for (const ScaleCase& c : cases) {
+    EXPECT_DOUBLE_EQ(QtDevicePixelRatio(c.settings, c.screen), c.ratio) << c.what;
+  }
+}
+
+TEST(QtScaleFactorTest, RatioAsPixelsPerInch) {
+  EXPECT_EQ(PixelsPerInchOfRatio(1), 96);
+  EXPECT_EQ(PixelsPerInchOfRatio(1.25), 120);
+  EXPECT_EQ(PixelsPerInchOfRatio(1.3), 125);
+  EXPECT_EQ(PixelsPerInchOfRatio(2.5), 240);
+  EXPECT_EQ(PixelsPerInchOfRatio(1e12), 96 * 64) << "huge factors stay defined";
+  EXPECT_EQ(PixelsPerInchOfRatio(0.001), 1);
+}
+
+// lumora-config at QT_SCALE_FACTOR=2: Qt scales nothing (its widgets are in
+// device pixels), the form scales its design by two.
+TEST(QtScaleFactorTest, QtScalesNothingWhileTheFormTakesTheScale) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_SCALE_FACTOR", "2", 1);
+  int argc = 1;
+  char name[] = "lumora_qt_tests";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<Backend> backend = CreateQtBackend(argc, argv);
+  {
+    TApplication app(*backend);
+    EXPECT_EQ(backend->ScreenPixelsPerInch(), 192);
+    EXPECT_EQ(std::getenv("QT_SCALE_FACTOR"), nullptr) << "Qt must not scale on its own";
+    TForm& form = app.Make<TForm>();
+    form.SetDesignBounds(10, 20, 300, 200);
+    auto& button = form.Make<TButton>();
+    button.SetParent(&form);
+    button.SetDesignBounds(16, 18, 75, 25);
+    TFont font;
+    font.Height = 13;
+    button.SetDesignFont(font);
+    form.Show();
+    QApplication::processEvents();
+    QWidget* window = WidgetOf(form);
+    QWidget* widget = WidgetOf(button);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(window->devicePixelRatio(), 1);
+    EXPECT_EQ(window->size(), QSize(form.ClientWidth(), form.ClientHeight()));
+    EXPECT_EQ(form.Width(), 600);
+    EXPECT_EQ(widget->geometry(), QRect(32, 36, 150, 50));
+    EXPECT_EQ(widget->font().pixelSize(), 26);
+  }
+  backend.reset();
+}
+
+}  // namespace
+}  // namespace lumora
