@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -301,6 +302,7 @@ class RegFile {
   bool busy_ = false;  // the last write found the lock held
   bool busyNoted_ = false;
   bool closing_ = false;  // the store closes: its last write
+  std::chrono::steady_clock::time_point closeBy_;  // and the end of its wait for the lock
 
   // The store's thread, and what it shares with the caller's, under mutex_.
   std::thread writer_;
@@ -318,11 +320,13 @@ class RegFile {
 
 RegFile::~RegFile() {
   closing_ = true;
+  // One wait for the lock in all, however many writes the close takes.
+  closeBy_ = std::chrono::steady_clock::now() + options_.closingLockWait;
   if (writer_.joinable()) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
-      stopBy_ = std::chrono::steady_clock::now() + options_.closingLockWait;
+      stopBy_ = closeBy_;
     }
     changed_.notify_all();
     // It ends the write on its way first.
@@ -458,8 +462,14 @@ void RegFile::Start(Failure& failure, bool now) {
     RegDocument probe = fileDoc_;
     job.value = job.writes.ApplyTo(probe);
   }
-  job.lockWait = now ? options_.closingLockWait
-                     : (busy_ && !options_.background ? std::chrono::milliseconds(0) : options_.lockWait);
+  if (now) {
+    job.lockWait = std::max(std::chrono::milliseconds(0),
+                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                closeBy_ - std::chrono::steady_clock::now()));
+  } else {
+    job.lockWait =
+        busy_ && !options_.background ? std::chrono::milliseconds(0) : options_.lockWait;
+  }
   pending_.Clear();
   inFlight_ = job;
   if (now || !options_.background) {
@@ -476,7 +486,8 @@ void RegFile::Start(Failure& failure, bool now) {
 }
 
 void RegFile::TakeIn(Failure& failure) {
-  if (!inFlight_ || !writer_.joinable()) return;
+  // (In the caller's thread a write ends within Start.)
+  if (!inFlight_) return;
   std::optional<Written> written;
   {
     std::lock_guard<std::mutex> lock(mutex_);
