@@ -49,7 +49,8 @@
 # A third runs a store whose load fails, which lumora hands over to
 # lumora-config: under each QT_QPA_PLATFORM a user may have set (wayland on
 # this X display, offscreen, a misspelt name) the window shows, a click ends
-# it, and the bad value is replaced; lumora /c with the misspelt name ends
+# it, and the bad value is replaced (with a read-only store, the click still
+# ends it at once, the reason on standard error); lumora /c with the misspelt name ends
 # with status 1 and a reason; and when the configuration program shows no
 # window at all, lumora ends it and shows the message itself.
 # shellcheck disable=SC2317  # the cases' set-ups are called by run_case
@@ -401,9 +402,9 @@ run_lumora() {
     shift
   done
   [[ $# -gt 0 ]] || set -- /s
-  (exec "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" XDG_CONFIG_HOME="$CASE_DIR/config" \
-    HOME="$CASE_DIR/home" XDG_RUNTIME_DIR="$CASE_DIR/home" "${vars[@]}" "${RUN_PROGRAM:-$LUMORA}" \
-    "$@") </dev/null >"$log" 2>&1 &
+  (exec "${CASE_USER[@]}" "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" \
+    XDG_CONFIG_HOME="$CASE_DIR/config" HOME="$CASE_DIR/home" XDG_RUNTIME_DIR="$CASE_DIR/home" \
+    "${vars[@]}" "${RUN_PROGRAM:-$LUMORA}" "$@") </dev/null >"$log" 2>&1 &
   LUMORA_PID=$!
 }
 
@@ -622,6 +623,46 @@ handed_over() {
   fi
 }
 
+# The same with a store that refuses the close's save (read-only, the run
+# as nobody): the click still ends the run at once, the reason on standard
+# error, no box.
+handed_over_read_only() {
+  local label="a failed load handed over, a read-only store"
+  start_end_case "$label"
+  if [[ $(id -u) != 0 ]]; then
+    echo "skipped: $label: it needs root (a run as nobody)"
+    return
+  fi
+  failed_load_settings >"$file"
+  chmod 0444 "$file"
+  cp "$file" "$CASE_DIR/before"
+  as_nobody
+  run_lumora
+  local box window x y
+  if ! box=$(find_window "$XVFB_DISPLAY" Quillaris 15) ||
+    ! press_key "$box" Return || ! window=$(find_window "$XVFB_DISPLAY" Lumora 10); then
+    fail "$label: no message and window: $(tr '\n' ' ' <"$log")"
+    stop_pid "$LUMORA_PID"
+    LUMORA_PID=
+    return
+  fi
+  read -r x y _ _ <<<"$(window_geometry "$XVFB_DISPLAY" "$window")"
+  sleep 0.5
+  xdo mousemove $((x + 400)) $((y + 120)) click 1
+  end_within "$label, a click on the drawing area" 1
+  if find_window "$XVFB_DISPLAY" Quillaris 1 >/dev/null; then
+    fail "$label: a box showed at the close"
+  else
+    pass "$label: no box at the close"
+  fi
+  file_as_before "$label" "$CASE_DIR/before"
+  if grep -Fxq "$(cannot_save 'Permission denied')" "$log"; then
+    pass "$label: standard error says why"
+  else
+    fail "$label: standard error does not say why: $(tr '\n' ' ' <"$log")"
+  fi
+}
+
 # lumora /c with a platform Qt has no plugin of: status 1 and a reason, not
 # Qt's abort.
 misspelt_platform_configuration() {
@@ -702,6 +743,7 @@ queued_keys_then_escape
 handed_over wayland
 handed_over offscreen
 handed_over xbc
+handed_over_read_only
 misspelt_platform_configuration
 silent_configuration_program
 
