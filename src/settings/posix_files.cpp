@@ -223,35 +223,36 @@ std::optional<ReplaceFailure> ReplaceWhole(const std::string& target, const std:
     if (!named.empty()) ::unlink(named.c_str());
     return std::optional<ReplaceFailure>(failure);
   };
+  Fd temp;
+  // A temporary file of the temporary pattern's name.
+  auto openNamed = [&]() -> std::optional<ReplaceFailure> {
+    named = prefix + "XXXXXX";
+    temp.Reset(::mkostemp(&named[0], O_CLOEXEC));
+    if (temp.ok()) return std::nullopt;
+    const int err = errno;
+    named.clear();
+    return ReplaceFailure{err, false};
+  };
+  // The temporary file's owner, mode and bytes, on the disk.
+  auto fill = [&]() -> std::optional<ReplaceFailure> {
+    if (const auto failure = GiveOwnership(temp.get(), dir, kept, newMode)) return failed(*failure);
+    if (!WriteAll(temp.get(), bytes) || ::fsync(temp.get()) != 0) return failed({errno, false});
+    return std::nullopt;
+  };
   // Unnamed where the file system allows it, so that a process killed
   // before the rename leaves nothing behind.
-  Fd temp;
 #ifdef O_TMPFILE
   temp.Reset(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
 #endif
   if (!temp.ok()) {
-    named = prefix + "XXXXXX";
-    temp.Reset(::mkostemp(&named[0], O_CLOEXEC));
-    if (!temp.ok()) {
-      const int err = errno;
-      named.clear();
-      return ReplaceFailure{err, false};
-    }
+    if (const auto failure = openNamed()) return failure;
   }
-  if (const auto failure = GiveOwnership(temp.get(), dir, kept, newMode)) return failed(*failure);
-  if (!WriteAll(temp.get(), bytes) || ::fsync(temp.get()) != 0) return failed({errno, false});
+  if (const auto failure = fill()) return failure;
   if (named.empty() && !NameUnnamedFile(temp.get(), prefix, named)) {
     // No name for the unnamed file (no /proc): the text once more, into a
     // named one.
-    named = prefix + "XXXXXX";
-    temp.Reset(::mkostemp(&named[0], O_CLOEXEC));
-    if (!temp.ok()) {
-      const int err = errno;
-      named.clear();
-      return ReplaceFailure{err, false};
-    }
-    if (const auto failure = GiveOwnership(temp.get(), dir, kept, newMode)) return failed(*failure);
-    if (!WriteAll(temp.get(), bytes) || ::fsync(temp.get()) != 0) return failed({errno, false});
+    if (const auto failure = openNamed()) return failure;
+    if (const auto failure = fill()) return failure;
   }
   if (temp.Close() != 0) return failed({errno, false});
   if (::rename(named.c_str(), target.c_str()) != 0) return failed({errno, false});

@@ -16,6 +16,7 @@
 #include "components/application.h"
 #include "platform/headless/headless_backend.h"
 #include "settings/memory_registry.h"
+#include "standard_error.h"
 
 namespace lumora {
 namespace {
@@ -60,18 +61,6 @@ class TroubledStore : public RegistryBackend {
 
 constexpr const char* kKey = "Software\\Velmoth";
 const std::string kFailed = "Failed to set data for 'int'.";
-
-// Standard error, caught for the life of the object.
-class StandardErrorCatcher {
- public:
-  StandardErrorCatcher() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~StandardErrorCatcher() { std::cerr.rdbuf(old_); }
-  std::string Text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* old_;
-};
 
 class SaveFailuresTest : public ::testing::Test {
  protected:

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "platform/headless/headless_backend.h"
 #include "components/image.h"
 #include "components/timer.h"
+#include "standard_error.h"
 
 namespace lumora {
 namespace {
@@ -90,18 +89,6 @@ TEST_F(ComponentTest, ErrorsInHandlersAreShownWithTitleAndFullStop) {
   EXPECT_EQ(backend.MessageBoxes[1].Text, "Already ends.");
   EXPECT_TRUE(timer->Running()) << "the program carries on with the state it had";
 }
-
-// Standard error, caught for the life of the object.
-class StandardErrorCatcher {
- public:
-  StandardErrorCatcher() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~StandardErrorCatcher() { std::cerr.rdbuf(old_); }
-  std::string Text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* old_;
-};
 
 // A handler that fails on every tick must not hold the screen: its box
 // shows once for the rest of the run, and standard error counts the rest.

@@ -153,8 +153,8 @@ link_lock() {
   SAYS=("lumora: The lock file $file.lock is not a regular file but a symbolic link: the settings are not saved."
     "$(cannot_save 'the lock file is not a regular file but a symbolic link')")
 }
-held_lock() {
-  settings_text >"$file"
+# hold_lock: another program holds $file's lock (for 25 s) from now on.
+hold_lock() {
   # The holder is the process started here: the shell that takes the lock
   # becomes the sleep that keeps it.
   (exec 9>>"$file.lock" && flock 9 && exec sleep 25) </dev/null >/dev/null 2>&1 &
@@ -164,6 +164,10 @@ held_lock() {
     flock -n "$file.lock" true 2>/dev/null || break
     sleep 0.05
   done
+}
+held_lock() {
+  settings_text >"$file"
+  hold_lock
   SAYS=("lumora: $file.lock is locked by another program: the settings are saved once it is free"
     "$(cannot_save "$file.lock stayed locked by another program")")
   END_WITHIN=4
@@ -379,6 +383,17 @@ stored_in() {
   return 0
 }
 
+# expect_stored LABEL NAME VALUE WHY: the settings file holds VALUE in NAME.
+expect_stored() {
+  local got
+  got=$(stored_in "$file" "$2")
+  if [[ $got == "$3" ]]; then
+    pass "$1: the file holds $2 = $3 ($4)"
+  else
+    fail "$1: the file holds $2 = '$got', not $3 ($4)"
+  fi
+}
+
 # start_end_case LABEL: a fresh settings folder for the case in $dir, with
 # $file in it; sets name, log.
 start_end_case() {
@@ -406,6 +421,17 @@ run_lumora() {
     XDG_CONFIG_HOME="$CASE_DIR/config" HOME="$CASE_DIR/home" XDG_RUNTIME_DIR="$CASE_DIR/home" \
     "${vars[@]}" "${RUN_PROGRAM:-$LUMORA}" "$@") </dev/null >"$log" 2>&1 &
   LUMORA_PID=$!
+}
+
+# case_window LABEL: the case's full-screen window in WID (boxes before it
+# counted into BOXES and closed); when none shows, records the failure,
+# stops the program and returns 1.
+case_window() {
+  full_screen_window "$name" && return 0
+  fail "$1: no full-screen window within 10 s"
+  stop_pid "$LUMORA_PID"
+  LUMORA_PID=
+  return 1
 }
 
 # end_within LABEL SECONDS: the program ends with status 0 within SECONDS of
@@ -437,12 +463,7 @@ failing_count() {
   settings_with num "dword:$1" >"$file"
   cp "$file" "$CASE_DIR/before"
   run_lumora
-  if ! full_screen_window "$name"; then
-    fail "$label: no full-screen window within 10 s"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
-    return
-  fi
+  case_window "$label" || return 0
   # The box of the failing tick, then no other for two seconds.
   local seen=$BOXES box
   if box=$(find_window "$XVFB_DISPLAY" Quillaris 5); then
@@ -480,10 +501,7 @@ full_disk_then_another_writer() {
   settings_text >"$file"
   dd if=/dev/zero of="$dir/filler" bs=4k count=64 2>/dev/null || true
   run_lumora
-  if ! full_screen_window "$name"; then
-    fail "$label: no full-screen window within 10 s"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
+  if ! case_window "$label"; then
     case_cleanup
     return
   fi
@@ -506,11 +524,8 @@ full_disk_then_another_writer() {
   mv "$dir/other" "$file"
   xdo mousemove 600 400 click 1
   end_within "$label, a click" 1
-  if [[ "$(stored_in "$file" int) $(stored_in "$file" total)" == "67 80" ]]; then
-    pass "$label: the file holds this run's delay (67) and the other writer's end count (80)"
-  else
-    fail "$label: int $(stored_in "$file" int), total $(stored_in "$file" total): $(tr '\n' ' ' <"$log")"
-  fi
+  expect_stored "$label" int 67 "this run's delay"
+  expect_stored "$label" total 80 "the other writer's end count"
   case_cleanup
 }
 
@@ -521,18 +536,9 @@ held_lock_then_escape() {
   start_end_case "$label"
   settings_text >"$file"
   cp "$file" "$CASE_DIR/before"
-  (exec 9>>"$file.lock" && flock 9 && exec sleep 25) </dev/null >/dev/null 2>&1 &
-  HOLDER_PID=$!
-  local i
-  for ((i = 0; i < 50; i++)); do
-    flock -n "$file.lock" true 2>/dev/null || break
-    sleep 0.05
-  done
+  hold_lock
   run_lumora
-  if ! full_screen_window "$name"; then
-    fail "$label: no full-screen window within 10 s"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
+  if ! case_window "$label"; then
     case_cleanup
     return
   fi
@@ -556,12 +562,7 @@ queued_keys_then_escape() {
   start_end_case "$label"
   settings_text >"$file"
   run_lumora
-  if ! full_screen_window "$name"; then
-    fail "$label: no full-screen window within 10 s"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
-    return
-  fi
+  case_window "$label" || return 0
   local keys=() i
   for ((i = 0; i < 999; i++)); do keys+=(minus plus); done
   keys+=(minus minus)
@@ -569,11 +570,7 @@ queued_keys_then_escape() {
   xdo key --delay 0 "${keys[@]}"
   xdo key Escape
   end_within "$label, Escape" 1
-  if [[ "$(stored_in "$file" int)" == 225 ]]; then
-    pass "$label: the file holds the last delay, 225 ms"
-  else
-    fail "$label: the file holds int $(stored_in "$file" int), not 225"
-  fi
+  expect_stored "$label" int 225 "the last delay"
 }
 
 # ---- the hand-over after a failed load ----
@@ -581,6 +578,32 @@ queued_keys_then_escape() {
 # The store every hand-over case starts from: num stored as text.
 failed_load_settings() {
   settings_with num '"text"'
+}
+
+# handed_over_window LABEL: the message of the failed load shows, Return
+# closes it, and the window shows after it; its place and size in WINDOW_X,
+# WINDOW_Y, WINDOW_W, WINDOW_H. When they do not, records the failure, stops
+# the program and returns 1.
+handed_over_window() {
+  local box window
+  if ! box=$(find_window "$XVFB_DISPLAY" Quillaris 15); then
+    fail "$1: no message box within 15 s: $(tr '\n' ' ' <"$log")"
+  elif ! press_key "$box" Return || ! window=$(find_window "$XVFB_DISPLAY" Lumora 10); then
+    fail "$1: no window after the message"
+  else
+    pass "$1: the message shows, then the window"
+    read -r WINDOW_X WINDOW_Y WINDOW_W WINDOW_H <<<"$(window_geometry "$XVFB_DISPLAY" "$window")"
+    return 0
+  fi
+  stop_pid "$LUMORA_PID"
+  LUMORA_PID=
+  return 1
+}
+
+# click_drawing_area: a click on the drawing area of the window as designed.
+click_drawing_area() {
+  sleep 0.5
+  xdo mousemove $((WINDOW_X + 400)) $((WINDOW_Y + 120)) click 1
 }
 
 # A run whose load fails, with QT_QPA_PLATFORM=$1: lumora-config shows the
@@ -591,36 +614,15 @@ handed_over() {
   start_end_case "$label"
   failed_load_settings >"$file"
   run_lumora QT_QPA_PLATFORM="$1"
-  local box
-  if ! box=$(find_window "$XVFB_DISPLAY" Quillaris 15); then
-    fail "$label: no message box within 15 s: $(tr '\n' ' ' <"$log")"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
-    return
-  fi
-  pass "$label: the message shows"
-  press_key "$box" Return
-  local window x y w h
-  if ! window=$(find_window "$XVFB_DISPLAY" Lumora 10); then
-    fail "$label: no window after the message"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
-    return
-  fi
-  read -r x y w h <<<"$(window_geometry "$XVFB_DISPLAY" "$window")"
-  if [[ "$w $h" == "542 309" ]]; then
+  handed_over_window "$label" || return 0
+  if [[ "$WINDOW_W $WINDOW_H" == "542 309" ]]; then
     pass "$label: the window shows as designed"
   else
-    fail "$label: the window is ${w}x$h"
+    fail "$label: the window is ${WINDOW_W}x$WINDOW_H"
   fi
-  sleep 0.5
-  xdo mousemove $((x + 400)) $((y + 120)) click 1
+  click_drawing_area
   end_within "$label, a click on the drawing area" 5
-  if [[ "$(stored_in "$file" num)" == 7 ]]; then
-    pass "$label: the close replaced the bad value"
-  else
-    fail "$label: num is '$(stored_in "$file" num)' after the close"
-  fi
+  expect_stored "$label" num 7 "the close replaced the bad value"
 }
 
 # The same with a store that refuses the close's save (read-only, the run
@@ -638,17 +640,8 @@ handed_over_read_only() {
   cp "$file" "$CASE_DIR/before"
   as_nobody
   run_lumora
-  local box window x y
-  if ! box=$(find_window "$XVFB_DISPLAY" Quillaris 15) ||
-    ! press_key "$box" Return || ! window=$(find_window "$XVFB_DISPLAY" Lumora 10); then
-    fail "$label: no message and window: $(tr '\n' ' ' <"$log")"
-    stop_pid "$LUMORA_PID"
-    LUMORA_PID=
-    return
-  fi
-  read -r x y _ _ <<<"$(window_geometry "$XVFB_DISPLAY" "$window")"
-  sleep 0.5
-  xdo mousemove $((x + 400)) $((y + 120)) click 1
+  handed_over_window "$label" || return 0
+  click_drawing_area
   end_within "$label, a click on the drawing area" 1
   if find_window "$XVFB_DISPLAY" Quillaris 1 >/dev/null; then
     fail "$label: a box showed at the close"
@@ -709,12 +702,11 @@ silent_configuration_program() {
   else
     pass "$label: the configuration program was ended"
   fi
-  local window x y
+  local window
   if window=$(find_window "$XVFB_DISPLAY" Lumora 10); then
     pass "$label: the run goes on in lumora's own window"
-    read -r x y _ _ <<<"$(window_geometry "$XVFB_DISPLAY" "$window")"
-    sleep 0.5
-    xdo mousemove $((x + 400)) $((y + 120)) click 1
+    read -r WINDOW_X WINDOW_Y _ _ <<<"$(window_geometry "$XVFB_DISPLAY" "$window")"
+    click_drawing_area
     end_within "$label, a click on the drawing area" 2
   else
     fail "$label: no window of lumora's own"
