@@ -883,7 +883,11 @@ TEST_F(RegFileTest, KillsWhileSavingLeaveACompleteFileAndNoTemporaryFile) {
   std::ostringstream sink;
   RegFileBackend backend(file.string(), sink);
   TRegistry(backend).OpenKey(settings::kKeyPath, false);
-  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+  // On a loaded machine every round may be killed before its first write
+  // made the folder.
+  if (fs::exists(dir)) {
+    EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+  }
   // A named temporary file for the whole write (as before) was left by about
   // two kills in five; an unnamed one can only be left between naming it and
   // the rename, a few system calls, hit now and then on a loaded machine.
