@@ -50,9 +50,10 @@
 # lumora-config: under each QT_QPA_PLATFORM a user may have set (wayland on
 # this X display, offscreen, a misspelt name) the window shows, a click ends
 # it, and the bad value is replaced (with a read-only store, the click still
-# ends it at once, the reason on standard error); lumora /c with the misspelt name ends
-# with status 1 and a reason; and when the configuration program shows no
-# window at all, lumora ends it and shows the message itself.
+# ends it at once, the reason on standard error); lumora /c with the
+# misspelt name ends with status 1 and a reason; and when the configuration
+# program shows no window at all, lumora ends it and shows the message
+# itself.
 # shellcheck disable=SC2317  # the cases' set-ups are called by run_case
 set -euo pipefail
 export TEST_NAME=hostile_store
