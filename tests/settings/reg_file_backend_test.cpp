@@ -901,10 +901,22 @@ void ReplaceFile(const fs::path& path, const std::string& bytes) {
   fs::rename(next, path);
 }
 
+// Runs f while no file this process writes may grow past 16 bytes: a full
+// disk, for this process alone, that needs no privilege.
+template <class F>
+void WithoutRoom(F&& f) {
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto signalBefore = ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit tight{16, before.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  f();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::signal(SIGXFSZ, signalBefore);
+}
+
 TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo) {
-  // Kept through every save (and the value the rows of another refused
-  // value save).
-  const std::string other = "\"num\"=dword:00000009\r\n";
+  const std::string other = "\"num\"=dword:00000009\r\n";  // kept through every save
   for (const SaveRuleCase& c : kSaveRuleCases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir);
@@ -923,14 +935,10 @@ TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo
       }
     }
     if (c.refused != SaveRuleCase::Refused::None) {
-      // The save is taken, and its write refused: the file is a directory
-      // at the flush, as a full disk would refuse it.
+      // The save is taken, and its write refused for want of room.
       const bool other = c.refused == SaveRuleCase::Refused::Other;
-      mine.WriteInteger(other ? "num" : "int", other ? 9 : c.ours);
-      fs::remove(file);
-      fs::create_directories(file / "inside");
-      EXPECT_THROW(mine.Flush(), Error);
-      fs::remove_all(file);
+      mine.WriteInteger(other ? "total" : "int", other ? 9 : c.ours);
+      WithoutRoom([&] { EXPECT_THROW(mine.Flush(), Error); });
     }
     char theirs[40] = "";
     if (c.theirs == SaveRuleCase::Theirs::DWord) {

@@ -102,7 +102,7 @@ TEST_F(RegistryTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItTo
     if (c.refused != SaveRuleCase::Refused::None) {
       store.RefuseAllWrites(true);
       const bool other = c.refused == SaveRuleCase::Refused::Other;
-      EXPECT_THROW(mine.WriteInteger(other ? "num" : "int", other ? 9 : c.ours), Error);
+      EXPECT_THROW(mine.WriteInteger(other ? "total" : "int", other ? 9 : c.ours), Error);
       store.AllowWrites();
     }
     switch (c.theirs) {

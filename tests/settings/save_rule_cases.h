@@ -33,19 +33,20 @@ inline constexpr SaveRuleCase kSaveRuleCases[] = {
     {"true read from 5, set false there", 5, true, 1, SaveRuleCase::Theirs::DWord, 0, 0},
     {"true read from 5, kept", 5, true, 1, SaveRuleCase::Theirs::DWord, 5, 5},
     {"true read from 5, made false here", 5, true, 0, SaveRuleCase::Theirs::DWord, 5, 0},
-    // A refused save changes nothing this process holds: the next save that
-    // goes through decides exactly as it would have without the refusal.
-    {"another value refused, unchanged here, changed there", 1, false, 1,
+    // A save refused (a full disk), then another writer: the refusal changes
+    // nothing this process holds, so the next save that goes through decides
+    // exactly as it would have without it.
+    {"full disk for another value, unchanged here, changed there", 1, false, 1,
      SaveRuleCase::Theirs::DWord, 7, 7, SaveRuleCase::Refused::Other},
-    {"another value refused, changed here and there", 1, false, 5, SaveRuleCase::Theirs::DWord, 7,
-     5, SaveRuleCase::Refused::Other},
-    {"another value refused, unchanged, deleted there", 1, false, 1,
+    {"full disk for another value, changed here and there", 1, false, 5,
+     SaveRuleCase::Theirs::DWord, 7, 5, SaveRuleCase::Refused::Other},
+    {"full disk for another value, unchanged, deleted there", 1, false, 1,
      SaveRuleCase::Theirs::Missing, 0, 1, SaveRuleCase::Refused::Other},
-    {"this value refused, then changed there", 1, false, 5, SaveRuleCase::Theirs::DWord, 7, 5,
+    {"full disk for this value, then changed there", 1, false, 5, SaveRuleCase::Theirs::DWord, 7,
+     5, SaveRuleCase::Refused::This},
+    {"full disk for this value, set there to ours", 1, false, 5, SaveRuleCase::Theirs::DWord, 5, 5,
      SaveRuleCase::Refused::This},
-    {"this value refused, set there to ours", 1, false, 5, SaveRuleCase::Theirs::DWord, 5, 5,
-     SaveRuleCase::Refused::This},
-    {"true read from 5, another refused, set false there", 5, true, 1,
+    {"true read from 5, full disk for another, set false there", 5, true, 1,
      SaveRuleCase::Theirs::DWord, 0, 0, SaveRuleCase::Refused::Other},
 };
 
