@@ -42,13 +42,13 @@ fi
 
 mkdir -p "$out/corpus"
 fuzzer=$out/settings_document_fuzzer
-# The settings layer and the one piece of base it uses, the UTF-8 codec.
+# The settings layer and the base it builds on.
 sources=("$root/tests/fuzz/settings_document_fuzzer.cpp" "$root"/src/settings/*.cpp
-  "$root/src/base/utf16.cpp")
+  "$root"/src/base/*.cpp)
 # Rebuilt when a source is newer than the fuzzer.
 rebuild=false
 [[ -x "$fuzzer" ]] || rebuild=true
-for s in "${sources[@]}" "$root"/src/settings/*.h "$root/src/base/utf16.h"; do
+for s in "${sources[@]}" "$root"/src/settings/*.h "$root"/src/base/*.h; do
   [[ "$s" -nt "$fuzzer" ]] && rebuild=true
 done
 if [[ $rebuild == true ]]; then

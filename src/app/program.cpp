@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <chrono>
+
 #include "app/h.h"
 #include "app/st.h"
 #include "components/application.h"
@@ -24,8 +26,10 @@ std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& r
   TForm1& form = app->Make<TForm1>(registry, line.Mode, line.Overrides, use);  // FormCreate
   app->Make<THelpForm>();  // loads the readme
   app->Icon = form.Icon;
-  // The settings the start-up wrote go to the store in one piece.
-  app->Flush();
+  // The settings the start-up wrote go to the store in one piece, and a
+  // refusal shows before the window (a wait for another program's lock is
+  // not waited for).
+  app->Settle(std::chrono::seconds(1));
   return app;
 }
 

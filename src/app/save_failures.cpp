@@ -19,7 +19,9 @@ void SaveFailures::Known(const std::string& cause) { known_.insert(cause); }
 void SaveFailures::Failed(const std::exception& error) {
   written_ = false;
   const std::string cause = CauseOf(error);
-  if (known_.count(cause) == 0 && shown_.insert(cause).second) throw;
+  if (known_.count(cause) == 0 && shown_.insert(cause).second) {
+    std::throw_with_nested(EShowAgain(error.what()));
+  }
   throw EAbort(error.what());
 }
 
@@ -32,12 +34,16 @@ void SaveFailures::Write(const std::function<void()>& writes) {
   written_ = true;
 }
 
-void SaveFailures::Flush(const std::function<void()>& flush) {
+void SaveFailures::Flush(const std::function<bool()>& flush) {
+  bool settled = false;
   try {
-    flush();
+    settled = flush();
   } catch (const std::exception& e) {
     Failed(e);
   }
+  // Writes still on their way may yet fail: they end nothing until they are
+  // where they last.
+  if (!settled) return;
   if (written_) shown_.clear();
   written_ = false;
 }

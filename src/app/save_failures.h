@@ -14,15 +14,17 @@ namespace lumora {
 
 class SaveFailures {
  public:
-  // Runs the writes of one save. An error they throw goes on as it is when
-  // its cause is new, for the application to show; for a cause already shown
-  // it becomes an EAbort with the same message, which ends the handler
-  // quietly.
+  // Runs the writes of one save. An error they throw goes on, as an
+  // EShowAgain with the same message (and the error nested), for the
+  // application to show when its cause is new; for a cause already shown it
+  // becomes an EAbort with the same message, which ends the handler quietly.
   void Write(const std::function<void()>& writes);
-  // Runs the flush that makes the writes last, with failures treated as in
-  // Write. Writes that went through and a flush that goes through end the
-  // failure: every cause may show again.
-  void Flush(const std::function<void()>& flush);
+  // Runs the flush that hands the writes on to where they last, with
+  // failures treated as in Write; flush tells whether every write so far is
+  // there now (a store may finish later, on a thread of its own, and report
+  // a failure at a later flush). Writes that went through and reached the
+  // store's disk end the failure: every cause may show again.
+  void Flush(const std::function<bool()>& flush);
   // A cause the user was told of some other way, such as the store's
   // problems shown at start-up: saves failing for it show no box, for the
   // rest of the run. Saves that go through in between do not bring its box

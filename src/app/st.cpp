@@ -112,7 +112,14 @@ void TForm1::FormResize() {
   if (Timer1->Running()) Button1Click();
 }
 
-void TForm1::FormClose() { RegSave(); }
+void TForm1::FormClose() {
+  // A click or a move that closes the full-screen run ends it, whatever its
+  // save does: the run is over before the save, so that a failure goes to
+  // standard error rather than into a box that would hold the screen. The
+  // configuration window keeps its box, modal to the form, before it goes.
+  if (!ConfigMode) Application->Terminate();
+  RegSave();
+}
 
 void TForm1::Formalize() {
   if (ConfigMode) {

@@ -1,6 +1,7 @@
 // The sixteen settings of the settings table in their registry key: read
 // once at start-up, written whole after every change made in the panel and on
 // close.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,19 @@ std::string UnreadableSettingsNote(const std::vector<std::string>& warnings) {
 void TForm1::RegLoad() {
   Reg = std::make_unique<TRegistry>(registry_);
   // The store may hold the values of a save back until the handlers that
-  // wrote them are done; then they go to disk in one piece.
-  Application->AddFlushHandler([this] {
-    if (Reg) Saves.Flush([this] { Reg->Flush(); });
-  });
+  // wrote them are done; then they go to disk in one piece, on the store's
+  // own time: a failure it finds later is reported at a later flush.
+  Application->AddFlushHandler(TApplication::FlushHandler{
+      [this] {
+        if (Reg) Saves.Flush([this] {
+            Reg->Flush();
+            return Reg->Settled();
+          });
+      },
+      [this] { return Reg && Reg->Working(); },
+      [this](std::chrono::milliseconds wait) {
+        if (Reg) Reg->Wait(wait);
+      }});
   // When the key cannot be opened no value exists and every save fails,
   // which the user then sees.
   Reg->OpenKey(kSettingsKey, true);

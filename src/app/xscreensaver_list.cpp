@@ -33,9 +33,20 @@ bool Continues(const std::string& line) {
   return run % 2 == 1;
 }
 
+// A file's lines, each without its line end, and the end each had: a file
+// with CR LF line ends keeps them, and its new lines get them too.
 struct Lines {
-  std::vector<std::string> all;  // without their newlines
+  std::vector<std::string> all;
+  std::vector<bool> crlf;  // the line ended in CR LF (else in LF, or not at all)
   bool endsWithNewline = false;
+
+  // The line end of the file's new lines: that of its first line.
+  bool Crlf() const { return !crlf.empty() && crlf.front(); }
+  void Insert(std::size_t at, std::string line, bool cr) {
+    all.insert(all.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    crlf.insert(crlf.begin() + static_cast<std::ptrdiff_t>(at), cr);
+  }
+  void Append(std::string line, bool cr) { Insert(all.size(), std::move(line), cr); }
 };
 
 Lines SplitLines(const std::string& text) {
@@ -44,10 +55,11 @@ Lines SplitLines(const std::string& text) {
   while (at < text.size()) {
     const std::size_t end = text.find('\n', at);
     if (end == std::string::npos) {
-      lines.all.push_back(text.substr(at));
+      lines.Append(text.substr(at), false);
       return lines;
     }
-    lines.all.push_back(text.substr(at, end - at));
+    const bool cr = end > at && text[end - 1] == '\r';
+    lines.Append(text.substr(at, end - at - (cr ? 1 : 0)), cr);
     at = end + 1;
   }
   lines.endsWithNewline = !text.empty();
@@ -57,10 +69,9 @@ Lines SplitLines(const std::string& text) {
 std::string JoinLines(const Lines& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.all.size(); ++i) {
-    if (i > 0) text += '\n';
     text += lines.all[i];
+    if (i + 1 < lines.all.size() || lines.endsWithNewline) text += lines.crlf[i] ? "\r\n" : "\n";
   }
-  if (lines.endsWithNewline && !lines.all.empty()) text += '\n';
   return text;
 }
 
@@ -178,20 +189,24 @@ std::string EntryLine(bool separator, bool continues) {
 // Lumora's entry after the last one of the list.
 void AppendEntry(Lines& file, const Resource& list, bool separator) {
   std::vector<std::string>& lines = file.all;
-  std::string& last = lines[list.last];
-  const auto at = lines.begin() + static_cast<std::ptrdiff_t>(list.last);
-  if (list.last > list.first && Blank(last)) {
+  if (list.last > list.first && Blank(lines[list.last])) {
     // XScreenSaver's own ending: the last continuation runs on into an empty
-    // line, which stays the end.
-    lines.insert(at, EntryLine(separator, true));
+    // line, which stays the end. The new line ends as the one before it.
+    file.Insert(list.last, EntryLine(separator, true), file.crlf[list.last - 1]);
     return;
   }
-  // A new last line; a file that ended without a newline gets one there.
-  if (list.last + 1 == lines.size()) file.endsWithNewline = true;
+  // A new last line; a file that ended without a newline gets one there, in
+  // the file's own kind.
+  bool cr = file.crlf[list.last];
+  if (list.last + 1 == lines.size() && !file.endsWithNewline) {
+    cr = file.Crlf();
+    file.crlf[list.last] = cr;
+    file.endsWithNewline = true;
+  }
   // Unless the value runs on already (to the end of the file), the old last
-  // line leads on to the new one.
-  if (!Continues(last)) last += '\\';
-  lines.insert(at + 1, EntryLine(separator, false));
+  // line leads on to the new one; the backslash goes before its line end.
+  if (!Continues(lines[list.last])) lines[list.last] += '\\';
+  file.Insert(list.last + 1, EntryLine(separator, false), cr);
 }
 
 // The app-defaults' list as the user's file writes it: named "programs", and
@@ -221,14 +236,17 @@ XScreenSaverList AddLumoraToXScreenSaverList(const std::optional<std::string>& u
   if (lists.empty()) {
     if (!appDefaults) throw NoXScreenSaverDefaults();
     const std::vector<std::string> block = DefaultList(*appDefaults);
+    const bool cr = file.Crlf();
+    // A last line without a newline gets one.
+    if (!file.all.empty()) file.crlf.back() = cr;
     if (!userFile) {
-      file.all.assign(std::begin(kNewFileHeader), std::end(kNewFileHeader));
+      for (const char* line : kNewFileHeader) file.Append(line, false);
     } else if (!file.all.empty() && !Blank(file.all.back())) {
-      file.all.emplace_back();
+      file.Append("", cr);
     }
     Resource list;
     list.first = file.all.size();
-    file.all.insert(file.all.end(), block.begin(), block.end());
+    for (const std::string& line : block) file.Append(line, cr);
     list.last = file.all.size() - 1;
     file.endsWithNewline = true;
     lists.push_back(list);

@@ -19,4 +19,12 @@ class EAbort : public Error {
   using Error::Error;
 };
 
+// A failure its thrower has decided the user is to see now, by a rule of its
+// own (a failed save shows once per cause until a save goes through): the
+// application object shows it even when the same handler raised it before.
+class EShowAgain : public Error {
+ public:
+  using Error::Error;
+};
+
 }  // namespace lumora

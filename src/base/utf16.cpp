@@ -1,5 +1,8 @@
 #include "base/utf16.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace lumora {
 
 namespace {
@@ -107,6 +110,47 @@ std::u32string Utf8ToCodePoints(const std::string& utf8) {
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) out += DecodeUtf8(utf8, i, LoneSurrogates::Replace);
+  return out;
+}
+
+std::string PrintableText(const std::string& text, std::size_t maxShown) {
+  static const char kHex[] = "0123456789ABCDEF";
+  // Each shown piece: a character as it is, or the escapes of its bytes.
+  struct Piece {
+    std::size_t end;    // in out
+    std::size_t shown;  // characters shown up to its end
+  };
+  std::vector<Piece> pieces;
+  std::string out;
+  std::size_t shown = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    const char32_t code = DecodeUtf8(text, i, LoneSurrogates::Replace);
+    const bool malformed =
+        code == kReplacement && text.compare(start, i - start, "\xEF\xBF\xBD") != 0;
+    // One byte at a time: the next one may begin a good character.
+    if (malformed) i = start + 1;
+    if (malformed || code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+      for (std::size_t k = start; k < i; ++k) {
+        const auto byte = static_cast<unsigned char>(text[k]);
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+        shown += 4;
+      }
+    } else {
+      out.append(text, start, i - start);
+      shown += 1;
+    }
+    pieces.push_back({out.size(), shown});
+    if (shown > maxShown) {
+      // Whole pieces go until the dots fit.
+      while (!pieces.empty() && pieces.back().shown + 3 > maxShown) pieces.pop_back();
+      out.erase(pieces.empty() ? 0 : pieces.back().end);
+      return out + "...";
+    }
+  }
   return out;
 }
 

@@ -28,4 +28,11 @@ std::string Utf16ToUtf8(const std::u16string& utf16,
 // The code points of the text, one per character.
 std::u32string Utf8ToCodePoints(const std::string& utf8);
 
+// The text as it can be shown to the user (on standard error, in a box):
+// printable ASCII and well-formed UTF-8 from U+00A0 up stay as they are;
+// control characters, NULs and malformed bytes become \xNN. Longer than
+// maxShown characters (an escape counts as its four), it is cut to fit
+// "..." at the end.
+std::string PrintableText(const std::string& text, std::size_t maxShown = std::string::npos);
+
 }  // namespace lumora

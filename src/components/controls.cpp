@@ -10,7 +10,7 @@
 namespace lumora {
 
 void TButton::UserClick() {
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnClick", [this] {
     if (OnClick) OnClick();
   });
 }
@@ -20,7 +20,7 @@ TEdit::TEdit(TComponent* owner) : TControl(owner) { SetColor(clWindow); }
 void TEdit::SetText(const std::string& text) {
   if (text == Caption()) return;
   SetCaption(text);
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnChange", [this] {
     if (OnChange) OnChange();
   });
 }
@@ -35,7 +35,7 @@ void TCheckBox::SetState(TCheckBoxState s) {
   if (s == state_) return;
   state_ = s;
   NotifyPeer(Prop::CheckState);
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnClick", [this] {
     if (OnClick) OnClick();
   });
 }

@@ -54,7 +54,7 @@ void TForm::BoundsChanged(const TRect& old) {
 
 void TForm::FireResizeIfClientChanged(std::int32_t oldClientW, std::int32_t oldClientH) {
   if (ClientWidth() == oldClientW && ClientHeight() == oldClientH) return;
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnResize", [this] {
     if (OnResize) OnResize();
   });
 }
@@ -68,7 +68,7 @@ void TForm::SetVisible(bool v) {
 }
 
 void TForm::DoCreate() {
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnCreate", [this] {
     if (OnCreate) OnCreate();
   });
 }
@@ -76,7 +76,7 @@ void TForm::DoCreate() {
 void TForm::Close() {
   // The window closes even when the close handler fails: its error is shown,
   // but a failing handler must not keep a full-screen window on the screen.
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnClose", [this] {
     if (OnClose) OnClose();
   });
   Hide();
@@ -106,20 +106,20 @@ void TForm::UserDpiChanged(std::int32_t pixelsPerInch, const TRect& bounds) {
     ApplyDesignInside(pixelsPerInch);
     SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
   }
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnResize", [this] {
     if (OnResize) OnResize();
   });
 }
 
 void TForm::UserKeyPress(char key) {
-  Application->Dispatch([this, key] {
+  Application->Dispatch(*this, "OnKeyPress", [this, key] {
     char k = key;
     if (OnKeyPress) OnKeyPress(k);
   });
 }
 
 void TForm::UserClick() {
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnClick", [this] {
     if (OnClick) OnClick();
   });
 }

@@ -27,13 +27,13 @@ TImage::TImage(TComponent* owner) : TControl(owner) {
 }
 
 void TImage::UserClick() {
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnClick", [this] {
     if (OnClick) OnClick();
   });
 }
 
 void TImage::UserMouseMove(std::int32_t x, std::int32_t y) {
-  Application->Dispatch([this, x, y] {
+  Application->Dispatch(*this, "OnMouseMove", [this, x, y] {
     if (OnMouseMove) OnMouseMove(x, y);
   });
 }

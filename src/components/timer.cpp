@@ -17,7 +17,7 @@ void TTimer::SetInterval(std::uint32_t ms) {
 }
 
 void TTimer::Fire() {
-  Application->Dispatch([this] {
+  Application->Dispatch(*this, "OnTimer", [this] {
     if (OnTimer) OnTimer();
   });
 }

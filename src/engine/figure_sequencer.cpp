@@ -50,7 +50,10 @@ TickResult FigureSequencer::Tick() {
   const std::int32_t n = PointCount;
   const std::int32_t c = FigureStep(n);
   std::int32_t p = VertexCursor;
-  if (arith::Mod(p, n) != 0) {
+  // A figure of no points has no edge to draw: it is complete at once, like
+  // one of a single point, and the count moves on. (p mod 0 would fail the
+  // same way on every tick, and the count would never change.)
+  if (n != 0 && arith::Mod(p, n) != 0) {
     if (p == -1) {
       // First edge of the figure: the closing one, from vertex (n-1)*c,
       // which sits at the same place as n - c, to vertex 0.

@@ -48,7 +48,9 @@ struct FigureSequencer {
   void BeginFigure();
 
   // One step: draws the next edge, or completes the figure (advancing the
-  // count). A figure of n points takes n + 1 ticks. Throws on a count of 0.
+  // count). A figure of n points takes n + 1 ticks; one of 0 points completes
+  // at its first tick. Throws when the count it completes into is 0 (the
+  // angle step divides by it).
   TickResult Tick();
 
   void NextCount();

@@ -19,7 +19,8 @@ std::string NonFileKindAt(const std::string& path) {
   return FileKindName(st.st_mode);
 }
 
-FileLock::Result FileLock::Take(const std::string& path, std::chrono::milliseconds wait) {
+FileLock::Result FileLock::Take(const std::string& path, std::chrono::milliseconds wait,
+                                const std::function<bool()>& keepWaiting) {
   Release();
   Result result;
   result.kind = NonFileKindAt(path);
@@ -86,7 +87,7 @@ FileLock::Result FileLock::Take(const std::string& path, std::chrono::millisecon
       return result;
     }
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) {
+    if (now >= deadline || (keepWaiting && !keepWaiting())) {
       result.outcome = Outcome::Busy;
       return result;
     }

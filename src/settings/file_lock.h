@@ -3,6 +3,7 @@
 #ifndef _WIN32
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "settings/posix_files.h"
@@ -28,7 +29,10 @@ class FileLock {
     std::string kind;
   };
 
-  Result Take(const std::string& path, std::chrono::milliseconds wait);
+  // Waits at most wait for another holder. keepWaiting, when given, is asked
+  // each time the lock is found held: the wait ends early when it says no.
+  Result Take(const std::string& path, std::chrono::milliseconds wait,
+              const std::function<bool()>& keepWaiting = nullptr);
   void Release() { fd_.Close(); }
   bool held() const { return fd_.ok(); }
 

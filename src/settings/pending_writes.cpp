@@ -26,13 +26,28 @@ void PendingWrites::Add(const SettingWrite& write) {
   writes_.push_back(write);
 }
 
-void PendingWrites::ApplyTo(RegDocument& doc) const {
+void PendingWrites::AddAll(const PendingWrites& later) {
+  for (const SettingWrite& write : later.writes_) Add(write);
+}
+
+std::string PendingWrites::FirstChanged() const {
+  for (const SettingWrite& w : writes_) {
+    if (!w.base || *w.base != w.ours) return w.name;
+  }
+  return "";
+}
+
+std::string PendingWrites::ApplyTo(RegDocument& doc) const {
+  std::string first;
   for (const SettingWrite& w : writes_) {
     const RegDocument::Value stored = doc.Find(w.key, w.name);
     std::optional<std::int32_t> theirs;
     if (stored.type == RegValueType::DWord) theirs = ToSigned(stored.dword);
-    if (!KeepsStoredValue(w.ours, w.base, theirs)) doc.SetDWord(w.key, w.name, w.ours);
+    if (KeepsStoredValue(w.ours, w.base, theirs)) continue;
+    doc.SetDWord(w.key, w.name, w.ours);
+    if (first.empty()) first = w.name;
   }
+  return first;
 }
 
 }  // namespace lumora

@@ -27,13 +27,19 @@ class PendingWrites {
   // TRegistry makes them), takes the earlier one's place: the two act as the
   // one, so the list never grows beyond the values saved.
   void Add(const SettingWrite& write);
+  // later's saves, made after these, added in their order.
+  void AddAll(const PendingWrites& later);
   void Clear() { writes_.clear(); }
   bool empty() const { return writes_.empty(); }
   std::size_t size() const { return writes_.size(); }
 
   // Applies the saves in order: a value the rule keeps keeps its line as it
-  // is; any other is set to this process's value.
-  void ApplyTo(RegDocument& doc) const;
+  // is; any other is set to this process's value. Returns the name of the
+  // first value set that way, empty when the saves change nothing.
+  std::string ApplyTo(RegDocument& doc) const;
+  // The name of the first save that changes this process's value (one it
+  // never read included), empty when none does.
+  std::string FirstChanged() const;
 
  private:
   std::vector<SettingWrite> writes_;

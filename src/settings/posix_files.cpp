@@ -3,9 +3,13 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 
 namespace lumora {
 
@@ -129,20 +133,133 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Writing before cutting means that going back to an earlier, shorter text
-// only overwrites space the file already has.
-bool RewriteWhole(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  if (const passwd* entry = ::getpwuid(::getuid())) {
+    if (entry->pw_dir) return entry->pw_dir;
   }
-  return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  return "";
+}
+
+bool FileBehind(const std::string& path, std::string& file) {
+  file = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return false;
+  file = real;
+  std::free(real);
+  return true;
+}
+
+std::string TemporaryPrefix(const std::string& target) {
+  return DirName(target) + "/." + BaseName(target) + ".";
+}
+
+namespace {
+
+// A name of the temporary pattern for the unnamed file of fd, made with
+// linkat through /proc; false when that cannot be done here.
+bool NameUnnamedFile(int fd, const std::string& prefix, std::string& named) {
+  static std::atomic<std::uint64_t> counter{0};
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+  std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
+                       static_cast<std::uint64_t>(fd) ^ (++counter) * 0xBF58476D1CE4E5B9u;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      suffix += kChars[(seed >> 33) % (sizeof kChars - 1)];
+    }
+    named = prefix + suffix;
+    if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  named.clear();
+  return false;
+}
+
+// Gives the new file of fd the owner, group and mode it is to have (see
+// ReplaceWhole).
+std::optional<ReplaceFailure> GiveOwnership(int fd, const std::string& dir, const struct stat* kept,
+                                            mode_t newMode) {
+  mode_t mode = newMode;
+  if (kept) {
+    struct stat mine;
+    if (::fstat(fd, &mine) != 0) return ReplaceFailure{errno, false};
+    if ((mine.st_uid != kept->st_uid || mine.st_gid != kept->st_gid) &&
+        ::fchown(fd, kept->st_uid, kept->st_gid) != 0) {
+      return ReplaceFailure{errno, true};
+    }
+    mode = kept->st_mode & 07777;
+  } else {
+    AdoptOwnerOfDirectory(fd, dir);
+  }
+  // After the owner: a change of owner clears the set-id bits.
+  if (::fchmod(fd, mode) != 0) return ReplaceFailure{errno, false};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ReplaceFailure> ReplaceWhole(const std::string& target, const std::string& bytes,
+                                           const struct stat* kept, mode_t newMode) {
+  const std::string dir = DirName(target);
+  const std::string prefix = TemporaryPrefix(target);
+  // The file kept describes, still at target: its owner may have made it
+  // read-only, which the rename would not heed.
+  struct stat now;
+  if (kept && ::lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+      now.st_dev == kept->st_dev && now.st_ino == kept->st_ino) {
+    Fd probe(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!probe.ok()) return ReplaceFailure{errno, false};
+  }
+  std::string named;  // the temporary file's name, once it has one
+  auto failed = [&named](ReplaceFailure failure) {
+    if (!named.empty()) ::unlink(named.c_str());
+    return std::optional<ReplaceFailure>(failure);
+  };
+  Fd temp;
+  // A temporary file of the temporary pattern's name.
+  auto openNamed = [&]() -> std::optional<ReplaceFailure> {
+    named = prefix + "XXXXXX";
+    temp.Reset(::mkostemp(&named[0], O_CLOEXEC));
+    if (temp.ok()) return std::nullopt;
+    const int err = errno;
+    named.clear();
+    return ReplaceFailure{err, false};
+  };
+  // The temporary file's owner, mode and bytes, on the disk.
+  auto fill = [&]() -> std::optional<ReplaceFailure> {
+    if (const auto failure = GiveOwnership(temp.get(), dir, kept, newMode)) return failed(*failure);
+    if (!WriteAll(temp.get(), bytes) || ::fsync(temp.get()) != 0) return failed({errno, false});
+    return std::nullopt;
+  };
+  // Unnamed where the file system allows it, so that a process killed
+  // before the rename leaves nothing behind.
+#ifdef O_TMPFILE
+  temp.Reset(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+#endif
+  if (!temp.ok()) {
+    if (const auto failure = openNamed()) return failure;
+  }
+  if (const auto failure = fill()) return failure;
+  if (named.empty() && !NameUnnamedFile(temp.get(), prefix, named)) {
+    // No name for the unnamed file (no /proc): the text once more, into a
+    // named one.
+    if (const auto failure = openNamed()) return failure;
+    if (const auto failure = fill()) return failure;
+  }
+  if (temp.Close() != 0) return failed({errno, false});
+  if (::rename(named.c_str(), target.c_str()) != 0) return failed({errno, false});
+  // Make the rename itself durable; the new file is in place either way.
+  Fd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.ok()) ::fsync(folder.get());
+  return std::nullopt;
 }
 
 }  // namespace lumora

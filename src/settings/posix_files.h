@@ -1,12 +1,14 @@
 #pragma once
-// The file operations of the settings file store (POSIX only): a descriptor
-// that closes itself, a bounded read that never blocks and takes regular
-// files only, directories made on demand, and whole-file writes.
+// The file operations of the settings file store and of the other files the
+// program writes (POSIX only): a descriptor that closes itself, a bounded
+// read that never blocks and takes regular files only, directories made on
+// demand, and the one way a file is replaced.
 #ifndef _WIN32
 
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace lumora {
@@ -76,8 +78,43 @@ bool MakeDirs(const std::string& dir);
 void AdoptOwnerOfDirectory(int fd, const std::string& dir);
 
 bool WriteAll(int fd, const std::string& bytes);
-// Writes bytes over the start of the file and cuts it after them.
-bool RewriteWhole(int fd, const std::string& bytes);
+
+// The user's home folder: $HOME, else this user's entry in the password
+// database; empty when neither names one.
+std::string HomeDirectory();
+
+// The file path names: path itself, or, for a symbolic link, the file the
+// link leads to (replacing that file keeps the link). False with errno set
+// when the link cannot be followed.
+bool FileBehind(const std::string& path, std::string& file);
+
+// The start of the names of target's temporary files: /d/.NAME. for
+// /d/NAME, followed by six letters or digits.
+std::string TemporaryPrefix(const std::string& target);
+
+// Why ReplaceWhole did not replace the file.
+struct ReplaceFailure {
+  int error = 0;              // errno of the step that failed
+  bool ownerNotKept = false;  // the old file's owner and group could not be kept
+};
+
+// Replaces the file at target (a link there is replaced, not followed: see
+// FileBehind) with bytes, in one step: a temporary file beside it, unnamed
+// until the end where the file system allows it (else a TemporaryPrefix
+// name), written, flushed to the disk and renamed over target; the folder is
+// flushed after. A reader sees the old file or the new one, never a part; a
+// failure leaves the old one, and no temporary file.
+//
+// kept is the file being replaced as it was read (links followed): its
+// owner, group and mode go to the new file. Where the owner or group cannot
+// be kept (a user other than root replacing another user's file), nothing is
+// replaced; nor is the file kept describes, still at target, when this
+// process may not write it (its owner made it read-only), though the rename
+// would pass. Without kept,
+// the new file gets newMode and, made by root in another user's folder, that
+// user as its owner.
+std::optional<ReplaceFailure> ReplaceWhole(const std::string& target, const std::string& bytes,
+                                           const struct stat* kept, mode_t newMode);
 
 }  // namespace lumora
 

@@ -178,11 +178,8 @@ bool IsAtOrBelow(const std::string& key, const std::string& ancestor) {
   return key.size() == ancestor.size() || key[ancestor.size()] == '\\';
 }
 
-std::string Excerpt(const std::string& line) {
-  std::string s = Trim(line);
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
+// A line as a warning quotes it: printable text only, at most 60 characters.
+std::string Excerpt(const std::string& line) { return PrintableText(Trim(line), 60); }
 
 // UTF-16 LE (after the byte-order mark) to UTF-8. An unpaired surrogate is
 // kept as its own three-byte sequence, so that writing the text back gives the

@@ -4,19 +4,24 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "settings/file_lock.h"
 #include "settings/pending_writes.h"
@@ -68,8 +73,6 @@ std::string SizeText(std::size_t bytes) {
 
 // Temporary files of the settings file /d/settings.reg are
 // /d/.settings.reg.XXXXXX, X being a letter or a digit (mkstemp's pattern).
-std::string TempPrefix(const std::string& target) { return "." + BaseName(target) + "."; }
-
 bool IsTemporaryName(const std::string& name, const std::string& prefix) {
   if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
   for (std::size_t i = prefix.size(); i < name.size(); ++i) {
@@ -92,6 +95,126 @@ struct Cause {
   std::string sentence;
 };
 
+Cause ErrnoCause(const std::string& path, int err) {
+  return {ErrnoText(err), "The settings cannot be saved to " + path + ": " + ErrnoText(err) + "."};
+}
+
+// What keeps a file that was read this way from being changed, if anything.
+std::optional<Cause> ReadCause(const FileRead& read, const std::string& path, std::size_t maxBytes) {
+  const std::string file = "The settings file " + path;
+  switch (read.status) {
+    case FileRead::Status::Ok:
+    case FileRead::Status::Missing:
+      return std::nullopt;
+    case FileRead::Status::TooLarge: {
+      const std::string size = SizeText(maxBytes);
+      return Cause{"it is too large (over " + size + ")",
+                   file + " is too large (over " + size + "): it is not read and not changed."};
+    }
+    case FileRead::Status::NotRegular: {
+      const std::string kind = FileKindName(read.st.st_mode);
+      return Cause{"not a regular file but " + kind,
+                   file + " is not a regular file but " + kind + ": it is not read and not changed."};
+    }
+    case FileRead::Status::Failed: {
+      const std::string error = ErrnoText(read.error);
+      return Cause{"it cannot be read (" + error + ")",
+                   file + " cannot be read (" + error + "): it is not changed."};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string LockSentence(const std::string& lockPath, const std::string& kind) {
+  return "The lock file " + lockPath + " is not a regular file but " + kind +
+         ": the settings are not saved.";
+}
+
+Cause LockCause(const std::string& lockPath, const std::string& kind) {
+  return {"the lock file is not a regular file but " + kind, LockSentence(lockPath, kind)};
+}
+
+Cause GrowthCause(const std::string& path, std::size_t maxBytes) {
+  const std::string size = SizeText(maxBytes);
+  return {"it would grow over " + size,
+          "The settings cannot be saved to " + path + ": it would grow over " + size + "."};
+}
+
+// The saves of one write, on their way to disk.
+struct Job {
+  PendingWrites writes;
+  std::string value;  // the value named when they are refused
+  std::chrono::milliseconds lockWait{0};
+};
+
+// How one write ended.
+struct Written {
+  enum class Outcome { Written, Unchanged, Busy, Refused };
+  Outcome outcome = Outcome::Refused;
+  Cause cause;      // Refused
+  FileRead read;    // Written, Unchanged: the file as it is now
+  RegDocument doc;  // and its document
+  bool stated = false;  // read.st is the file's state after the write
+};
+
+// One write of the saves: under the lock, against the file as it is then.
+// Runs on the store's thread or the caller's; touches nothing else.
+Written WriteOut(const std::string& path, const std::string& lockPath, const RegFileOptions& options,
+                 const Job& job, const std::function<bool()>& keepWaiting) {
+  Written w;
+  auto refused = [&w](Cause cause) {
+    w.outcome = Written::Outcome::Refused;
+    w.cause = std::move(cause);
+    return std::move(w);
+  };
+  if (!MakeDirs(DirName(path))) return refused(ErrnoCause(path, errno));
+  FileLock lock;
+  const FileLock::Result taken = lock.Take(lockPath, job.lockWait, keepWaiting);
+  switch (taken.outcome) {
+    case FileLock::Outcome::Held:
+      break;
+    case FileLock::Outcome::Busy:
+      w.outcome = Written::Outcome::Busy;
+      return w;
+    case FileLock::Outcome::NotAFile:
+      return refused(LockCause(lockPath, taken.kind));
+    case FileLock::Outcome::Failed:
+      return refused(ErrnoCause(path, taken.error));
+  }
+  // The file as the last writer left it; the saves decide again against it.
+  w.read = ReadRegularFile(path, options.maxBytes);
+  if (const std::optional<Cause> cause = ReadCause(w.read, path, options.maxBytes)) {
+    return refused(*cause);
+  }
+  if (w.read.status == FileRead::Status::Ok) w.doc = RegDocument::Parse(w.read.bytes, path);
+  job.writes.ApplyTo(w.doc);
+  std::string text = w.doc.Serialize();
+  if (w.read.status == FileRead::Status::Ok && text == w.read.bytes) {
+    w.outcome = Written::Outcome::Unchanged;
+    w.stated = true;
+    return w;
+  }
+  if (text.size() > options.maxBytes) return refused(GrowthCause(path, options.maxBytes));
+  std::string target;
+  if (!FileBehind(path, target)) return refused(ErrnoCause(path, errno));
+  const bool existed = w.read.status == FileRead::Status::Ok;
+  if (const std::optional<ReplaceFailure> failure =
+          ReplaceWhole(target, text, existed ? &w.read.st : nullptr, 0600)) {
+    const std::string error = ErrnoText(failure->error);
+    if (failure->ownerNotKept) {
+      return refused({"its owner and group cannot be kept (" + error + ")",
+                      "The settings cannot be saved to " + path +
+                          ": its owner and group cannot be kept (" + error + ")."});
+    }
+    return refused(ErrnoCause(path, failure->error));
+  }
+  w.outcome = Written::Outcome::Written;
+  w.read.bytes = std::move(text);
+  w.read.status = FileRead::Status::Ok;
+  w.stated = ::stat(path.c_str(), &w.read.st) == 0;
+  return w;
+}
+
 }  // namespace
 
 std::string SettingsPathFor(const char* xdgConfigHome, const char* home) {
@@ -101,17 +224,11 @@ std::string SettingsPathFor(const char* xdgConfigHome, const char* home) {
 }
 
 std::string DefaultSettingsPath() {
-  const char* home = std::getenv("HOME");
-  std::string fromPasswd;
-  if (!home || !*home) {
-    if (const passwd* pw = ::getpwuid(::getuid())) fromPasswd = pw->pw_dir ? pw->pw_dir : "";
-    home = fromPasswd.c_str();
-  }
-  return SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), home);
+  return SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), HomeDirectory().c_str());
 }
 
 // The file as last read and this process's saves not yet on disk, shared by
-// the backend and its keys.
+// the backend and its keys; and, in the background, the thread that writes.
 class RegFile {
  public:
   RegFile(std::string path, std::ostream& warnings, RegFileOptions options)
@@ -120,7 +237,7 @@ class RegFile {
 
   const std::string& path() const { return path_; }
 
-  // The document as the file is now, with this process's pending saves.
+  // The document as the file is now, with this process's saves not on disk.
   const RegDocument& Document() {
     Refresh();
     return doc_;
@@ -135,36 +252,35 @@ class RegFile {
   void Opened();
   void Save(const SettingWrite& write);
   void Flush();
+  bool Settled() const { return !inFlight_ && pending_.empty(); }
+  bool Working() const { return inFlight_ || (!pending_.empty() && !held_); }
+  void Wait(std::chrono::milliseconds wait);
   unsigned long flushes() const { return flushes_; }
 
  private:
-  enum class Landing { Unchanged, Deferred, Ready };
+  using Failure = std::optional<std::pair<Cause, std::string>>;
 
   void Refresh();
   void Load();
   void Rebuild();
   void Report();
   void Print(const std::string& line);
-  std::optional<Cause> FileCause() const;
-  std::string LockSentence(const std::string& kind) const;
-  Landing Land();
-  bool TakeLock();
-  void PrepareTarget();
-  void WriteTemporary(const std::string& text);
-  void KeepOwnership(int fd);
-  void Commit();
-  void EndBurst();
-  bool LinkTemporary(std::string& named);
-  void RemoveStaleTemporaries();
-
-  [[noreturn]] void Refuse(const Cause& cause) const {
+  void PrintRefusal(const Cause& cause) const {
     out_ << "lumora: cannot save settings to " << path_ << ": " << cause.brief << '\n' << std::flush;
+  }
+  [[noreturn]] void Refuse(const Cause& cause) const {
+    PrintRefusal(cause);
     throw RegistryWriteError(cause.sentence);
   }
-  // Callers save errno first: building the message may change it.
-  [[noreturn]] void RefuseErrno(int err) const {
-    Refuse({ErrnoText(err), "The settings cannot be saved to " + path_ + ": " + ErrnoText(err) + "."});
-  }
+  // Hands the pending saves to a write: the store's thread, or here (now:
+  // here, whatever the mode, as when the store closes).
+  void Start(Failure& failure, bool now);
+  // Takes in the end of the write on its way, when it has ended.
+  void TakeIn(Failure& failure);
+  void Finish(Written written, Failure& failure);
+  void WriterLoop();
+  bool KeepWaiting();
+  void RemoveStaleTemporaries();
 
   const std::string path_;
   const std::string lockPath_;
@@ -177,44 +293,61 @@ class RegFile {
   FileRead read_;  // its bytes when it was read whole
   RegDocument fileDoc_;
 
+  // The saves not on disk: those of the write on its way, then those made
+  // since. doc_ is fileDoc_ with both applied: what reads see.
+  std::optional<Job> inFlight_;
   PendingWrites pending_;
-  RegDocument doc_;  // fileDoc_ with pending_ applied: what reads see
-
-  // While a burst changes the file: the lock, the file that is replaced
-  // (links followed), and the new version in a temporary file.
-  FileLock lock_;
-  bool busy_ = false;  // the last try found the lock held; tries do not wait
+  RegDocument doc_;
+  bool held_ = false;  // pending_ holds a refused write's saves and nothing newer
+  bool busy_ = false;  // the last write found the lock held
   bool busyNoted_ = false;
-  std::string target_;
-  Fd temp_;
-  std::string tempPath_;  // empty while the temporary file has no name
-  std::optional<std::string> tempText_;
+  bool closing_ = false;  // the store closes: its last write
+  std::chrono::steady_clock::time_point closeBy_;  // and the end of its wait for the lock
+
+  // The store's thread, and what it shares with the caller's, under mutex_.
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<Job> job_;      // for the thread to write
+  std::optional<Written> done_;  // how its write ended
+  bool waitingForLock_ = false;  // its write found the lock held since Wait began
+  bool stopping_ = false;
+  std::chrono::steady_clock::time_point stopBy_;  // the lock wait ends here once stopping
 
   std::set<std::string> printed_;
   unsigned long flushes_ = 0;
 };
 
 RegFile::~RegFile() {
-  // The last chance for saves put off by another process's lock: worth one
-  // more wait.
-  busy_ = false;
+  closing_ = true;
+  // One wait for the lock in all, however many writes the close takes.
+  closeBy_ = std::chrono::steady_clock::now() + options_.closingLockWait;
+  if (writer_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      stopBy_ = closeBy_;
+    }
+    changed_.notify_all();
+    // It ends the write on its way first.
+    writer_.join();
+  }
+  Failure failure;
   try {
-    Flush();
+    TakeIn(failure);
+    // The last chance for saves not on disk, refused ones included.
+    if (!pending_.empty()) Start(failure, true);
   } catch (const std::exception&) {
     // Reported on the warnings stream already; nobody is left to tell.
   }
-  if (!pending_.empty()) {
+  if (!pending_.empty() && busy_) {
     out_ << "lumora: cannot save settings to " << path_ << ": " << lockPath_
          << " stayed locked by another program\n"
          << std::flush;
   }
-  EndBurst();
 }
 
 void RegFile::Refresh() {
-  // While this process holds the lock nobody else writes, and the file on
-  // disk lacks this process's own saves.
-  if (lock_.held()) return;
   if (loaded_ && FileId::At(path_) == id_) return;
   Load();
 }
@@ -240,6 +373,7 @@ void RegFile::Load() {
 
 void RegFile::Rebuild() {
   doc_ = fileDoc_;
+  if (inFlight_) inFlight_->writes.ApplyTo(doc_);
   pending_.ApplyTo(doc_);
 }
 
@@ -248,53 +382,27 @@ void RegFile::Print(const std::string& line) {
 }
 
 void RegFile::Report() {
-  if (const std::optional<Cause> cause = FileCause()) Print("lumora: " + cause->sentence);
-  for (const std::string& w : fileDoc_.Warnings()) Print(w);
-}
-
-std::optional<Cause> RegFile::FileCause() const {
-  const std::string file = "The settings file " + path_;
-  switch (read_.status) {
-    case FileRead::Status::Ok:
-    case FileRead::Status::Missing:
-      return std::nullopt;
-    case FileRead::Status::TooLarge: {
-      const std::string size = SizeText(options_.maxBytes);
-      return Cause{"it is too large (over " + size + ")",
-                   file + " is too large (over " + size + "): it is not read and not changed."};
-    }
-    case FileRead::Status::NotRegular: {
-      const std::string kind = FileKindName(read_.st.st_mode);
-      return Cause{"not a regular file but " + kind,
-                   file + " is not a regular file but " + kind + ": it is not read and not changed."};
-    }
-    case FileRead::Status::Failed: {
-      const std::string error = ErrnoText(read_.error);
-      return Cause{"it cannot be read (" + error + ")",
-                   file + " cannot be read (" + error + "): it is not changed."};
-    }
+  if (const std::optional<Cause> cause = ReadCause(read_, path_, options_.maxBytes)) {
+    Print("lumora: " + cause->sentence);
   }
-  return std::nullopt;
-}
-
-std::string RegFile::LockSentence(const std::string& kind) const {
-  return "The lock file " + lockPath_ + " is not a regular file but " + kind +
-         ": the settings are not saved.";
+  for (const std::string& w : fileDoc_.Warnings()) Print(w);
 }
 
 std::vector<std::string> RegFile::Problems() {
   Refresh();
   std::vector<std::string> problems;
-  if (const std::optional<Cause> cause = FileCause()) problems.push_back(cause->sentence);
+  if (const std::optional<Cause> cause = ReadCause(read_, path_, options_.maxBytes)) {
+    problems.push_back(cause->sentence);
+  }
   const std::string kind = NonFileKindAt(lockPath_);
-  if (!kind.empty()) problems.push_back(LockSentence(kind));
+  if (!kind.empty()) problems.push_back(LockSentence(lockPath_, kind));
   return problems;
 }
 
 void RegFile::Opened() {
   Refresh();
   const std::string kind = NonFileKindAt(lockPath_);
-  if (!kind.empty()) Print("lumora: " + LockSentence(kind));
+  if (!kind.empty()) Print("lumora: " + LockSentence(lockPath_, kind));
   RemoveStaleTemporaries();
 }
 
@@ -307,261 +415,157 @@ void RegFile::Save(const SettingWrite& write) {
   PendingWrites one;
   one.Add(write);
   one.ApplyTo(doc_);
-  try {
-    Land();
-  } catch (const std::exception&) {
-    // The refused save is not kept; the saves before it stay pending.
-    pending_ = before;
-    if (pending_.empty()) EndBurst();
-    Rebuild();
-    throw;
+  // A save that would change the file is refused now when no write could
+  // ever put it there.
+  const std::string text = doc_.Serialize();
+  if (read_.status != FileRead::Status::Ok || text != read_.bytes) {
+    try {
+      if (const std::optional<Cause> cause = ReadCause(read_, path_, options_.maxBytes)) {
+        Refuse(*cause);
+      }
+      const std::string kind = NonFileKindAt(lockPath_);
+      if (!kind.empty()) Refuse(LockCause(lockPath_, kind));
+      if (text.size() > options_.maxBytes) Refuse(GrowthCause(path_, options_.maxBytes));
+    } catch (const std::exception&) {
+      // The refused save is not kept; the saves before it stay pending.
+      pending_ = before;
+      Rebuild();
+      throw;
+    }
   }
+  // A new save takes the saves a refused write gave back along again.
+  held_ = false;
 }
 
 void RegFile::Flush() {
-  if (pending_.empty() && !lock_.held()) return;
-  try {
-    Refresh();
-    switch (Land()) {
-      case Landing::Unchanged:
-        pending_.Clear();
-        EndBurst();
-        Rebuild();
-        return;
-      case Landing::Deferred:
-        return;
-      case Landing::Ready:
-        Commit();
-        return;
-    }
-  } catch (const std::exception&) {
-    // The held-back saves are lost; until the file is read again, what this
-    // process believes it wrote is not trusted.
+  Failure failure;
+  TakeIn(failure);
+  if (!inFlight_ && !pending_.empty() && !held_) Start(failure, false);
+  if (failure) throw RegistryWriteError(failure->first.sentence, failure->second);
+}
+
+void RegFile::Start(Failure& failure, bool now) {
+  Refresh();
+  const std::string text = doc_.Serialize();
+  if (read_.status == FileRead::Status::Ok && text == read_.bytes) {
+    // The file holds the saves already: nothing to write.
     pending_.Clear();
-    EndBurst();
-    loaded_ = false;
-    throw;
+    held_ = false;
+    Rebuild();
+    return;
   }
+  Job job;
+  job.writes = pending_;
+  // A refusal names a value this process changed, else one the write sets.
+  job.value = job.writes.FirstChanged();
+  if (job.value.empty()) {
+    RegDocument probe = fileDoc_;
+    job.value = job.writes.ApplyTo(probe);
+  }
+  if (now) {
+    job.lockWait = std::max(std::chrono::milliseconds(0),
+                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                closeBy_ - std::chrono::steady_clock::now()));
+  } else {
+    job.lockWait =
+        busy_ && !options_.background ? std::chrono::milliseconds(0) : options_.lockWait;
+  }
+  pending_.Clear();
+  inFlight_ = job;
+  if (now || !options_.background) {
+    Finish(WriteOut(path_, lockPath_, options_, job, nullptr), failure);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_ = std::move(job);
+    done_.reset();
+  }
+  if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
+  changed_.notify_all();
 }
 
-// Brings the burst's saves as far towards the disk as they can go now: the
-// new text in the temporary file under the lock, or nothing to do. doc_ is
-// the file with the saves applied.
-RegFile::Landing RegFile::Land() {
-  std::string text;
-  auto unchanged = [this, &text] {
-    if (pending_.empty()) return true;
-    text = doc_.Serialize();
-    return read_.status == FileRead::Status::Ok && text == read_.bytes;
-  };
-  if (unchanged()) return Landing::Unchanged;
-  if (const std::optional<Cause> cause = FileCause()) Refuse(*cause);
-  if (!lock_.held()) {
-    if (!TakeLock()) return Landing::Deferred;
-    // The file as the last writer left it; the saves decide again against it.
-    Load();
-    if (unchanged()) return Landing::Unchanged;
-    if (const std::optional<Cause> cause = FileCause()) Refuse(*cause);
-    PrepareTarget();
+void RegFile::TakeIn(Failure& failure) {
+  // (In the caller's thread a write ends within Start.)
+  if (!inFlight_) return;
+  std::optional<Written> written;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!done_) return;
+    written = std::move(done_);
+    done_.reset();
   }
-  WriteTemporary(text);
-  return Landing::Ready;
+  Finish(std::move(*written), failure);
 }
 
-// False when another process holds the lock past the wait.
-bool RegFile::TakeLock() {
-  if (!MakeDirs(DirName(path_))) {
-    const int err = errno;
-    RefuseErrno(err);
-  }
-  const FileLock::Result result =
-      lock_.Take(lockPath_, busy_ ? std::chrono::milliseconds(0) : options_.lockWait);
-  switch (result.outcome) {
-    case FileLock::Outcome::Held:
+void RegFile::Finish(Written written, Failure& failure) {
+  Job job = std::move(*inFlight_);
+  inFlight_.reset();
+  switch (written.outcome) {
+    case Written::Outcome::Written:
+      ++flushes_;
+      [[fallthrough]];
+    case Written::Outcome::Unchanged:
+      // The file now holds what the write made of it.
+      read_ = std::move(written.read);
+      fileDoc_ = std::move(written.doc);
+      id_ = written.stated ? FileId::Of(read_.st) : FileId{};
+      loaded_ = written.stated;
       busy_ = busyNoted_ = false;
-      return true;
-    case FileLock::Outcome::Busy:
-      if (!busyNoted_) {
+      Rebuild();
+      Report();
+      return;
+    case Written::Outcome::Busy:
+      if (!busyNoted_ && !closing_) {
         out_ << "lumora: " << lockPath_
              << " is locked by another program: the settings are saved once it is free\n"
              << std::flush;
       }
       busy_ = busyNoted_ = true;
-      return false;
-    case FileLock::Outcome::NotAFile:
-      Refuse({"the lock file is not a regular file but " + result.kind, LockSentence(result.kind)});
-    case FileLock::Outcome::Failed:
+      break;
+    case Written::Outcome::Refused:
+      PrintRefusal(written.cause);
+      failure = std::make_pair(written.cause, job.value);
+      held_ = true;
+      // What the file holds is not what this process believed.
+      loaded_ = false;
       break;
   }
-  RefuseErrno(result.error);
+  // The saves go again, before those made since.
+  job.writes.AddAll(pending_);
+  pending_ = std::move(job.writes);
+  Rebuild();
 }
 
-// The file a rename replaces: a symbolic link stays, the file it points to
-// is replaced. Refuses what the owner made unwritable, though the rename
-// would pass.
-void RegFile::PrepareTarget() {
-  target_ = path_;
-  struct stat lst;
-  if (::lstat(path_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    char* real = ::realpath(path_.c_str(), nullptr);
-    if (!real) {
-      const int err = errno;
-      RefuseErrno(err);
-    }
-    target_ = real;
-    std::free(real);
-  }
-  if (read_.status == FileRead::Status::Ok) {
-    Fd probe(::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!probe.ok()) {
-      const int err = errno;
-      RefuseErrno(err);
-    }
-  }
+void RegFile::Wait(std::chrono::milliseconds wait) {
+  if (!inFlight_ || !writer_.joinable()) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  // The thread says so each time it finds the lock held (every 10 ms).
+  waitingForLock_ = false;
+  changed_.wait_for(lock, wait, [this] { return done_.has_value() || waitingForLock_; });
 }
 
-// A replaced file keeps its owner, group and mode; a new one is 0600 (and
-// belongs to the directory's owner when root makes it in another user's
-// directory).
-void RegFile::KeepOwnership(int fd) {
-  mode_t mode = 0600;
-  if (read_.status == FileRead::Status::Ok) {
-    struct stat mine;
-    if (::fstat(fd, &mine) != 0) {
-      const int err = errno;
-      RefuseErrno(err);
-    }
-    if ((mine.st_uid != read_.st.st_uid || mine.st_gid != read_.st.st_gid) &&
-        ::fchown(fd, read_.st.st_uid, read_.st.st_gid) != 0) {
-      const std::string error = ErrnoText(errno);
-      Refuse({"its owner and group cannot be kept (" + error + ")",
-              "The settings cannot be saved to " + path_ + ": its owner and group cannot be kept (" +
-                  error + ")."});
-    }
-    mode = read_.st.st_mode & 07777;
-  } else {
-    AdoptOwnerOfDirectory(fd, DirName(target_));
-  }
-  // After the owner: a change of owner clears the set-id bits.
-  if (::fchmod(fd, mode) != 0) {
-    const int err = errno;
-    RefuseErrno(err);
+void RegFile::WriterLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [this] { return job_.has_value() || stopping_; });
+    if (!job_) return;
+    const Job job = std::move(*job_);
+    job_.reset();
+    lock.unlock();
+    Written written = WriteOut(path_, lockPath_, options_, job, [this] { return KeepWaiting(); });
+    lock.lock();
+    done_ = std::move(written);
+    changed_.notify_all();
   }
 }
 
-void RegFile::WriteTemporary(const std::string& text) {
-  if (text.size() > options_.maxBytes) {
-    const std::string size = SizeText(options_.maxBytes);
-    Refuse({"it would grow over " + size,
-            "The settings cannot be saved to " + path_ + ": it would grow over " + size + "."});
-  }
-  if (!temp_.ok()) {
-    // Without a name where the file system allows it, so that a process
-    // killed before the flush leaves nothing behind.
-    const std::string dir = DirName(target_);
-#ifdef O_TMPFILE
-    temp_.Reset(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-#endif
-    if (!temp_.ok()) {
-      tempPath_ = dir + "/" + TempPrefix(target_) + "XXXXXX";
-      temp_.Reset(::mkstemp(&tempPath_[0]));
-      if (!temp_.ok()) {
-        const int err = errno;
-        tempPath_.clear();
-        RefuseErrno(err);
-      }
-    }
-    tempText_.reset();
-    KeepOwnership(temp_.get());
-  }
-  if (tempText_ == text) return;
-  tempText_.reset();
-  if (!RewriteWhole(temp_.get(), text)) {
-    const int err = errno;
-    RefuseErrno(err);
-  }
-  tempText_ = text;
-}
-
-void RegFile::Commit() {
-  if (::fsync(temp_.get()) != 0) {
-    const int err = errno;
-    RefuseErrno(err);
-  }
-  std::string named = tempPath_;
-  if (named.empty() && !LinkTemporary(named)) {
-    // No name for the unnamed file (no /proc): write the text once more
-    // into a named one.
-    named = DirName(target_) + "/" + TempPrefix(target_) + "XXXXXX";
-    Fd out(::mkstemp(&named[0]));
-    if (!out.ok()) {
-      const int err = errno;
-      RefuseErrno(err);
-    }
-    tempPath_ = named;  // removed if anything below fails
-    KeepOwnership(out.get());
-    int err = 0;
-    if (!WriteAll(out.get(), *tempText_) || ::fsync(out.get()) != 0) err = errno;
-    if (out.Close() != 0 && err == 0) err = errno;
-    if (err != 0) RefuseErrno(err);
-  }
-  temp_.Close();
-  tempPath_ = named;  // removed if the rename fails
-  if (::rename(named.c_str(), target_.c_str()) != 0) {
-    const int err = errno;
-    RefuseErrno(err);
-  }
-  tempPath_.clear();
-  ++flushes_;
-  // Make the rename itself durable; the new file is in place either way.
-  Fd dirFd(::open(DirName(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd.ok()) ::fsync(dirFd.get());
-
-  // The file now holds what this process made of it.
-  read_.bytes = *tempText_;
-  read_.status = FileRead::Status::Ok;
-  fileDoc_ = doc_;
-  pending_.Clear();
-  EndBurst();
-  struct stat st;
-  if (::stat(path_.c_str(), &st) == 0) {
-    read_.st = st;
-    id_ = FileId::Of(st);
-  } else {
-    loaded_ = false;
-  }
-}
-
-void RegFile::EndBurst() {
-  temp_.Close();
-  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-  tempPath_.clear();
-  tempText_.reset();
-  target_.clear();
-  lock_.Release();
-}
-
-// Gives the unnamed temporary file a name of the temporary pattern, so that
-// it can replace the file by a rename.
-bool RegFile::LinkTemporary(std::string& named) {
-  const std::string fdPath = "/proc/self/fd/" + std::to_string(temp_.get());
-  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
-                       static_cast<std::uint64_t>(temp_.get()) ^ flushes_ * 0xBF58476D1CE4E5B9u;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string suffix;
-    for (int i = 0; i < 6; ++i) {
-      seed = seed * 6364136223846793005u + 1442695040888963407u;
-      suffix += kChars[(seed >> 33) % (sizeof kChars - 1)];
-    }
-    named = DirName(target_) + "/" + TempPrefix(target_) + suffix;
-    if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  named.clear();
-  return false;
+// Asked by the store's thread while another process holds the lock.
+bool RegFile::KeepWaiting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  waitingForLock_ = true;
+  changed_.notify_all();
+  return !stopping_ || std::chrono::steady_clock::now() < stopBy_;
 }
 
 void RegFile::RemoveStaleTemporaries() {
@@ -585,7 +589,7 @@ void RegFile::RemoveStaleTemporaries() {
   }
   DIR* d = ::opendir(DirName(target).c_str());
   if (!d) return;
-  const std::string prefix = TempPrefix(target);
+  const std::string prefix = BaseName(TemporaryPrefix(target));
   const time_t now = ::time(nullptr);
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
@@ -620,6 +624,9 @@ class FileKey : public RegistryKey {
     file_->Save({path_, name, ours, base});
   }
   void Flush() override { file_->Flush(); }
+  bool Settled() override { return file_->Settled(); }
+  bool Working() override { return file_->Working(); }
+  void Wait(std::chrono::milliseconds wait) override { file_->Wait(wait); }
   std::vector<std::string> Warnings() override { return file_->Warnings(); }
   std::vector<std::string> Problems() override { return file_->Problems(); }
 
@@ -649,6 +656,8 @@ std::vector<std::string> RegFileBackend::Warnings() { return file_->Warnings(); 
 std::vector<std::string> RegFileBackend::Problems() { return file_->Problems(); }
 
 void RegFileBackend::Flush() { file_->Flush(); }
+
+void RegFileBackend::Wait(std::chrono::milliseconds wait) { file_->Wait(wait); }
 
 unsigned long RegFileBackend::Flushes() const { return file_->flushes(); }
 

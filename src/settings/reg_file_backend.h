@@ -22,11 +22,17 @@ std::string SettingsPathFor(const char* xdgConfigHome, const char* home);
 std::string DefaultSettingsPath();
 
 struct RegFileOptions {
-  // How long a save waits for another process's lock before it puts its
+  // How long a write waits for another process's lock before it puts its
   // values off (see below).
   std::chrono::milliseconds lockWait{2000};
   // Files larger than this are neither read nor replaced.
   std::size_t maxBytes = std::size_t{1} << 20;
+  // Whether the writes go to disk on a thread of the store's own, so that
+  // the caller never waits for the disk or the lock (the program's choice);
+  // otherwise on the caller's thread, within Flush.
+  bool background = false;
+  // How long the last write, when the store closes, waits for the lock.
+  std::chrono::milliseconds closingLockWait{250};
 };
 
 class RegFile;
@@ -37,34 +43,46 @@ class RegFile;
 // keys, values of other types, lines that cannot be read) is kept where it
 // is.
 //
-// Reads see the file as it is now: it is read again whenever it changed on
-// disk. Nothing is read but a regular file of at most maxBytes; nothing is
-// opened in a way that can block, so a FIFO or a device in the file's place
-// never hangs the program. A file that is not read (too large, not a regular
-// file, unreadable) leaves every value missing and is never replaced: every
-// save that would change it is refused.
+// Reads see the file as it is now, with this process's saves not yet on
+// disk: it is read again whenever it changed on disk. Nothing is read but a
+// regular file of at most maxBytes; nothing is opened in a way that can
+// block, so a FIFO or a device in the file's place never hangs the program.
+// A file that is not read (too large, not a regular file, unreadable) leaves
+// every value missing and is never replaced: every save that would change it
+// is refused.
 //
 // Writes come in bursts (the values one event handler saves), and each is a
-// save by the rule of KeepsStoredValue. A burst that leaves the file's text
-// as it is touches nothing: no lock, no temporary file, no replacement (so a
-// full disk or a read-only directory refuses only real changes). The first
-// save that changes the text takes an exclusive lock (flock on PATH.lock,
-// beside the name the user gave, a regular file and nothing else) and reads
-// the file afresh; the burst's saves are decided again against it, and the
-// new text goes into a temporary file beside the file at once, so that a
-// full disk or a missing permission refuses that very save. Flush ends the
-// burst: fsync, rename over the file, unlock. So concurrent writers never
-// lose each other's values, a refused save leaves the file untouched, and a
-// process killed before the flush loses that burst only.
+// save by the rule of KeepsStoredValue. A save is kept in memory; one that
+// would change the file is refused at once when the file cannot be written
+// whatever happens (not read, too large to grow, a lock that is no regular
+// file). Flush ends the burst: the saves go to disk in one write, which takes
+// an exclusive lock (flock on PATH.lock, beside the name the user gave, a
+// regular file and nothing else), reads the file afresh, decides each save
+// again against it, and replaces the file through ReplaceWhole (a temporary
+// file, fsync, rename; owner, group and mode kept). A burst that leaves the
+// file's text as it is touches nothing: no lock, no temporary file (so a
+// full disk or a read-only directory refuses only real changes). So
+// concurrent writers never lose each other's values, a refused write leaves
+// the file untouched, and a process killed before the write loses that burst
+// only.
+//
+// In the background, one write is on its way at a time: the saves of the
+// bursts that come meanwhile are gathered, and go together, latest values
+// last, when it is done. A write's end (and a refusal) is taken in, and
+// reported, at a later Flush.
+//
+// A refused write keeps its saves: they are written with the next save's
+// burst (or when the store closes), each still with the value it was made
+// against, so that neither this process's changes nor another's are lost.
 //
 // The lock is waited for at most lockWait. When another process holds it
-// longer, the saves are kept in memory (reads see them) and tried again,
-// without waiting, at each later save and flush; the destructor waits once
-// more. Meanwhile the run goes on.
+// longer, the saves stay in memory (reads see them) and are tried again at
+// each later flush; in the background the caller never waits for it. When
+// the store closes, the saves not on disk get a last write (waiting at most
+// closingLockWait for the lock); what that cannot write is reported.
 //
-// The temporary file has no name until the flush where the file system
-// allows it (O_TMPFILE); temporary files left by a killed process are removed
-// when the store is opened, once they are a minute old.
+// Temporary files left by a killed process are removed when the store is
+// opened, once they are a minute old.
 //
 // The directory is made (mode 0700) on the first change; a new file gets CRLF
 // line endings and mode 0600, an existing one keeps its line endings,
@@ -78,7 +96,7 @@ class RegFile;
 // Lines that cannot be read are reported as "file:line: what", each printed
 // once to the warnings stream when the file is loaded and kept in Warnings().
 // What is wrong with the store as a whole is a full sentence naming the file,
-// printed once and kept in Problems(). A refused save prints its cause, one
+// printed once and kept in Problems(). A refused write prints its cause, one
 // line per refusal: "lumora: cannot save settings to PATH: No space left on
 // device", and throws RegistryWriteError with a sentence that is the same for
 // the same cause (the Problems() sentence where the cause is one of those).
@@ -99,6 +117,8 @@ class RegFileBackend : public RegistryBackend {
   std::vector<std::string> Problems();
   // Ends the pending burst of writes (see above); its keys' Flush does the same.
   void Flush();
+  // Waits at most wait for the write on its way (see RegistryKey::Wait).
+  void Wait(std::chrono::milliseconds wait);
   // How many bursts this backend has put on disk.
   unsigned long Flushes() const;
   const std::string& path() const;

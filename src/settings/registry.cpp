@@ -112,11 +112,10 @@ void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
     const auto base = bases_.find(name);
     key_->MergeDWord(name, value,
                      base == bases_.end() ? std::nullopt : std::optional<std::int32_t>(base->second));
+    // Only a write the store took changes what this process holds as its
+    // own: a refused one leaves the store as it was.
     bases_[name] = value;
   } catch (const std::exception&) {
-    // What reached the store is unsure now: this process's values win at the
-    // next save.
-    bases_.clear();
     // The user sees the fixed message; the store's reason rides along nested.
     std::throw_with_nested(Error("Failed to set data for '" + name + "'"));
   }
@@ -126,10 +125,22 @@ void TRegistry::Flush() {
   if (!key_) return;
   try {
     key_->Flush();
+  } catch (const RegistryWriteError& e) {
+    // The refused writes stay with the store, each with the value it was
+    // made against: what this process remembers still matches them.
+    std::throw_with_nested(
+        Error("Failed to set data for '" + (e.Value().empty() ? lastWritten_ : e.Value()) + "'"));
   } catch (const std::exception&) {
-    bases_.clear();
     std::throw_with_nested(Error("Failed to set data for '" + lastWritten_ + "'"));
   }
+}
+
+bool TRegistry::Settled() { return !key_ || key_->Settled(); }
+
+bool TRegistry::Working() { return key_ && key_->Working(); }
+
+void TRegistry::Wait(std::chrono::milliseconds wait) {
+  if (key_) key_->Wait(wait);
 }
 
 void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,6 +26,14 @@ enum class RegValueType { None, DWord, String, Binary, Other };
 class RegistryWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // A refusal found when the writes reach the store later (at a flush) names
+  // the first value it refused, the one the user is told of.
+  RegistryWriteError(const std::string& sentence, std::string value)
+      : std::runtime_error(sentence), value_(std::move(value)) {}
+  const std::string& Value() const { return value_; }
+
+ private:
+  std::string value_;
 };
 
 // Whether a save of a setting may leave the stored value as it is. ours is
@@ -58,10 +67,23 @@ class RegistryKey {
   virtual void MergeDWord(const std::string& name, std::int32_t ours,
                           std::optional<std::int32_t> base);
   // Puts the writes held back since the last flush where they last (one
-  // update of the store for a burst of writes). Throws RegistryWriteError
-  // when that fails, and the held-back writes are then lost. Stores that
-  // write through have nothing to do.
+  // update of the store for a burst of writes), or hands them to a writer of
+  // the store's own that does so without the caller waiting. Throws
+  // RegistryWriteError when that fails, or when an earlier flush's writes
+  // failed since; the refused writes are kept, and go again with the next
+  // write (nothing a process saved is forgotten). Stores that write through
+  // have nothing to do.
   virtual void Flush() {}
+  // Whether every write so far is where it lasts (or was refused): false
+  // while writes are on their way or held back.
+  virtual bool Settled() { return true; }
+  // Whether the store is busy with writes that end without a further write
+  // (on their way to disk, or waiting for another program's lock): flush
+  // again shortly to learn how they ended.
+  virtual bool Working() { return false; }
+  // Waits at most wait until the writes on their way are where they last,
+  // refused, or waiting for another program's lock.
+  virtual void Wait(std::chrono::milliseconds /*wait*/) {}
   // What was not understood in the store behind the key, line by line, for
   // the user.
   virtual std::vector<std::string> Warnings() { return {}; }
@@ -96,8 +118,10 @@ struct RegNameLess {
 // It remembers, per value of the open key, the value this process last read
 // or wrote as its own, and saves through RegistryKey::MergeDWord with it: a
 // setting this process did not change since is not put back to its stale
-// copy over another process's change. After a refused write or flush it
-// forgets them all, so that the next save writes this process's values.
+// copy over another process's change. A value's memory changes only with a
+// write the store took: a refused write leaves it as it was, and the writes
+// of a refused flush stay with the store for its next flush, so that a
+// failure neither loses this process's changes nor undoes another's.
 class TRegistry {
  public:
   explicit TRegistry(RegistryBackend& backend);
@@ -131,9 +155,13 @@ class TRegistry {
   // Writes 1 or 0.
   void WriteBool(const std::string& name, bool value);
   // Makes the writes so far last (see RegistryKey::Flush). Throws
-  // Error("Failed to set data for 'NAME'"), NAME being the last value written,
-  // when the store fails to.
+  // Error("Failed to set data for 'NAME'") when the store fails to, NAME
+  // being the value the store names, else the last value written.
   void Flush();
+  // See RegistryKey; true and false when no key is open.
+  bool Settled();
+  bool Working();
+  void Wait(std::chrono::milliseconds wait);
 
  private:
   RegistryBackend& backend_;

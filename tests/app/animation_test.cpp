@@ -131,7 +131,7 @@ TEST_F(AnimationTest, ZeroDelaysHaltTheAnimation) {
   EXPECT_EQ(form->Figure.PointCount, 8) << "halted after one figure";
 }
 
-TEST_F(AnimationTest, StartCountOfZeroIsReportedAndTheProgramCarriesOn) {
+TEST_F(AnimationTest, StartCountOfZeroIsReportedOnceAndTheProgramCarriesOn) {
   Start();
   backend.Advance(333 * 2);
   form->Figure.PointCount = 0;
@@ -139,15 +139,38 @@ TEST_F(AnimationTest, StartCountOfZeroIsReportedAndTheProgramCarriesOn) {
   ASSERT_EQ(backend.MessageBoxes.size(), 1u);
   EXPECT_EQ(backend.MessageBoxes[0].Caption, "Quillaris");
   EXPECT_EQ(backend.MessageBoxes[0].Text, "Floating point division by zero.");
-  // The line timer kept its interval and the next tick reports the mod by 0.
+  // The line timer kept its interval; its next tick completes the figure of
+  // no points instead of failing again, and the count moves on.
   EXPECT_EQ(form->Timer1->Interval(), 333u);
   backend.Advance(333);
-  ASSERT_EQ(backend.MessageBoxes.size(), 2u);
-  EXPECT_EQ(backend.MessageBoxes[1].Text, "Division by zero.");
+  EXPECT_EQ(backend.MessageBoxes.size(), 1u);
+  EXPECT_EQ(form->Figure.PointCount, 2);
+  EXPECT_EQ(form->Timer1->Interval(), 0u);
+  EXPECT_EQ(form->Timer2->Interval(), 1500u);
   form->Figure.PointCount = 7;
   form->Button1->UserClick();
   backend.Advance(333 * 8);
   EXPECT_EQ(form->Figure.PointCount, 8) << "back to drawing";
+}
+
+// Start counts stored below 1 (a hand-edited or imported file; the command
+// line refuses them) reach a count of 0 once: one box, and the run goes on
+// drawing, so that a click still ends it.
+TEST_F(AnimationTest, NegativeStoredStartCountsShowOneBoxAndTheRunGoesOn) {
+  for (const std::int32_t stored : {-1, -2}) {
+    SCOPED_TRACE(stored);
+    HeadlessBackend be;
+    MemoryRegistry store;
+    store.SetDWord("Software\\Velmoth", "num", stored);
+    auto program = CreateProgram(be, store, {"/s"});
+    program->Run();
+    be.Advance(333 * 40);
+    ASSERT_EQ(be.MessageBoxes.size(), 1u);
+    EXPECT_EQ(be.MessageBoxes[0].Text, "Floating point division by zero.");
+    EXPECT_EQ(Form1->Figure.PointCount, 2);
+    Form1->Image1->UserClick();
+    EXPECT_TRUE(program->Terminated());
+  }
 }
 
 TEST_F(AnimationTest, ClockRedrawsWithoutDisturbingTheFigure) {

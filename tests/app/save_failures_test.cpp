@@ -16,6 +16,7 @@
 #include "components/application.h"
 #include "platform/headless/headless_backend.h"
 #include "settings/memory_registry.h"
+#include "standard_error.h"
 
 namespace lumora {
 namespace {
@@ -60,18 +61,6 @@ class TroubledStore : public RegistryBackend {
 
 constexpr const char* kKey = "Software\\Velmoth";
 const std::string kFailed = "Failed to set data for 'int'.";
-
-// Standard error, caught for the life of the object.
-class StandardErrorCatcher {
- public:
-  StandardErrorCatcher() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~StandardErrorCatcher() { std::cerr.rdbuf(old_); }
-  std::string Text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* old_;
-};
 
 class SaveFailuresTest : public ::testing::Test {
  protected:
@@ -147,24 +136,31 @@ TEST_F(SaveFailuresTest, AFailedSaveShowsItsBoxOncePerCauseUntilASaveGoesThrough
   }
 }
 
+// A click or a move that closes the full-screen run ends it at once, even
+// when its save fails: the failure goes to standard error, not into a box
+// that would keep the screen until OK. The configuration window shows its
+// box, modal to the form, before it goes.
 TEST_F(SaveFailuresTest, ACloseEndsTheRunEvenWhenItsSaveFails) {
   const struct {
     const char* name;
-    bool byMove;
+    const char* mode;
+    char by;  // 'c' a click, 'm' a move, 'x' the window's close request
     bool causeSeenBefore;
     std::size_t boxes;  // in all, the one seen before included
+    bool printed;       // standard error has the failure
   } cases[] = {
-      {"click, new cause: the box, then the end", false, false, 1},
-      {"click, cause seen before: no box", false, true, 1},
-      {"move, new cause", true, false, 1},
-      {"move, cause seen before", true, true, 1},
+      {"click, new cause: no box, standard error", "/s", 'c', false, 0, true},
+      {"click, cause seen before: no box", "/s", 'c', true, 1, false},
+      {"move, new cause", "/s", 'm', false, 0, true},
+      {"move, cause seen before", "/s", 'm', true, 1, false},
+      {"configuration window, new cause: the box, then the end", "/c", 'x', false, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HeadlessBackend be;
     TroubledStore st;
     st.Memory.SetDWord(kKey, "closeonmove", 1);
-    auto program = CreateProgram(be, st, ParseCommandLine({"/s"}));
+    auto program = CreateProgram(be, st, ParseCommandLine({c.mode}));
     program->Run();
     be.Advance(2000);
     st.WriteRefusal = "disk full";
@@ -174,16 +170,25 @@ TEST_F(SaveFailuresTest, ACloseEndsTheRunEvenWhenItsSaveFails) {
     }
     bool closedWhileBoxOpen = false;
     be.WhileMessageBoxOpen = [&] { closedWhileBoxOpen = !Form1->Visible(); };
-    if (c.byMove) {
-      Form1->Image1->UserMouseMove(10, 10);
-      Form1->Image1->UserMouseMove(20, 10);
-    } else {
-      Form1->Image1->UserClick();
+    StandardErrorCatcher errors;
+    switch (c.by) {
+      case 'm':
+        Form1->Image1->UserMouseMove(10, 10);
+        Form1->Image1->UserMouseMove(20, 10);
+        break;
+      case 'c':
+        Form1->Image1->UserClick();
+        break;
+      default:
+        Form1->UserCloseRequest();
+        break;
     }
     EXPECT_TRUE(program->Terminated());
     EXPECT_FALSE(Form1->Visible());
     EXPECT_EQ(be.MessageBoxes.size(), c.boxes);
-    EXPECT_FALSE(closedWhileBoxOpen) << "the box shows the failure before the run ends";
+    EXPECT_FALSE(closedWhileBoxOpen) << "a box shows while the window is there";
+    EXPECT_EQ(errors.Text().find("lumora: " + kFailed) != std::string::npos, c.printed)
+        << errors.Text();
   }
 }
 

@@ -160,6 +160,43 @@ TEST(XScreenSaverListTest, AFileWithoutAListGetsTheDefaultOne) {
   EXPECT_EQ(list.Position, 5);
 }
 
+// The same text with Windows line ends.
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// A file with CR LF line ends (edited on Windows, say) keeps them: its
+// continuations stay continuations (the backslash before the CR), and the
+// new lines end in CR LF too, so the file is what the same edit of its LF
+// twin gives, with CR LF line ends.
+TEST(XScreenSaverListTest, WindowsLineEndsStayAndNewLinesGetThem) {
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"XScreenSaver's own format", kOwnHead + kOwnTail},
+      {"the app-defaults' ending", "programs: \\\n  maze -root \\n\\\n  deco -root \\n\nlock: False\n"},
+      {"a last entry with no \\n", "programs: \\\n  maze -root \\n\\\n  deco -root\n"},
+      {"a continuation into the end of the file", "programs: \\\n  maze -root \\n\\\n"},
+      {"no list, no last newline", "# mine\ntimeout:\t0:05:00\nlock:\t\tTrue"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const XScreenSaverList unix = AddLumoraToXScreenSaverList(c.file, kAppDefaults);
+    const XScreenSaverList windows = AddLumoraToXScreenSaverList(Crlf(c.file), kAppDefaults);
+    EXPECT_EQ(windows.Text, Crlf(unix.Text));
+    EXPECT_EQ(windows.Position, unix.Position);
+    EXPECT_TRUE(windows.Changed);
+    // Run again, it finds Lumora and changes nothing.
+    EXPECT_FALSE(AddLumoraToXScreenSaverList(windows.Text, kAppDefaults).Changed);
+  }
+}
+
 TEST(XScreenSaverListTest, AListFromMissingDefaultsIsAnError) {
   EXPECT_THROW(AddLumoraToXScreenSaverList(std::nullopt, std::nullopt), NoXScreenSaverDefaults);
   EXPECT_THROW(AddLumoraToXScreenSaverList("lock: True\n", std::nullopt), NoXScreenSaverDefaults);

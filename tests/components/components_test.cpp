@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "base/error.h"
 #include "components/application.h"
@@ -12,6 +13,7 @@
 #include "platform/headless/headless_backend.h"
 #include "components/image.h"
 #include "components/timer.h"
+#include "standard_error.h"
 
 namespace lumora {
 namespace {
@@ -89,17 +91,90 @@ TEST_F(ComponentTest, ErrorsInHandlersAreShownWithTitleAndFullStop) {
   EXPECT_TRUE(timer->Running()) << "the program carries on with the state it had";
 }
 
-TEST_F(ComponentTest, ErrorsWhileAnErrorBoxIsOpenDoNotStackMoreBoxes) {
+// A handler that fails on every tick must not hold the screen: its box
+// shows once for the rest of the run, and standard error counts the rest.
+TEST_F(ComponentTest, AnErrorShowsItsBoxOncePerHandlerAndStandardErrorCountsTheRest) {
+  StandardErrorCatcher errors;
   auto* timer = &form->Make<TTimer>();
+  timer->Name = "Timer1";
   timer->OnTimer = [] { throw Error("Division by zero"); };
   timer->SetInterval(10);
-  // The box stays open for a second, during which the timer fails again.
-  backend.WhileMessageBoxOpen = [&] { backend.Advance(1000); };
+  backend.Advance(100);
+  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes[0].Text, "Division by zero.");
+  EXPECT_TRUE(timer->Running()) << "the timer keeps its interval";
+  EXPECT_EQ(errors.Text(),
+            "lumora: Division by zero. (Timer1.OnTimer, 2 times)\n"
+            "lumora: Division by zero. (Timer1.OnTimer, 4 times)\n"
+            "lumora: Division by zero. (Timer1.OnTimer, 8 times)\n");
+  app.ReportRepeatedErrors();
+  const std::string all = errors.Text();
+  EXPECT_EQ(all.substr(all.rfind("lumora: ")),
+            "lumora: Division by zero. (Timer1.OnTimer, 10 times in all)\n");
+
+  // Another error of the same handler, and the same error of another
+  // handler, are new: each shows its box once.
+  auto* other = &form->Make<TTimer>();
+  other->Name = "Timer2";
+  other->OnTimer = [] { throw Error("Division by zero"); };
+  other->SetInterval(10);
+  timer->OnTimer = [] { throw Error("Invalid floating point operation"); };
+  backend.Advance(50);
+  ASSERT_EQ(backend.MessageBoxes.size(), 3u);
+  EXPECT_EQ(backend.MessageBoxes[1].Text, "Invalid floating point operation.");
+  EXPECT_EQ(backend.MessageBoxes[2].Text, "Division by zero.");
+}
+
+// While a box is open the timers go on; an error then shows no second box
+// over it. Standard error has it, and its own box shows when it comes again
+// after this one closed.
+TEST_F(ComponentTest, AnErrorWhileABoxIsOpenWaitsForItsOwnBox) {
+  StandardErrorCatcher errors;
+  auto* first = &form->Make<TTimer>();
+  first->OnTimer = [&] {
+    first->SetInterval(0);
+    throw Error("Division by zero");
+  };
+  auto* second = &form->Make<TTimer>();
+  second->Name = "Timer2";
+  second->OnTimer = [] { throw Error("Not enough timers available"); };
+  first->SetInterval(10);
+  second->SetInterval(15);
+  // The first box stays open for a second, during which the other fails.
+  backend.WhileMessageBoxOpen = [&] {
+    backend.WhileMessageBoxOpen = nullptr;
+    backend.Advance(1000);
+  };
   backend.Advance(10);
-  EXPECT_EQ(backend.MessageBoxes.size(), 1u);
-  backend.WhileMessageBoxOpen = nullptr;
-  backend.Advance(10);
-  EXPECT_EQ(backend.MessageBoxes.size(), 2u) << "once closed, the next error shows again";
+  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+  EXPECT_NE(errors.Text().find("lumora: Not enough timers available. (Timer2.OnTimer, once; not "
+                               "shown: another box was open)\n"),
+            std::string::npos)
+      << errors.Text();
+  backend.Advance(15);
+  ASSERT_EQ(backend.MessageBoxes.size(), 2u);
+  EXPECT_EQ(backend.MessageBoxes[1].Text, "Not enough timers available.");
+  backend.Advance(1000);
+  EXPECT_EQ(backend.MessageBoxes.size(), 2u);
+}
+
+// Two kinds of error leave the rule: one whose thrower keeps its own rule
+// (EShowAgain, as a failed save's new cause) shows every time it comes, and
+// after Terminate nothing shows a box: the error goes to standard error.
+TEST_F(ComponentTest, ErrorsOfTheirOwnRuleAndErrorsAfterTheEndBypassTheOnceRule) {
+  StandardErrorCatcher errors;
+  auto* button = &form->Make<TButton>();
+  button->OnClick = [] { throw EShowAgain("Failed to set data for 'int'"); };
+  button->UserClick();
+  button->UserClick();
+  EXPECT_EQ(backend.MessageBoxes.size(), 2u);
+  button->OnClick = [&] {
+    app.Terminate();
+    throw Error("Failed to set data for 'num'");
+  };
+  button->UserClick();
+  EXPECT_EQ(backend.MessageBoxes.size(), 2u);
+  EXPECT_EQ(errors.Text(), "lumora: Failed to set data for 'num'.\n");
 }
 
 // Work held back by handlers (the settings store's writes) is flushed once

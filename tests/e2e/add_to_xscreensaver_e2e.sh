@@ -8,7 +8,13 @@
 # - a second run changes nothing and makes no backup;
 # - the printed help names the entry's place for xscreensaver-command -select;
 # - a file that cannot be written or read ends with status 1 and a message,
-#   leaving everything as it was.
+#   leaving everything as it was;
+# - a file with Windows line ends (CR LF) gains Lumora's line with CR LF too,
+#   its continuations intact, byte for byte;
+# - run as root with a user's HOME (sudo without -H), the new file and the
+#   backup stay the user's, with the user's mode, also through a link to
+#   another user's file; and a user who could not give a file back to its
+#   owner leaves it as it is (these need root and are skipped without).
 set -euo pipefail
 export TEST_NAME=add_to_xscreensaver
 # shellcheck source=tests/e2e/e2e_common.sh
@@ -121,16 +127,93 @@ else
   fail "no backup of the previous file in ~/.xscreensaver.bak: $(ls -A "$home"): $OUTPUT"
 fi
 check_select "$own"
-if [[ $(find "$home" -name '*lumora-*' | wc -l) == 0 ]]; then
+leftovers=$(find "$home" "$home/dotfiles" -maxdepth 1 -name '.*.??????' -o -maxdepth 1 -name '*lumora-*')
+if [[ -z $leftovers ]]; then
   pass "no temporary file is left"
 else
-  fail "temporary files left: $(find "$home" -name '*lumora-*')"
+  fail "temporary files left: $leftovers"
 fi
 add "$home"
 if [[ $STATUS == 0 ]] && cmp -s "$own" "$expected" && cmp -s "$home/.xscreensaver.bak" "$E2E_TMP/original"; then
   pass "own format, a second run changes neither the file nor the backup"
 else
   fail "own format, a second run: status $STATUS, $OUTPUT"
+fi
+
+# --- Windows line ends stay, and the new line gets them too.
+home=$E2E_TMP/crlf
+mkdir -p "$home"
+sed 's/$/\r/' "$E2E_TMP/original" >"$home/.xscreensaver"
+sed 's/$/\r/' "$expected" >"$E2E_TMP/expected-crlf"
+add "$home"
+if [[ $STATUS == 0 ]] && cmp -s "$home/.xscreensaver" "$E2E_TMP/expected-crlf"; then
+  pass "CR LF line ends: status 0, Lumora's line added with CR LF, every other byte kept"
+else
+  fail "CR LF line ends: status $STATUS, $(cmp "$home/.xscreensaver" "$E2E_TMP/expected-crlf" 2>&1): $OUTPUT"
+fi
+
+# --- Root with a user's HOME: what it writes stays the user's.
+# owner_mode FILE: "UID:GID MODE" of the file itself.
+owner_mode() {
+  stat -c '%u:%g %a' "$1"
+}
+if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
+  # Two throwaway users, by number: the home's owner, and the owner of the
+  # file a link of theirs leads to.
+  user=65534 other=65533
+  home=$E2E_TMP/users-home
+  mkdir -p "$home"
+  cp "$E2E_TMP/original" "$home/.xscreensaver"
+  chown -R "$user:$user" "$home"
+  chmod 0640 "$home/.xscreensaver"
+  add "$home"
+  if [[ $STATUS == 0 && "$(owner_mode "$home/.xscreensaver") $(owner_mode "$home/.xscreensaver.bak")" == "$user:$user 640 $user:$user 640" ]] &&
+    cmp -s "$home/.xscreensaver" "$expected"; then
+    pass "root with a user's HOME: the file and its backup stay $user:$user, mode 640"
+  else
+    fail "root with a user's HOME: status $STATUS, file $(owner_mode "$home/.xscreensaver"), backup $(owner_mode "$home/.xscreensaver.bak" 2>&1): $OUTPUT"
+  fi
+
+  home=$E2E_TMP/users-link
+  mkdir -p "$home" "$E2E_TMP/others-dotfiles"
+  cp "$E2E_TMP/original" "$E2E_TMP/others-dotfiles/xscreensaver"
+  chown -R "$other:$other" "$E2E_TMP/others-dotfiles"
+  chmod 0600 "$E2E_TMP/others-dotfiles/xscreensaver"
+  ln -s "$E2E_TMP/others-dotfiles/xscreensaver" "$home/.xscreensaver"
+  chown -h -R "$user:$user" "$home"
+  add "$home"
+  if [[ $STATUS == 0 && -L $home/.xscreensaver &&
+    "$(owner_mode "$E2E_TMP/others-dotfiles/xscreensaver")" == "$other:$other 600" ]] &&
+    cmp -s "$E2E_TMP/others-dotfiles/xscreensaver" "$expected"; then
+    pass "root, through a link to another user's file: the link stays, the file stays $other:$other, mode 600"
+  else
+    fail "root, through a link: status $STATUS, $(ls -l "$home/.xscreensaver"), file $(owner_mode "$E2E_TMP/others-dotfiles/xscreensaver"): $OUTPUT"
+  fi
+  if [[ "$(owner_mode "$home/.xscreensaver.bak")" == "$other:$other 600" ]]; then
+    pass "root, through a link: the backup has the file's owner and mode"
+  else
+    fail "root, through a link: the backup is $(owner_mode "$home/.xscreensaver.bak" 2>&1)"
+  fi
+
+  # A user may write root's file (mode 666) in a home open to all, but could
+  # not give the new file back to root: nothing is replaced.
+  home=$E2E_TMP/roots-file
+  mkdir -p "$home"
+  chmod 0755 "$E2E_TMP"
+  chmod 1777 "$home"
+  cp "$E2E_TMP/original" "$home/.xscreensaver"
+  chmod 0666 "$home/.xscreensaver"
+  STATUS=0
+  OUTPUT=$(lumora_env HOME="$home" setpriv --reuid="$user" --regid="$user" --clear-groups \
+    timeout 10 "$LUMORA" --add-to-xscreensaver </dev/null 2>&1) || STATUS=$?
+  if [[ $STATUS == 1 ]] && grep -q "^lumora: cannot keep the owner of $home/.xscreensaver" <<<"$OUTPUT" &&
+    cmp -s "$home/.xscreensaver" "$E2E_TMP/original" && [[ "$(owner_mode "$home/.xscreensaver")" == "0:0 666" ]]; then
+    pass "a user with root's file: status 1, $(head -n 1 <<<"$OUTPUT"), the file as it was"
+  else
+    fail "a user with root's file: status $STATUS, $(owner_mode "$home/.xscreensaver"): $OUTPUT"
+  fi
+else
+  echo "skipped: root with a user's HOME (it needs root and setpriv)"
 fi
 
 # --- Failures leave everything as it was.

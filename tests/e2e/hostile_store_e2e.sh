@@ -34,6 +34,26 @@
 # run as nobody; without root those cases are skipped, saying so. The
 # read-only cases run the program as nobody when the test runs as root,
 # since root may write anything.
+#
+# A second table ends each run as a user would, from a state that used to
+# hold the screen; the run must end within a second of the ending action,
+# and the settings file must be as the case says:
+#
+#   case                                    ends by   the file afterwards
+#   num dword:ffffffff (failed every tick)  Escape    as it was
+#   num dword:fffffffe                      a click   as it was
+#   full disk, + refused, another writer    a click   this run's int, the other's total
+#   held lock, + then Escape at once        Escape    as it was (the loss said)
+#   2,000 queued speed keys, then Escape    Escape    the last delay
+#
+# A third runs a store whose load fails, which lumora hands over to
+# lumora-config: under each QT_QPA_PLATFORM a user may have set (wayland on
+# this X display, offscreen, a misspelt name) the window shows, a click ends
+# it, and the bad value is replaced (with a read-only store, the click still
+# ends it at once, the reason on standard error); lumora /c with the
+# misspelt name ends with status 1 and a reason; and when the configuration
+# program shows no window at all, lumora ends it and shows the message
+# itself.
 # shellcheck disable=SC2317  # the cases' set-ups are called by run_case
 set -euo pipefail
 export TEST_NAME=hostile_store
@@ -134,8 +154,8 @@ link_lock() {
   SAYS=("lumora: The lock file $file.lock is not a regular file but a symbolic link: the settings are not saved."
     "$(cannot_save 'the lock file is not a regular file but a symbolic link')")
 }
-held_lock() {
-  settings_text >"$file"
+# hold_lock: another program holds $file's lock (for 25 s) from now on.
+hold_lock() {
   # The holder is the process started here: the shell that takes the lock
   # becomes the sleep that keeps it.
   (exec 9>>"$file.lock" && flock 9 && exec sleep 25) </dev/null >/dev/null 2>&1 &
@@ -145,6 +165,10 @@ held_lock() {
     flock -n "$file.lock" true 2>/dev/null || break
     sleep 0.05
   done
+}
+held_lock() {
+  settings_text >"$file"
+  hold_lock
   SAYS=("lumora: $file.lock is locked by another program: the settings are saved once it is free"
     "$(cannot_save "$file.lock stayed locked by another program")")
   END_WITHIN=4
@@ -345,6 +369,353 @@ if [[ $(id -u) == 0 && -z ${LUMORA_E2E_NAMESPACE:-} ]] && command -v unshare >/d
   exec env LUMORA_E2E_NAMESPACE=1 unshare --mount --propagation private bash "$0" "$@"
 fi
 
+# ---- the ending cases ----
+
+# settings_with NAME VALUE: the complete settings with one line replaced.
+settings_with() {
+  settings_text | sed "s/^\"$1\"=.*\r\$/\"$1\"=$2\r/"
+}
+
+# stored_in FILE NAME: the dword NAME holds in FILE, in decimal.
+stored_in() {
+  local hex
+  hex=$(tr -d '\r' <"$1" | sed -n "s/^\"$2\"=dword:\([0-9a-fA-F]\{8\}\)\$/\1/p")
+  [[ -n $hex ]] && echo $((16#$hex))
+  return 0
+}
+
+# expect_stored LABEL NAME VALUE WHY: the settings file holds VALUE in NAME.
+expect_stored() {
+  local got
+  got=$(stored_in "$file" "$2")
+  if [[ $got == "$3" ]]; then
+    pass "$1: the file holds $2 = $3 ($4)"
+  else
+    fail "$1: the file holds $2 = '$got', not $3 ($4)"
+  fi
+}
+
+# start_end_case LABEL: a fresh settings folder for the case in $dir, with
+# $file in it; sets name, log.
+start_end_case() {
+  echo "--- $1"
+  name=${1//[^a-zA-Z0-9]/-}
+  CASE_DIR=$E2E_TMP/$name
+  CASE_USER=()
+  mkdir -p "$CASE_DIR/config/lumora" "$CASE_DIR/home"
+  chmod 0755 "$E2E_TMP" "$CASE_DIR" "$CASE_DIR/config" "$CASE_DIR/config/lumora" "$CASE_DIR/home"
+  dir=$CASE_DIR/config/lumora
+  file=$dir/settings.reg
+  log=$E2E_OUT/$name.log
+}
+
+# run_lumora [VAR=VALUE...] [ARG...]: the program on the case's settings, in
+# LUMORA_PID (plain /s when no argument is given).
+run_lumora() {
+  local vars=()
+  while [[ $# -gt 0 && $1 == [A-Z_]*=* ]]; do
+    vars+=("$1")
+    shift
+  done
+  [[ $# -gt 0 ]] || set -- /s
+  (exec "${CASE_USER[@]}" "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" \
+    XDG_CONFIG_HOME="$CASE_DIR/config" HOME="$CASE_DIR/home" XDG_RUNTIME_DIR="$CASE_DIR/home" \
+    "${vars[@]}" "${RUN_PROGRAM:-$LUMORA}" "$@") </dev/null >"$log" 2>&1 &
+  LUMORA_PID=$!
+}
+
+# case_window LABEL: the case's full-screen window in WID (boxes before it
+# counted into BOXES and closed); when none shows, records the failure,
+# stops the program and returns 1.
+case_window() {
+  full_screen_window "$name" && return 0
+  fail "$1: no full-screen window within 10 s"
+  stop_pid "$LUMORA_PID"
+  LUMORA_PID=
+  return 1
+}
+
+# end_within LABEL SECONDS: the program ends with status 0 within SECONDS of
+# now, the moment of the action that ends it; says how long it took.
+end_within() {
+  local start
+  start=$(date +%s%N)
+  expect_exit "$2" "$1"
+  echo "    ended $(elapsed_ms "$start") ms after it"
+  stop_pid "$LUMORA_PID"
+  LUMORA_PID=
+}
+
+# file_as_before LABEL BEFORE: the settings file is byte for byte BEFORE.
+file_as_before() {
+  if cmp -s "$2" "$file"; then
+    pass "$1: the settings file is as it was"
+  else
+    fail "$1: the settings file changed: $(diff <(tr -d '\r' <"$2") <(tr -d '\r' <"$file") | head -5)"
+  fi
+}
+
+# A start count stored below 1, from a hand-edited or imported file (the
+# command line refuses it): the count reaches 0 once, which fails one tick.
+# One box, which closes; no other follows; the ending action ends the run.
+failing_count() {
+  local label="num dword:$1, ended by $2" by=$2
+  start_end_case "$label"
+  settings_with num "dword:$1" >"$file"
+  cp "$file" "$CASE_DIR/before"
+  run_lumora
+  case_window "$label" || return 0
+  # The box of the failing tick, then no other for two seconds.
+  local seen=$BOXES box
+  if box=$(find_window "$XVFB_DISPLAY" Quillaris 5); then
+    seen=$((seen + 1))
+    shoot "$name-box"
+    press_key "$box" "$([[ $by == Escape ]] && echo Escape || echo Return)"
+  fi
+  sleep 2
+  dismiss_boxes "$name-more" 1
+  if [[ $seen == 1 && $BOXES == 0 ]]; then
+    pass "$label: one box, and no other after it"
+  else
+    fail "$label: $seen box(es), then $BOXES more"
+  fi
+  if [[ $by == Escape ]]; then
+    press_key "$WID" Escape
+  else
+    xdo mousemove 600 400 click 1
+  fi
+  end_within "$label, $by" 1
+  file_as_before "$label" "$CASE_DIR/before"
+}
+
+# A full disk refuses the speed key's save; then space is freed and another
+# program changes a setting this run never changed; the close writes this
+# run's change and keeps the other's.
+full_disk_then_another_writer() {
+  local label="full disk, + refused, then another writer"
+  start_end_case "$label"
+  if [[ $(id -u) != 0 ]] || ! mount -t tmpfs -o size=64k tmpfs "$dir"; then
+    echo "skipped: $label: it needs root (a file system mounted for the test)"
+    return
+  fi
+  MOUNTED=$dir
+  settings_text >"$file"
+  dd if=/dev/zero of="$dir/filler" bs=4k count=64 2>/dev/null || true
+  run_lumora
+  if ! case_window "$label"; then
+    case_cleanup
+    return
+  fi
+  local i
+  press_key "$WID" plus
+  for ((i = 0; i < 40; i++)); do
+    grep -q 'No space left on device' "$log" && break
+    sleep 0.1
+  done
+  dismiss_boxes "$name-plus" 1
+  if [[ $BOXES == 1 ]]; then
+    pass "$label: the refused save shows its box"
+  else
+    fail "$label: $BOXES box(es) after +, not 1"
+  fi
+  rm -f "$dir/filler"
+  # The other program's save: its own change of total (128 to 80), in place
+  # at once.
+  settings_with total dword:00000050 >"$dir/other"
+  mv "$dir/other" "$file"
+  xdo mousemove 600 400 click 1
+  end_within "$label, a click" 1
+  expect_stored "$label" int 67 "this run's delay"
+  expect_stored "$label" total 80 "the other writer's end count"
+  case_cleanup
+}
+
+# The lock is held by another program; + saves, Escape follows at once: the
+# run ends without waiting for the lock, and says that the save is lost.
+held_lock_then_escape() {
+  local label="held lock, + then Escape"
+  start_end_case "$label"
+  settings_text >"$file"
+  cp "$file" "$CASE_DIR/before"
+  hold_lock
+  run_lumora
+  if ! case_window "$label"; then
+    case_cleanup
+    return
+  fi
+  press_key "$WID" plus
+  xdo key Escape
+  end_within "$label, Escape" 1
+  file_as_before "$label" "$CASE_DIR/before"
+  if grep -Fxq "$(cannot_save "$file.lock stayed locked by another program")" "$log"; then
+    pass "$label: standard error says the save is lost"
+  else
+    fail "$label: standard error does not say so: $(tr '\n' ' ' <"$log")"
+  fi
+  case_cleanup
+}
+
+# 2,000 speed keys sent at once, then Escape: they drain without waiting for
+# the disk, the run ends within a second of the Escape, and the file holds
+# the last delay (from 100 ms, - + a thousand times less one, then - -: 225).
+queued_keys_then_escape() {
+  local label="2,000 queued speed keys, then Escape"
+  start_end_case "$label"
+  settings_text >"$file"
+  run_lumora
+  case_window "$label" || return 0
+  local keys=() i
+  for ((i = 0; i < 999; i++)); do keys+=(minus plus); done
+  keys+=(minus minus)
+  xdo windowfocus --sync "$WID" >/dev/null 2>&1 || true
+  xdo key --delay 0 "${keys[@]}"
+  xdo key Escape
+  end_within "$label, Escape" 1
+  expect_stored "$label" int 225 "the last delay"
+}
+
+# ---- the hand-over after a failed load ----
+
+# The store every hand-over case starts from: num stored as text.
+failed_load_settings() {
+  settings_with num '"text"'
+}
+
+# handed_over_window LABEL: the message of the failed load shows, Return
+# closes it, and the window shows after it; its place and size in WINDOW_X,
+# WINDOW_Y, WINDOW_W, WINDOW_H. When they do not, records the failure, stops
+# the program and returns 1.
+handed_over_window() {
+  local box window
+  if ! box=$(find_window "$XVFB_DISPLAY" Quillaris 15); then
+    fail "$1: no message box within 15 s: $(tr '\n' ' ' <"$log")"
+  elif ! press_key "$box" Return || ! window=$(find_window "$XVFB_DISPLAY" Lumora 10); then
+    fail "$1: no window after the message"
+  else
+    pass "$1: the message shows, then the window"
+    read -r WINDOW_X WINDOW_Y WINDOW_W WINDOW_H <<<"$(window_geometry "$XVFB_DISPLAY" "$window")"
+    return 0
+  fi
+  stop_pid "$LUMORA_PID"
+  LUMORA_PID=
+  return 1
+}
+
+# click_drawing_area: a click on the drawing area of the window as designed.
+click_drawing_area() {
+  sleep 0.5
+  xdo mousemove $((WINDOW_X + 400)) $((WINDOW_Y + 120)) click 1
+}
+
+# A run whose load fails, with QT_QPA_PLATFORM=$1: lumora-config shows the
+# message and the window on this display; a click on the drawing area ends
+# the run and replaces the bad value.
+handed_over() {
+  local label="a failed load handed over, QT_QPA_PLATFORM=$1"
+  start_end_case "$label"
+  failed_load_settings >"$file"
+  run_lumora QT_QPA_PLATFORM="$1"
+  handed_over_window "$label" || return 0
+  if [[ "$WINDOW_W $WINDOW_H" == "542 309" ]]; then
+    pass "$label: the window shows as designed"
+  else
+    fail "$label: the window is ${WINDOW_W}x$WINDOW_H"
+  fi
+  click_drawing_area
+  end_within "$label, a click on the drawing area" 5
+  expect_stored "$label" num 7 "the close replaced the bad value"
+}
+
+# The same with a store that refuses the close's save (read-only, the run
+# as nobody): the click still ends the run at once, the reason on standard
+# error, no box.
+handed_over_read_only() {
+  local label="a failed load handed over, a read-only store"
+  start_end_case "$label"
+  if [[ $(id -u) != 0 ]]; then
+    echo "skipped: $label: it needs root (a run as nobody)"
+    return
+  fi
+  failed_load_settings >"$file"
+  chmod 0444 "$file"
+  cp "$file" "$CASE_DIR/before"
+  as_nobody
+  run_lumora
+  handed_over_window "$label" || return 0
+  click_drawing_area
+  end_within "$label, a click on the drawing area" 1
+  if find_window "$XVFB_DISPLAY" Quillaris 1 >/dev/null; then
+    fail "$label: a box showed at the close"
+  else
+    pass "$label: no box at the close"
+  fi
+  file_as_before "$label" "$CASE_DIR/before"
+  if grep -Fxq "$(cannot_save 'Permission denied')" "$log"; then
+    pass "$label: standard error says why"
+  else
+    fail "$label: standard error does not say why: $(tr '\n' ' ' <"$log")"
+  fi
+}
+
+# lumora /c with a platform Qt has no plugin of: status 1 and a reason, not
+# Qt's abort.
+misspelt_platform_configuration() {
+  local label="lumora /c, QT_QPA_PLATFORM=xbc"
+  start_end_case "$label"
+  run_lumora QT_QPA_PLATFORM=xbc /c
+  if wait_exit "$LUMORA_PID" 10; then
+    LUMORA_PID=
+    if [[ $EXIT_STATUS == 1 ]] && grep -q "no Qt platform plugin named 'xbc'" "$log"; then
+      pass "$label: status 1, $(head -n 1 "$log")"
+    else
+      fail "$label: status $EXIT_STATUS: $(tr '\n' ' ' <"$log")"
+    fi
+  else
+    fail "$label: still running after 10 s"
+    stop_pid "$LUMORA_PID"
+    LUMORA_PID=
+  fi
+}
+
+# A configuration program that shows no window (here one that only sleeps):
+# after a few seconds lumora ends it and shows the message itself, then its
+# own window as designed (the load stopped before the full-screen layout).
+silent_configuration_program() {
+  local label="a configuration program that shows no window"
+  start_end_case "$label"
+  mkdir -p "$CASE_DIR/bin"
+  cp "$LUMORA" "$CASE_DIR/bin/lumora"
+  printf '#!/bin/sh\necho $$ >%s/silent.pid\nexec sleep 60\n' "$CASE_DIR" >"$CASE_DIR/bin/lumora-config"
+  chmod +x "$CASE_DIR/bin/lumora-config"
+  failed_load_settings >"$file"
+  RUN_PROGRAM=$CASE_DIR/bin/lumora run_lumora
+  local box
+  if box=$(find_window "$XVFB_DISPLAY" Quillaris 20); then
+    pass "$label: lumora shows the message itself"
+    press_key "$box" Return
+  else
+    fail "$label: no message box within 20 s: $(tr '\n' ' ' <"$log")"
+  fi
+  if [[ ! -s $CASE_DIR/silent.pid ]]; then
+    fail "$label: the configuration program did not start"
+  elif kill -0 "$(cat "$CASE_DIR/silent.pid")" 2>/dev/null; then
+    fail "$label: the configuration program still runs"
+  else
+    pass "$label: the configuration program was ended"
+  fi
+  local window
+  if window=$(find_window "$XVFB_DISPLAY" Lumora 10); then
+    pass "$label: the run goes on in lumora's own window"
+    read -r WINDOW_X WINDOW_Y _ _ <<<"$(window_geometry "$XVFB_DISPLAY" "$window")"
+    click_drawing_area
+    end_within "$label, a click on the drawing area" 2
+  else
+    fail "$label: no window of lumora's own"
+    stop_pid "$LUMORA_PID"
+    LUMORA_PID=
+  fi
+}
+
 xvfb_start 1280x800x24
 run_case "full disk" full_disk
 run_case "read-only file" read_only_file
@@ -355,5 +726,18 @@ run_case "held lock" held_lock
 run_case "link to /dev/null" link_to_dev_null
 run_case "file over the bound" over_the_bound
 run_case "no HOME, as nobody" no_home
+
+failing_count ffffffff Escape
+failing_count fffffffe click
+full_disk_then_another_writer
+held_lock_then_escape
+queued_keys_then_escape
+
+handed_over wayland
+handed_over offscreen
+handed_over xbc
+handed_over_read_only
+misspelt_platform_configuration
+silent_configuration_program
 
 finish

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/arith.h"
 #include "base/error.h"
 #include "error_of.h"
 
@@ -307,18 +308,55 @@ TEST(CountZero, BeginFigureThrowsAfterResettingTheCursor) {
   EXPECT_EQ(s.VertexCursor, -1);
 }
 
-TEST(CountZero, TickThrowsAndChangesNothing) {
-  FigureSequencer s;
-  s.SetGeometry(200, 200);
-  s.PointCount = 0;
-  s.VertexCursor = -1;
-  s.AngleStep = 45;
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(ErrorOf([&] { s.Tick(); }), "Division by zero");
-    EXPECT_EQ(s.PointCount, 0);
+// A count of 0 has no edge: its tick completes the figure and moves the
+// count on, so that no later tick meets it again (a tick that divided by it
+// would fail the same way on every tick for the rest of the run).
+TEST(CountZero, TickCompletesTheFigureAndMovesOn) {
+  const struct {
+    const char* name;
+    bool onlyEven;
+    std::int32_t direction;
+    std::int32_t next;
+  } cases[] = {
+      {"growing, only even", true, +1, 2},
+      {"growing", false, +1, 1},
+      {"shrinking", false, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FigureSequencer s;
+    s.SetGeometry(200, 200);
+    s.PointCount = 0;
+    s.OnlyEven = c.onlyEven;
+    s.Direction = c.direction;
+    s.VertexCursor = -1;
+    s.AngleStep = 45;
+    const TickResult r = s.Tick();
+    EXPECT_TRUE(r.completed);
+    EXPECT_FALSE(r.moveTo);
+    EXPECT_FALSE(r.lineTo);
+    EXPECT_EQ(s.PointCount, c.next);
     EXPECT_EQ(s.VertexCursor, -1);
-    EXPECT_EQ(s.AngleStep, 45);
-    EXPECT_EQ(s.Direction, +1);
+    EXPECT_EQ(s.AngleStep, arith::FloatDiv(360, c.next));
+  }
+}
+
+// The stored start counts that used to trap the run (dword ffffffff and
+// fffffffe): the count reaches 0 once, which fails that one tick, and the
+// next tick moves on to 2.
+TEST(CountZero, NegativeStartCountsFailOnceAndGoOn) {
+  for (const std::int32_t start : {-1, -2}) {
+    SCOPED_TRACE(start);
+    FigureSequencer s;
+    s.SetGeometry(200, 200);
+    s.PointCount = start;
+    s.BeginFigure();
+    int failures = 0;
+    for (int tick = 0; tick < 20; ++tick) {
+      failures += !ErrorOf([&] { s.Tick(); }).empty();
+    }
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(s.PointCount, 2);
   }
 }
 

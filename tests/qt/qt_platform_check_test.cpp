@@ -20,6 +20,7 @@ QtPlatformFacts Facts(const std::string& requested, const std::string& x,
   if (wayland == "down") f.WaylandProblem = "cannot reach the Wayland display 'wayland-0'";
   f.XPlugin = xPlugin;
   f.WaylandPlugin = waylandPlugin;
+  f.OtherPlatforms = {"minimal", "offscreen"};
   return f;
 }
 
@@ -49,6 +50,16 @@ TEST(QtPlatformCheck, QtIsStartedOnlyOnAPlatformItCanUse) {
        nullptr},
       {"asked for a platform without a display", Facts("offscreen", "-", "-"), std::nullopt,
        nullptr},
+      {"asked for one with options, in capitals", Facts("Offscreen:fontengine=freetype", "-", "-"),
+       std::nullopt, nullptr},
+      // Qt aborts for a platform it has no plugin of: it is said in words.
+      {"asked for a misspelt platform", Facts("xbc", "up", "up"), std::nullopt,
+       "Qt is asked for the platform 'xbc', but no Qt platform plugin named 'xbc' is installed "
+       "(there are: xcb, minimal, offscreen)"},
+      {"asked for a name that starts like xcb", Facts("xcbx", "up", "-"), std::nullopt,
+       "no Qt platform plugin named 'xcbx' is installed"},
+      {"asked for Wayland on an X display", Facts("wayland", "up", "-"), std::nullopt,
+       "Qt is asked for the platform 'wayland', but no Wayland display"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

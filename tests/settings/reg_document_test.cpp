@@ -267,6 +267,18 @@ TEST(RegDocumentTest, UnreadableLinesAreKeptAndReportedWithTheirLine) {
   EXPECT_EQ(doc.Serialize(), expected);
 }
 
+// A warning quotes the line it is about as printable text: the raw bytes of
+// a broken file (NULs, escapes, invalid UTF-8) never reach standard error or
+// a box as they are.
+TEST(RegDocumentTest, WarningsQuoteUnreadableLinesAsPrintableText) {
+  const std::string text = std::string("Windows Registry Editor Version 5.00\r\n") + "\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n" +
+                           std::string("\"a\0b\"=\x1B[2J\xFF\xFE caf\xC3\xA9\r\n", 20);
+  const RegDocument doc = RegDocument::Parse(text, "f.reg");
+  ASSERT_EQ(doc.Warnings().size(), 1u);
+  EXPECT_EQ(doc.Warnings()[0],
+            "f.reg:4: value data not understood: \"a\\x00b\"=\\x1B[2J\\xFF\\xFE caf\xC3\xA9");
+}
+
 TEST(RegDocumentTest, MissingHeaderIsReportedAndAddedOnWrite) {
   const std::string text = "[HKEY_CURRENT_USER\\Software\\Velmoth]\n\"int\"=dword:00000001\n";
   RegDocument doc = RegDocument::Parse(text, "f.reg");

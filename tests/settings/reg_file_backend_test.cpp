@@ -720,16 +720,19 @@ TEST_F(RegFileTest, AKillAfterTheFlushKeepsTheBurst) {
   EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
 }
 
-// Writes refused in the middle of a burst: the values before stay written,
-// the cause is printed, and the flush puts exactly those on disk.
-TEST_F(RegFileTest, ARefusalInTheMiddleOfABurstKeepsTheValuesBeforeIt) {
+// A write refused for want of room (a file size limit standing in for a
+// full disk) keeps the whole burst: reads still see it, the cause is printed,
+// nothing reaches the disk, and once there is room the next save writes every
+// value of it. A flush alone does not try again: only a new save does (or the
+// store's close), so that a lasting failure is not retried at every flush.
+TEST_F(RegFileTest, ARefusedWriteKeepsItsSavesForTheNextSave) {
   RegFileBackend first(file.string(), warnings);
   TRegistry setup(first);
   setup.OpenKey(settings::kKeyPath, true);
   setup.WriteInteger("int", 0);
   setup.Flush();
   const std::string base = ReadBytes(file);
-  // Room for the first three new lines only.
+  // Room for three new lines only: the burst of five does not fit.
   const rlim_t limit = base.size() + 3 * std::string("\"total\"=dword:00000000\r\n").size();
 
   int report[2];
@@ -738,73 +741,75 @@ TEST_F(RegFileTest, ARefusalInTheMiddleOfABurstKeepsTheValuesBeforeIt) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, limit};
+    rlimit rl{limit, RLIM_INFINITY};
     if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(20);
-    OpenedStore store(file);
-    TRegistry& reg = store.reg;
     std::string out;
-    for (const char* name : {"num", "total", "int2", "drawcolor", "fontcolor"}) {
-      try {
+    {
+      OpenedStore store(file);
+      TRegistry& reg = store.reg;
+      for (const char* name : {"num", "total", "int2", "drawcolor", "fontcolor"}) {
         reg.WriteInteger(name, 7);
-      } catch (const Error& e) {
-        out += std::string(e.what()) + "\n";
-        break;
       }
+      out += "flush: " + ErrorOf([&] { reg.Flush(); }) + "\n";
+      out += "on disk: " + std::string(ReadBytes(file) == base ? "nothing" : "something") + "\n";
+      out += "read: " + std::to_string(reg.ReadInteger("fontcolor")) + "\n";
+      out += "flush again: " + ErrorOf([&] { reg.Flush(); }) + "\n";
+      rl.rlim_cur = RLIM_INFINITY;
+      if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(21);
+      reg.Flush();
+      out += "flush with room: " + std::string(ReadBytes(file) == base ? "nothing" : "something") + "\n";
+      reg.WriteInteger("int", 0);
+      reg.Flush();
+      out += store.sink.str();
     }
-    reg.Flush();
-    out += store.sink.str();
     (void)!::write(report[1], out.data(), out.size());
     ::_exit(0);
   }
   ::close(report[1]);
-  std::string out;
-  char buf[512];
-  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) {
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(report[0]);
+  const std::string out = ReadReport(report[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  EXPECT_EQ(out, "Failed to set data for 'drawcolor'\nlumora: cannot save settings to " +
-                     file.string() + ": File too large\n");
-  for (const char* name : {"num", "total", "int2"}) EXPECT_EQ(ReadFresh(file, name), 7) << name;
-  std::ostringstream sink;
-  RegFileBackend after(file.string(), sink);
-  TRegistry check(after);
-  check.OpenKey(settings::kKeyPath, false);
-  EXPECT_FALSE(check.ValueExists("drawcolor"));
+  EXPECT_EQ(out, "flush: Failed to set data for 'num'\n"
+                 "on disk: nothing\n"
+                 "read: 7\n"
+                 "flush again: \n"
+                 "flush with room: nothing\n"
+                 "lumora: cannot save settings to " + file.string() + ": File too large\n");
+  for (const char* name : {"num", "total", "int2", "drawcolor", "fontcolor"}) {
+    EXPECT_EQ(ReadFresh(file, name), 7) << name;
+  }
   EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
 }
 
 // The flush itself can fail (here the file was replaced by a directory while
-// the burst was pending): the error names the last value written, the cause
-// is printed, and nothing is left behind.
-TEST_F(RegFileTest, AFailedFlushIsReportedAtTheLastValueWritten) {
+// the burst was pending): the error names the first value the burst changes,
+// the cause is printed, nothing is left behind, and the saves stay, to be
+// written once the file is back.
+TEST_F(RegFileTest, AFailedFlushNamesTheFirstValueItChangesAndKeepsTheSaves) {
   WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
   RegFileBackend backend(file.string(), warnings);
   TRegistry reg(backend);
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
   EXPECT_EQ(reg.ReadInteger("int"), 1);
-  reg.WriteInteger("int", 2);
+  reg.WriteInteger("int", 1);
   reg.WriteInteger("num", 3);
   fs::remove(file);
   fs::create_directories(file / "inside");
   EXPECT_EQ(ErrorOf([&] { reg.Flush(); }), "Failed to set data for 'num'");
-  EXPECT_THAT(warnings.str(),
-              HasSubstr("lumora: cannot save settings to " + file.string() + ": Is a directory\n"));
+  EXPECT_THAT(warnings.str(), HasSubstr("lumora: cannot save settings to " + file.string() +
+                                        ": not a regular file but a directory\n"));
   EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
   EXPECT_TRUE(fs::is_directory(file / "inside"));
-  EXPECT_FALSE(reg.ValueExists("num")) << "what was not flushed is not believed";
+  EXPECT_EQ(reg.ReadInteger("num"), 3) << "what was refused is kept";
 
-  // Once the file is back, the same save writes this process's values: that
-  // they were written before does not make them what is stored.
+  // Once the file is back (another program wrote int meanwhile), the next
+  // save writes this process's change and keeps the other's.
   fs::remove_all(file);
-  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
-  reg.WriteInteger("int", 2);
-  reg.WriteInteger("num", 3);
+  WriteBytes(file, kHeader + "\"int\"=dword:00000005\r\n\r\n");
+  reg.WriteInteger("int", 1);
   reg.Flush();
-  EXPECT_EQ(ReadFresh(file, "int"), 2);
+  EXPECT_EQ(ReadFresh(file, "int"), 5);
   EXPECT_EQ(ReadFresh(file, "num"), 3);
 }
 
@@ -878,7 +883,11 @@ TEST_F(RegFileTest, KillsWhileSavingLeaveACompleteFileAndNoTemporaryFile) {
   std::ostringstream sink;
   RegFileBackend backend(file.string(), sink);
   TRegistry(backend).OpenKey(settings::kKeyPath, false);
-  EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+  // On a loaded machine every round may be killed before its first write
+  // made the folder.
+  if (fs::exists(dir)) {
+    EXPECT_EQ(Leftovers(dir), std::set<std::string>{});
+  }
   // A named temporary file for the whole write (as before) was left by about
   // two kills in five; an unnamed one can only be left between naming it and
   // the rename, a few system calls, hit now and then on a loaded machine.
@@ -892,6 +901,20 @@ void ReplaceFile(const fs::path& path, const std::string& bytes) {
   fs::rename(next, path);
 }
 
+// Runs f while no file this process writes may grow past 16 bytes: a full
+// disk, for this process alone, that needs no privilege.
+template <class F>
+void WithoutRoom(F&& f) {
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto signalBefore = ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit tight{16, before.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  f();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::signal(SIGXFSZ, signalBefore);
+}
+
 TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo) {
   const std::string other = "\"num\"=dword:00000009\r\n";  // kept through every save
   for (const SaveRuleCase& c : kSaveRuleCases) {
@@ -900,7 +923,8 @@ TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo
     char loaded[40] = "";
     if (c.loaded) std::snprintf(loaded, sizeof loaded, "\"int\"=dword:%08x\r\n", static_cast<unsigned>(*c.loaded));
     WriteBytes(file, kHeader + loaded + other + "\r\n");
-    RegFileBackend backend(file.string(), warnings);
+    std::ostringstream sink;
+    RegFileBackend backend(file.string(), sink);
     TRegistry mine(backend);
     ASSERT_TRUE(mine.OpenKey(settings::kKeyPath, true));
     if (c.loaded) {
@@ -909,6 +933,12 @@ TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo
       } else {
         mine.ReadInteger("int");
       }
+    }
+    if (c.refused != SaveRuleCase::Refused::None) {
+      // The save is taken, and its write refused for want of room.
+      const bool other = c.refused == SaveRuleCase::Refused::Other;
+      mine.WriteInteger(other ? "total" : "int", other ? 9 : c.ours);
+      WithoutRoom([&] { EXPECT_THROW(mine.Flush(), Error); });
     }
     char theirs[40] = "";
     if (c.theirs == SaveRuleCase::Theirs::DWord) {
@@ -923,8 +953,11 @@ TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo
       EXPECT_EQ(ReadFresh(file, "int"), c.stored) << "save " << save;
       EXPECT_EQ(ReadFresh(file, "num"), 9) << "save " << save;
     }
+    // Only the refusal is reported.
+    if (c.refused == SaveRuleCase::Refused::None) {
+      EXPECT_EQ(sink.str(), "");
+    }
   }
-  EXPECT_EQ(warnings.str(), "");
 }
 
 // The settings of a run as the main window holds them: read from the store,
@@ -1014,6 +1047,103 @@ TEST_F(RegFileTest, ALockHeldPastTheEndIsReported) {
   EXPECT_EQ(ReadBytes(file), stored);
   EXPECT_THAT(warnings.str(), HasSubstr("lumora: cannot save settings to " + file.string() + ": " +
                                         lock.string() + " stayed locked by another program\n"));
+}
+
+// The store that writes in the background, with a lock wait no test could
+// sit out: whatever blocks on the lock in the caller's thread hangs the test.
+RegFileOptions Background() {
+  RegFileOptions options;
+  options.background = true;
+  options.lockWait = std::chrono::hours(1);
+  options.closingLockWait = std::chrono::milliseconds(50);
+  return options;
+}
+
+// In the background the caller never waits for another program's lock: the
+// saves made meanwhile are gathered, at most one write is on its way, and
+// once the lock is free the latest values reach the file.
+TEST_F(RegFileTest, InTheBackgroundSavesNeverWaitForTheLockAndGather) {
+  const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
+  WriteBytes(file, stored);
+  const fs::path lock = dir / "settings.reg.lock";
+  Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+
+  RegFileBackend backend(file.string(), warnings, Background());
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  for (std::int32_t delay = 2; delay <= 200; ++delay) {
+    reg.WriteInteger("int", delay);
+    reg.WriteInteger("num", delay % 7);
+    reg.Flush();
+    EXPECT_TRUE(reg.Working());
+  }
+  reg.Wait(std::chrono::hours(1));  // returns once the write waits for the lock
+  reg.Flush();
+  EXPECT_EQ(reg.ReadInteger("int"), 200) << "reads see the saves";
+  EXPECT_EQ(ReadBytes(file), stored);
+  EXPECT_FALSE(reg.Settled());
+
+  holder.Close();
+  for (int round = 0; round < 100 && !reg.Settled(); ++round) {
+    reg.Wait(std::chrono::seconds(10));
+    reg.Flush();
+  }
+  EXPECT_TRUE(reg.Settled());
+  EXPECT_EQ(ReadFresh(file, "int"), 200);
+  EXPECT_EQ(ReadFresh(file, "num"), 200 % 7);
+  EXPECT_LE(backend.Flushes(), 2u) << "the first write, then all that came meanwhile";
+  EXPECT_EQ(warnings.str(), "");
+}
+
+// A write that fails in the background is reported at a later flush, by the
+// same error and line as in the caller's thread, and its saves stay.
+TEST_F(RegFileTest, InTheBackgroundARefusalIsReportedAtALaterFlush) {
+  WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+  RegFileBackend backend(file.string(), warnings, Background());
+  TRegistry reg(backend);
+  ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+  reg.WriteInteger("int", 2);
+  fs::remove(file);
+  fs::create_directories(file / "inside");
+  std::string error;
+  for (int round = 0; round < 100 && error.empty() && !reg.Settled(); ++round) {
+    error = ErrorOf([&] { reg.Flush(); });
+    reg.Wait(std::chrono::seconds(10));
+  }
+  if (error.empty()) error = ErrorOf([&] { reg.Flush(); });
+  EXPECT_EQ(error, "Failed to set data for 'int'");
+  EXPECT_THAT(warnings.str(), HasSubstr("lumora: cannot save settings to " + file.string() +
+                                        ": not a regular file but a directory\n"));
+  EXPECT_FALSE(reg.Working()) << "no new save: nothing to try again";
+  EXPECT_EQ(reg.ReadInteger("int"), 2);
+}
+
+// When the store closes, what is not on disk gets one last write: it lands
+// when the lock is free, and is reported when another program keeps the lock
+// past the short wait of the close (never the long one of a save).
+TEST_F(RegFileTest, InTheBackgroundTheCloseWritesOrReportsWhatIsLeft) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "free");
+    WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+    const fs::path lock = dir / "settings.reg.lock";
+    Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (locked) {
+      ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    }
+    std::ostringstream sink;
+    {
+      RegFileBackend backend(file.string(), sink, Background());
+      TRegistry reg(backend);
+      ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
+      reg.WriteInteger("int", 2);
+      reg.Flush();
+      reg.WriteInteger("int", 3);
+    }
+    EXPECT_EQ(ReadFresh(file, "int"), locked ? 1 : 3);
+    EXPECT_EQ(sink.str().find("stayed locked by another program") != std::string::npos, locked)
+        << sink.str();
+  }
 }
 
 // Root saving with a user's HOME (sudo without -H) leaves the user's files

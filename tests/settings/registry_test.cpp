@@ -99,6 +99,12 @@ TEST_F(RegistryTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItTo
         mine.ReadInteger("int");
       }
     }
+    if (c.refused != SaveRuleCase::Refused::None) {
+      store.RefuseAllWrites(true);
+      const bool other = c.refused == SaveRuleCase::Refused::Other;
+      EXPECT_THROW(mine.WriteInteger(other ? "total" : "int", other ? 9 : c.ours), Error);
+      store.AllowWrites();
+    }
     switch (c.theirs) {
       case SaveRuleCase::Theirs::Missing:
         store.RemoveValue(settings::kKeyPath, "int");

@@ -14,7 +14,11 @@ namespace lumora {
 int RunWithUserSettings(const CommandLine& line, bool inHostWindow,
                         const std::function<std::unique_ptr<Backend>()>& makeBackend) {
   // Opened only when the program loads it: a run in a host's window does not.
-  RegFileBackend registry(DefaultSettingsPath());
+  // Its writes go to disk on a thread of their own: no key waits behind the
+  // disk or another program's lock.
+  RegFileOptions options;
+  options.background = true;
+  RegFileBackend registry(DefaultSettingsPath(), std::cerr, options);
   const std::unique_ptr<Backend> backend = makeBackend();
   // Every window draws text: the font lookup is readied on a second thread
   // while the start-up runs.

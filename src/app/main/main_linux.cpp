@@ -3,17 +3,12 @@
 // fast as a plain X program. /c is handed on to lumora-config, the Qt program,
 // and so is a full-screen run whose settings fail to load: its window then
 // shows as designed, with the options panel, which only lumora-config draws.
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,6 +16,7 @@
 #include "app/config_handoff.h"
 #include "app/load_check.h"
 #include "app/main/add_to_xscreensaver.h"
+#include "app/main/config_program_linux.h"
 #include "app/main/linux_run.h"
 #include "settings/reg_file_backend.h"
 #include "platform/x11/x11_backend.h"
@@ -28,31 +24,9 @@
 
 namespace {
 
-void CannotStartConfiguration(const std::string& path, int error) {
-  std::cerr << "lumora: cannot start the configuration window: " << path << ": "
-            << std::strerror(error) << '\n';
-}
-
-// Replaces this process with the configuration window's program, with args
-// as its arguments. It is looked for beside this executable (a build tree),
-// else where an installation keeps it (../libexec/lumora/ from bin/), both
-// from the resolved executable so that no search path chooses the program.
-// Returns only when it cannot be started, having said why.
-void ExecConfigurationProgram(const char* programName, const std::vector<std::string>& args) {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return CannotStartConfiguration("/proc/self/exe", error.value());
-  const std::filesystem::path directory = self.parent_path();
-  std::string path = (directory / "lumora-config").string();
-  if (access(path.c_str(), F_OK) != 0)
-    path = (directory / ".." / "libexec" / "lumora" / "lumora-config").string();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(programName));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execv(path.c_str(), argv.data());
-  CannotStartConfiguration(path, errno);
-}
+// How long the configuration window has to show a window after a failed
+// load before lumora takes the run back.
+constexpr std::chrono::seconds kHandOverWait{8};
 
 // Whether the user's settings would stop the main window's load. The look
 // prints nothing: the run that follows reads the file again and reports.
@@ -85,7 +59,7 @@ int main(int argc, char** argv) {
         return 0;
       case lumora::RunMode::Configure:
         // lumora-config checks the display Qt will use.
-        ExecConfigurationProgram(programName, args);
+        lumora::ExecConfigurationProgram(programName, args);
         return 1;
       default:
         break;
@@ -105,17 +79,13 @@ int main(int argc, char** argv) {
     }
 
     if (!host && UserSettingsLoadFail()) {
-      // The Qt program opens a connection of its own.
-      opening.Connection.Close();
       std::vector<std::string> handed{lumora::kAfterFailedLoad};
       handed.insert(handed.end(), args.begin(), args.end());
-      ExecConfigurationProgram(programName, handed);
-      // Without it, the run goes on here: the error shows all the same.
-      opening = lumora::OpenX11Display(display);
-      if (opening.Problem) {
-        std::cerr << "lumora: " << *opening.Problem << ".\n";
-        return 1;
+      if (const std::optional<int> status = lumora::RunConfigurationProgram(
+              programName, handed, opening.Connection.Get(), kHandOverWait)) {
+        return *status;
       }
+      // Without it, the run goes on here: the error shows all the same.
     }
     return lumora::RunWithUserSettings(line, host.has_value(), [&] {
       if (host)

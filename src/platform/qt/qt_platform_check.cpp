@@ -5,11 +5,16 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QLibraryInfo>
+#include <QPluginLoader>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace lumora {
@@ -18,15 +23,42 @@ namespace {
 
 enum class Kind { X, Wayland, Other };
 
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A platform as Qt names it: without the options after a colon
+// ("offscreen:fontengine=freetype"), in any case.
+std::string NameOf(const std::string& platform) { return Lower(platform.substr(0, platform.find(':'))); }
+
 Kind KindOf(const std::string& platform) {
-  if (platform.rfind("xcb", 0) == 0) return Kind::X;
-  if (platform.rfind("wayland", 0) == 0) return Kind::Wayland;
+  const std::string name = NameOf(platform);
+  if (name == "xcb") return Kind::X;
+  if (name.rfind("wayland", 0) == 0) return Kind::Wayland;
   return Kind::Other;
+}
+
+bool Installed(const QtPlatformFacts& f, const std::string& platform) {
+  const std::string name = NameOf(platform);
+  for (const std::string& other : f.OtherPlatforms) {
+    if (other == name) return true;
+  }
+  return false;
 }
 
 bool Usable(const QtPlatformFacts& f, Kind kind) {
   if (kind == Kind::X) return f.XDisplay && !f.XProblem && f.XPlugin;
   return f.WaylandDisplay && !f.WaylandProblem && f.WaylandPlugin;
+}
+
+std::string NotInstalled(const QtPlatformFacts& f, const std::string& platform) {
+  std::string names = f.XPlugin ? "xcb" : "";
+  for (const std::string& other : f.OtherPlatforms) names += (names.empty() ? "" : ", ") + other;
+  return "no Qt platform plugin named '" + NameOf(platform) + "' is installed" +
+         (names.empty() ? std::string() : " (there are: " + names + ")");
 }
 
 std::string WhyNot(const QtPlatformFacts& f, Kind kind) {
@@ -102,9 +134,10 @@ std::optional<std::string> WaylandProblem(const std::string& name) {
          std::strerror(error) + ")";
 }
 
-// Whether a platform plugin whose file name starts with prefix is where Qt
-// looks for them.
-bool PluginInstalled(const std::string& prefix) {
+// The platforms the installed plugins provide, lower-case, as their
+// metadata names them (read without loading a plugin), in the folders Qt
+// looks in.
+std::set<std::string> InstalledPlatforms() {
   std::vector<std::filesystem::path> dirs;
   if (const auto dir = Env("QT_QPA_PLATFORM_PLUGIN_PATH")) dirs.emplace_back(*dir);
   if (const auto list = Env("QT_PLUGIN_PATH")) {
@@ -122,14 +155,18 @@ bool PluginInstalled(const std::string& prefix) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) dirs.push_back(self.parent_path() / "platforms");
+  std::set<std::string> names;
   for (const std::filesystem::path& dir : dirs) {
     for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
          it.increment(error)) {
-      if (it->path().filename().string().rfind(prefix, 0) == 0) return true;
+      if (it->path().extension() != ".so") continue;
+      const QPluginLoader plugin(QString::fromStdString(it->path().string()));
+      const QJsonArray keys = plugin.metaData().value("MetaData").toObject().value("Keys").toArray();
+      for (const QJsonValue& key : keys) names.insert(Lower(key.toString().toStdString()));
     }
     error.clear();
   }
-  return false;
+  return names;
 }
 
 }  // namespace
@@ -141,9 +178,10 @@ QtPlatformChoice ChooseQtPlatform(const QtPlatformFacts& f) {
     for (const std::string& platform : Split(f.Requested)) {
       const Kind kind = KindOf(platform);
       // Platforms that need no display (offscreen, vnc, ...) are Qt's own
-      // business.
-      if (kind == Kind::Other || Usable(f, kind)) return choice;
-      why += (why.empty() ? "" : "; ") + WhyNot(f, kind);
+      // business, once their plugin is there.
+      if (kind == Kind::Other ? Installed(f, platform) : Usable(f, kind)) return choice;
+      why += (why.empty() ? "" : "; ") +
+             (kind == Kind::Other ? NotInstalled(f, platform) : WhyNot(f, kind));
     }
     choice.Problem = "Qt is asked for the platform '" + f.Requested + "', but " + why;
     return choice;
@@ -168,7 +206,16 @@ std::optional<std::string> PrepareQtPlatform(const std::vector<std::string>& arg
   facts.XDisplay = Option(args, "display");
   if (!facts.XDisplay) facts.XDisplay = Env("DISPLAY");
   if (facts.XDisplay) facts.XProblem = XProblem(*facts.XDisplay);
-  facts.XPlugin = PluginInstalled("libqxcb.");
+  const std::set<std::string> platforms = InstalledPlatforms();
+  for (const std::string& name : platforms) {
+    if (KindOf(name) == Kind::X) {
+      facts.XPlugin = true;
+    } else if (KindOf(name) == Kind::Wayland) {
+      facts.WaylandPlugin = true;
+    } else {
+      facts.OtherPlatforms.push_back(name);
+    }
+  }
   if (Env("WAYLAND_SOCKET")) {
     // A connection handed over by whoever started the program.
     facts.WaylandDisplay = "WAYLAND_SOCKET";
@@ -176,7 +223,6 @@ std::optional<std::string> PrepareQtPlatform(const std::vector<std::string>& arg
     facts.WaylandDisplay = Env("WAYLAND_DISPLAY");
     if (facts.WaylandDisplay) facts.WaylandProblem = WaylandProblem(*facts.WaylandDisplay);
   }
-  facts.WaylandPlugin = PluginInstalled("libqwayland-");
 
   const QtPlatformChoice choice = ChooseQtPlatform(facts);
   if (choice.Platform) ::setenv("QT_QPA_PLATFORM", choice.Platform->c_str(), 1);

@@ -1,8 +1,9 @@
 #pragma once
 // Qt ends the program with an abort (status 134, a core dump) when no
-// platform it tries can show a window. So lumora-config looks first, and says
-// why in words: an X display that does not answer, a Wayland socket that is
-// not there, a platform plugin that is not installed.
+// platform it tries can show a window, or when the platform asked for does
+// not exist. So lumora-config looks first, and says why in words: an X
+// display that does not answer, a Wayland socket that is not there, a
+// platform plugin that is not installed (a misspelt name included).
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct QtPlatformFacts {
   std::optional<std::string> WaylandDisplay;
   std::optional<std::string> WaylandProblem;
   bool WaylandPlugin = false;
+  // The other platforms installed plugins provide (offscreen, vnc, ...),
+  // lower-case.
+  std::vector<std::string> OtherPlatforms;
 };
 
 struct QtPlatformChoice {
