@@ -59,8 +59,8 @@ add_custom_target(lumora_install_files ALL
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Velmoth team")
-set(CPACK_PACKAGE_CONTACT "The Velmoth team <velmoth@users.noreply.invalid>")
+set(CPACK_PACKAGE_VENDOR "The Lumora developers")
+set(CPACK_PACKAGE_CONTACT "The Lumora developers <lumora@users.noreply.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "star polygon screen saver")
 # CPack puts the summary first and indents these lines itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumora draws star polygons one edge at a time, in fixed or random colours,

@@ -69,8 +69,8 @@ THelpForm::THelpForm(TComponent* owner) : TForm(owner) {
   Memo1->SetDesignFont(HelpFont());
   Memo1->VerticalScrollBar = true;
   Memo1->WordWrap = true;
-  Label1 = MakeLabel(this, "Label1", "Lumora by the Velmoth team", 0, 392, 108);
-  Label2 = MakeLabel(this, "Label2", "velmoth@users.noreply.invalid", 0, 408, 134);
+  Label1 = MakeLabel(this, "Label1", "Lumora by the Lumora developers", 0, 392, 108);
+  Label2 = MakeLabel(this, "Label2", "lumora@users.noreply.invalid", 0, 408, 134);
   Label3 = MakeLabel(this, "Label3", "Version : " LUMORA_VERSION, 336, 400, 59);
   Button1 = &Make<TButton>();
   Button1->Name = "Button1";
