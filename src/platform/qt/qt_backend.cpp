@@ -3,74 +3,56 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "drawing/raster.h"
 #include "base/error.h"
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_peers.h"
-#include "components/timer.h"
 
 namespace lumora {
 
 namespace {
 
-// Short intervals (line delays under kPreciseBelowMs) run on a precise
-// timer and count their expiries from the start: a wake-up that comes late
-// delivers every expiry that fell due meanwhile, so no tick is lost to a
-// late wake-up, up to kMaxBacklogMs of them after a stall. Longer intervals
-// run on a coarse timer, which lets the system bundle wake-ups.
-constexpr int kPreciseBelowMs = 20;
-constexpr std::int64_t kMaxBacklogMs = 100;
+// Runs the expiries due before each key, click or pointer movement reaches
+// its widget: input is handled after the expiries that fell due before it.
+class InputGate : public QObject {
+ public:
+  explicit InputGate(std::function<void()> before) : before_(std::move(before)) {}
 
-struct TimerSlot {
-  QTimer timer;
-  QElapsedTimer clock;
-  std::int64_t intervalNs = 0;
-  std::int64_t delivered = 0;
-  // Changes with every start and stop, so a handler that restarts or stops
-  // its own timer ends the expiries still to deliver.
-  std::uint64_t generation = 0;
-
-  void Start(std::uint32_t intervalMs) {
-    ++generation;
-    const bool precise = intervalMs < kPreciseBelowMs;
-    timer.setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
-    intervalNs = precise ? std::int64_t(intervalMs) * 1000000 : 0;
-    delivered = 0;
-    clock.start();
-    timer.start(static_cast<int>(intervalMs));
-  }
-
-  void Stop() {
-    ++generation;
-    timer.stop();
-  }
-
-  void Expired(TTimer& target) {
-    std::int64_t due = 1;
-    if (intervalNs > 0) {
-      const std::int64_t expiries = clock.nsecsElapsed() / intervalNs;
-      const std::int64_t backlog = std::max<std::int64_t>(1, kMaxBacklogMs * 1000000 / intervalNs);
-      if (expiries - delivered > backlog) delivered = expiries - backlog;
-      due = std::max<std::int64_t>(1, expiries - delivered);
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove:
+        before_();
+        break;
+      default:
+        break;
     }
-    const std::uint64_t started = generation;
-    for (std::int64_t i = 0; i < due && generation == started; ++i) {
-      ++delivered;
-      target.Fire();
-    }
+    return QObject::eventFilter(watched, event);
   }
+
+ private:
+  std::function<void()> before_;
 };
 
-class QtBackend final : public PosixBackend {
+// The timers run on the shared queue, woken by one QTimer set to the
+// pacer's next wake-up; the images' changes wait for the pacer's frame.
+class QtBackend final : public PosixBackend, public QtFrames {
  public:
   QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
     // Full-screen pictures on large pages: a handful of page faults instead
@@ -80,7 +62,9 @@ class QtBackend final : public PosixBackend {
 
   ~QtBackend() override {
     // Timers and everything else of Qt go before the application object.
-    timers_.clear();
+    Timers().Clear();
+    gate_.reset();
+    wake_.reset();
     app_.reset();
   }
 
@@ -99,28 +83,9 @@ class QtBackend final : public PosixBackend {
     return {4, 23, 4, 4};
   }
 
-  void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
-    App();
-    std::unique_ptr<TimerSlot>& slot = timers_[&timer];
-    if (!slot) {
-      slot = std::make_unique<TimerSlot>();
-      TimerSlot* state = slot.get();
-      TTimer* target = &timer;
-      QObject::connect(&state->timer, &QTimer::timeout, &state->timer,
-                       [state, target] { state->Expired(*target); });
-    }
-    slot->Start(std::min<std::uint32_t>(intervalMs, INT_MAX));
-    if (!slot->timer.isActive()) throw Error("Not enough timers available");
-  }
-
-  void StopTimer(TTimer& timer) override {
-    const auto it = timers_.find(&timer);
-    if (it != timers_.end()) it->second->Stop();
-  }
-
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     App();
-    return CreateQtPeer(control, *this);
+    return CreateQtPeer(control, *this, *this);
   }
 
   void ShowMessageBox(const std::string& caption, const std::string& text,
@@ -158,6 +123,36 @@ class QtBackend final : public PosixBackend {
   }
 
  private:
+  void ShowAtNextFrame(const void* image, std::function<void()> show) override {
+    waiting_.emplace(image, std::move(show));
+    ArmWake();
+  }
+
+  void Forget(const void* image) override { waiting_.erase(image); }
+
+  bool ChangesWaiting() const override { return !waiting_.empty(); }
+
+  void ShowChanges() override {
+    std::map<const void*, std::function<void()>> shown;
+    shown.swap(waiting_);
+    for (const auto& entry : shown) entry.second();
+  }
+
+  bool ArmWake() override {
+    const std::optional<TimerQueue::TimePoint> wake = Frames().NextWake(ChangesWaiting());
+    if (!wake) {
+      if (wake_) wake_->stop();
+      return true;
+    }
+    App();
+    // Whole milliseconds, rounded up: the wake-up comes no earlier than due.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - ClockNow()).count();
+    // Repeating: a wake-up a modal loop holds up comes again, so timers
+    // keep running while a dialog is open.
+    wake_->start(static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX)));
+    return wake_->isActive();
+  }
+
   QApplication& App() {
     if (!app_) {
       // The program works in device pixels, as the drawing must match pixel
@@ -170,6 +165,11 @@ class QtBackend final : public PosixBackend {
       app_ = std::make_unique<QApplication>(argc_, argv_);
       // Only the program closes its windows and ends the loop.
       app_->setQuitOnLastWindowClosed(false);
+      wake_ = std::make_unique<QTimer>();
+      wake_->setTimerType(Qt::PreciseTimer);
+      QObject::connect(wake_.get(), &QTimer::timeout, wake_.get(), [this] { Wake(); });
+      gate_ = std::make_unique<InputGate>([this] { Timers().RunDue(); });
+      app_->installEventFilter(gate_.get());
     }
     return *app_;
   }
@@ -177,7 +177,9 @@ class QtBackend final : public PosixBackend {
   int& argc_;
   char** argv_;
   std::unique_ptr<QApplication> app_;
-  std::map<const TTimer*, std::unique_ptr<TimerSlot>> timers_;
+  std::unique_ptr<QTimer> wake_;
+  std::unique_ptr<InputGate> gate_;
+  std::map<const void*, std::function<void()>> waiting_;
   bool quitRequested_ = false;
 };
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
@@ -20,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -553,19 +551,18 @@ class ImageWidget : public QWidget {
 
 class ImagePeer : public QtPeer {
  public:
-  ImagePeer(TImage& image, Backend& backend) : QtPeer(image, backend) {
+  ImagePeer(TImage& image, Backend& backend, QtFrames& frames)
+      : QtPeer(image, backend), frames_(frames) {
     auto* widget = new ImageWidget(image, ParentWidgetOf(image));
     widget->OnPainted = [this] { awaitingPaint_ = false; };
     SetWidget(widget);
-    flush_.setSingleShot(true);
-    flush_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&flush_, &QTimer::timeout, &flush_, [this] { Flush(); });
   }
+  ~ImagePeer() override { frames_.Forget(this); }
 
-  // Only the changed part is repainted: an edge, an overlay box. Changes
-  // are shown at once, but at most once a display frame: changes that come
-  // faster (edges at a line delay of a few milliseconds) are gathered and
-  // shown together at the end of the frame.
+  // Only the changed part is repainted: an edge, an overlay box. The
+  // changes wait for the frame the backend shows them in: changes that come
+  // faster than frames (edges at a line delay of a few milliseconds) are
+  // shown together.
   void Invalidate(const TRect& rect) override {
     if (rect.IsEmpty() || !Widget()) return;
     const QRect changed(rect.left, rect.top, rect.Width(), rect.Height());
@@ -574,34 +571,25 @@ class ImagePeer : public QtPeer {
       Widget()->update(changed);
       return;
     }
+    if (pending_.isEmpty()) frames_.ShowAtNextFrame(this, [this] { Show(); });
     pending_ += changed;
-    if (flush_.isActive()) return;
-    const qint64 since = shown_.isValid() ? shown_.elapsed() : kFrameMs;
-    if (since >= kFrameMs)
-      Flush();
-    else
-      flush_.start(static_cast<int>(kFrameMs - since));
   }
 
  protected:
   bool FillsBackground() const override { return false; }
 
  private:
-  static constexpr qint64 kFrameMs = 16;
-
-  void Flush() {
+  void Show() {
     if (Widget() && !pending_.isEmpty()) {
       Widget()->update(pending_);
       awaitingPaint_ = true;
     }
     pending_ = QRegion();
-    shown_.start();
   }
 
+  QtFrames& frames_;
   QRegion pending_;
   bool awaitingPaint_ = false;
-  QTimer flush_;
-  QElapsedTimer shown_;
 };
 
 // ---- standard controls ----
@@ -850,12 +838,12 @@ bool Showing(const TControl& control) {
   return true;
 }
 
-std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, Backend& backend) {
+std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, Backend& backend, QtFrames& frames) {
   std::unique_ptr<QtPeer> peer;
   if (auto* form = dynamic_cast<TForm*>(&control))
     peer = Make<FormPeer>(*form, backend);
   else if (auto* image = dynamic_cast<TImage*>(&control))
-    peer = Make<ImagePeer>(*image, backend);
+    peer = std::make_unique<ImagePeer>(*image, backend, frames);
   else if (auto* box = dynamic_cast<TGroupBox*>(&control))
     peer = Make<GroupBoxPeer>(*box, backend);
   else if (auto* edit = dynamic_cast<TEdit*>(&control))
@@ -879,7 +867,8 @@ std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, Backend& backend) {
 // shows the options panel, so it never pays for the panel's widgets.
 class DeferredPeer : public ControlPeer {
  public:
-  DeferredPeer(TControl& control, Backend& backend) : control_(control), backend_(backend) {}
+  DeferredPeer(TControl& control, Backend& backend, QtFrames& frames)
+      : control_(control), backend_(backend), frames_(frames) {}
 
   QtPeer* Real() const { return real_.get(); }
 
@@ -899,13 +888,14 @@ class DeferredPeer : public ControlPeer {
   void Show() {
     if (real_) return;
     if (!Showing(control_)) return;
-    real_ = MakeQtPeer(control_, backend_);
+    real_ = MakeQtPeer(control_, backend_, frames_);
     ShowChildren(control_);
   }
 
  private:
   TControl& control_;
   Backend& backend_;
+  QtFrames& frames_;
   std::unique_ptr<QtPeer> real_;
 };
 
@@ -933,11 +923,11 @@ QWidget* WidgetOf(const TControl& control) {
   return peer ? peer->Widget() : nullptr;
 }
 
-std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend) {
+std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend, QtFrames& frames) {
   // Forms and images always get their window; other controls once they show.
   if (!dynamic_cast<TForm*>(&control) && !dynamic_cast<TImage*>(&control) && !Showing(control))
-    return std::make_unique<DeferredPeer>(control, backend);
-  return MakeQtPeer(control, backend);
+    return std::make_unique<DeferredPeer>(control, backend, frames);
+  return MakeQtPeer(control, backend, frames);
 }
 
 }  // namespace lumora

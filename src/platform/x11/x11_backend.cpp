@@ -18,13 +18,11 @@
 #include "base/error.h"
 #include "components/form.h"
 #include "components/image.h"
-#include "components/timer.h"
 #include "drawing/raster.h"
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/x11/damage_list.h"
 #include "platform/x11/stop_signals.h"
-#include "platform/x11/timer_queue.h"
 #include "platform/x11/x11_dark_monitors.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_host_window.h"
@@ -40,9 +38,6 @@ namespace lumora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Changes that come faster than a display frame are shown together.
-constexpr std::chrono::milliseconds kFrame{16};
 
 class X11Backend;
 
@@ -78,6 +73,9 @@ class ImagePeer : public ControlPeer {
   void Invalidate(const TRect& rect) override { Damage.Add(rect); }
   void InvalidateFilled(const TRect& rect, TColorValue color) override {
     Damage.AddFill(rect, Raster::ToNative(color));
+  }
+  void InvalidateLine(TPoint from, TPoint to, const TRect& clip) override {
+    Damage.AddLine(from, to, clip);
   }
   void DamageAll() { Damage.Add(image_.Picture.Bitmap.Pixels().Bounds()); }
 
@@ -174,7 +172,7 @@ class X11Backend final : public PosixBackend {
   }
 
   ~X11Backend() override {
-    timers_.Clear();
+    Timers().Clear();
     cover_.reset();
     dark_.reset();
     DropPreparedSharedRaster();
@@ -203,13 +201,6 @@ class X11Backend final : public PosixBackend {
     if (host_ || style == TBorderStyle::bsNone) return {};
     return {4, 23, 4, 4};
   }
-
-  void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
-    TTimer* target = &timer;
-    timers_.Start(target, intervalMs, [target] { target->Fire(); }, Clock::now());
-  }
-
-  void StopTimer(TTimer& timer) override { timers_.Stop(&timer); }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     if (auto* form = dynamic_cast<TForm*>(&control))
@@ -294,18 +285,14 @@ class X11Backend final : public PosixBackend {
     // cost system calls on every tick.
     bool input = true;
     while (!done()) {
+      // The expiries that fell due before the input go first.
+      const std::size_t ran = Timers().RunDue(done);
+      if (done()) break;
       HandleEvents(done, input);
       LookAtErrors();
       if (done()) break;
-      timers_.FireDue(Clock::now(), done);
-      if (done()) break;
-      // A change is shown at once when no frame was shown in the last
-      // kFrame, else at the end of that frame: an edge at a slow pace costs
-      // the one wake-up of its tick, and edges faster than the frame rate
-      // are shown together.
-      if (Damaged() && Clock::now() >= nextFrame_) {
+      if (Frames().ShowNow(ClockNow(), Damaged(), ran)) {
         Present();
-        nextFrame_ = Clock::now() + kFrame;
         // The full-screen window is on the screen with its picture: the
         // cover goes.
         if (coverDone_) cover_.reset();
@@ -600,12 +587,10 @@ class X11Backend final : public PosixBackend {
     }
   }
 
-  // Sleeps until the next timer or frame is due, the server sends something
-  // or a signal asks to stop; true unless it ended by its timeout.
+  // Sleeps until the pacer's next wake-up, the server sends something or a
+  // signal asks to stop; true unless it ended by its timeout.
   bool Wait() {
-    std::optional<Clock::time_point> next = timers_.NextDue();
-    if (Damaged() && (!next || nextFrame_ < *next)) next = nextFrame_;
-    return WaitForServer(display_, next, signals_ ? signals_->WakeFd() : -1);
+    return WaitForServer(display_, Frames().NextWake(Damaged()), signals_ ? signals_->WakeFd() : -1);
   }
 
   // They go in the opposite order: the windows before the connection, and
@@ -620,13 +605,11 @@ class X11Backend final : public PosixBackend {
   int monitorEvents_ = -1;  // RandR's first event number
   std::unique_ptr<X11DarkMonitors> dark_;
   unsigned long pressedDark_ = 0;  // the dark window the button went down on
-  TimerQueue timers_;
   std::set<FormPeer*> forms_;
   std::set<ImagePeer*> images_;
   std::vector<X11MessageBox*> boxes_;
   bool coverDone_ = false;  // a full-screen window has been mapped
   TControl* pressed_ = nullptr;
-  Clock::time_point nextFrame_;
   bool quit_ = false;
   std::uint64_t quitRequests_ = 0;
   std::set<std::pair<int, int>> reported_;  // X errors written out: code, request
