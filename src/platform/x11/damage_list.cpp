@@ -140,7 +140,12 @@ void DamageList::ClearTiles() {
 
 void DamageList::TakeTiles(std::vector<TRect>& runs) {
   if (marked_ == 0) return;
+  // Runs along each row; a run with the same columns as one of the row
+  // above grows that one instead (a steep line's tiles stack up).
+  std::size_t above = runs.size();  // the runs of the row above: [above, end)
   for (std::int32_t row = firstRow_; row <= lastRow_; ++row) {
+    const std::size_t rowStart = runs.size();
+    std::size_t match = above;
     std::uint8_t* tiles = &tiles_[std::size_t(row) * std::size_t(columns_)];
     for (std::int32_t column = 0; column < columns_;) {
       if (!tiles[column]) {
@@ -149,11 +154,25 @@ void DamageList::TakeTiles(std::vector<TRect>& runs) {
       }
       const std::int32_t first = column;
       while (column < columns_ && tiles[column]) tiles[column++] = 0;
-      runs.push_back(Intersect({area_.left + first * kTile, area_.top + row * kTile,
-                                area_.left + column * kTile, area_.top + (row + 1) * kTile},
-                               area_));
+      const TRect run = Intersect({area_.left + first * kTile, area_.top + row * kTile,
+                                   area_.left + column * kTile, area_.top + (row + 1) * kTile},
+                                  area_);
+      while (match < rowStart && runs[match].left < run.left) ++match;
+      if (match < rowStart && runs[match].left == run.left && runs[match].right == run.right &&
+          runs[match].bottom == run.top) {
+        runs[match].bottom = run.bottom;
+        // It now ends in this row: it stays where it is, and counts for the
+        // row below as one of this row's runs.
+        runs.push_back(runs[match]);
+        runs[match] = {};
+      } else {
+        runs.push_back(run);
+      }
     }
+    above = rowStart;
   }
+  runs.erase(std::remove_if(runs.begin(), runs.end(), [](const TRect& r) { return r.IsEmpty(); }),
+             runs.end());
   marked_ = 0;
 }
 
