@@ -16,30 +16,6 @@ require_tool "$SCREEN_CHECK"
 
 xvfb_start 1920x1080x24
 
-# sleep_until SHOWN MS: sleeps until MS after SHOWN (date +%s%N).
-sleep_until() {
-  local wait_ms=$(($2 - $(elapsed_ms "$1")))
-  ((wait_ms > 0)) && sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
-  return 0
-}
-
-# shot SHOWN NAME ARG...: a screenshot NAME.ppm (taken the quick way, with
-# no PNG), checked by screen_check with ARGs into NAME-check.txt; sets BEFORE
-# and AFTER, the milliseconds after SHOWN between which it was taken.
-shot() {
-  local shown=$1 name=$2
-  shift 2
-  BEFORE=$(elapsed_ms "$shown")
-  import -display "$XVFB_DISPLAY" -window root "ppm:$E2E_OUT/$name.ppm"
-  AFTER=$(elapsed_ms "$shown")
-  "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" "$@" >"$E2E_OUT/$name-check.txt" 2>&1
-}
-
-# edges_of NAME: how many edges NAME-check.txt found.
-edges_of() {
-  sed -n 's/^ok: the lit pixels are exactly the first \([0-9]*\) of.*/\1/p' "$E2E_OUT/$1-check.txt"
-}
-
 echo "--- 1 ms per edge, a 2000-point figure"
 # The figure stays on the screen once complete: the next one would begin a
 # minute later.
@@ -50,11 +26,11 @@ if lumora_window "1 ms"; then
   # window showed, or, on a busy machine, one shot later.
   sleep_until "$shown" 2200
   for try in 1 2; do
-    if shot "$shown" fast --points 2000 --no-count --complete --diff "$E2E_OUT/fast-diff.ppm"; then
-      pass "1 ms: in a shot ${BEFORE}-${AFTER} ms after the window showed, $(edges_of fast) of 2000 edges, exact"
+    if timed_check "$shown" fast --points 2000 --no-count --complete --diff "$E2E_OUT/fast-diff.ppm"; then
+      pass "1 ms: in a shot ${SHOT_FROM}-${SHOT_TO} ms after the window showed, $(checked_edges fast) of 2000 edges, exact"
       break
     elif ((try == 2)); then
-      fail "1 ms: ${BEFORE}-${AFTER} ms after the window showed, the 2000-point figure is not complete and exact:"
+      fail "1 ms: ${SHOT_FROM}-${SHOT_TO} ms after the window showed, the 2000-point figure is not complete and exact:"
       sed 's/^/    /' "$E2E_OUT/fast-check.txt"
       convert "$E2E_OUT/fast-diff.ppm" "$E2E_OUT/fast-diff.png" 2>/dev/null || true
     fi
@@ -85,35 +61,35 @@ if lumora_window "333 ms"; then
     name=slow-$at
     checked=""
     # The screen is the first edges of one figure, exactly, in lime.
-    if shot "$shown" "$name" --points 7 --no-count --color 00FF00; then
+    if timed_check "$shown" "$name" --points 7 --no-count --color 00FF00; then
       checked=7
-      edges=$(edges_of "$name")
-      low=$(ticks "$BEFORE" 7) high=$(ticks $((AFTER + lead)) 7)
-      ((BEFORE < second + lead)) || high=-1
+      edges=$(checked_edges "$name")
+      low=$(ticks "$SHOT_FROM" 7) high=$(ticks $((SHOT_TO + lead)) 7)
+      ((SHOT_FROM < second + lead)) || high=-1
     elif "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" --points 8 --no-count --color 00FF00 \
       >"$E2E_OUT/$name-check.txt" 2>&1; then
       checked=8
-      edges=$(edges_of "$name")
-      low=$(ticks $((BEFORE - second)) 8) high=$(ticks $((AFTER + lead - second)) 8)
-      ((AFTER + lead >= second)) || high=-1
+      edges=$(checked_edges "$name")
+      low=$(ticks $((SHOT_FROM - second)) 8) high=$(ticks $((SHOT_TO + lead - second)) 8)
+      ((SHOT_TO + lead >= second)) || high=-1
     elif "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" --blank --color 00FF00 \
       >"$E2E_OUT/$name-check.txt" 2>&1; then
       # Cleared for the second figure, before its first edge.
       checked=8 edges=0 low=0 high=0
-      ((BEFORE < second + 333 && AFTER + lead >= second)) || high=-1
+      ((SHOT_FROM < second + 333 && SHOT_TO + lead >= second)) || high=-1
     fi
     if [[ -z $checked ]]; then
-      fail "333 ms, ${BEFORE}-${AFTER} ms: the screen is not the first edges of a figure, in lime:"
+      fail "333 ms, ${SHOT_FROM}-${SHOT_TO} ms: the screen is not the first edges of a figure, in lime:"
       sed 's/^/    /' "$E2E_OUT/$name-check.txt"
     elif ((edges >= low && edges <= high)); then
       if ((edges == 0)); then
-        pass "333 ms, ${BEFORE}-${AFTER} ms: the screen cleared for the 8-point figure"
+        pass "333 ms, ${SHOT_FROM}-${SHOT_TO} ms: the screen cleared for the 8-point figure"
       else
-        pass "333 ms, ${BEFORE}-${AFTER} ms: exactly the first $edges edges of the $checked-point figure, pixel for pixel"
+        pass "333 ms, ${SHOT_FROM}-${SHOT_TO} ms: exactly the first $edges edges of the $checked-point figure, pixel for pixel"
       fi
       seen="$seen $checked:$edges"
     else
-      fail "333 ms, ${BEFORE}-${AFTER} ms: $edges edges of the $checked-point figure, not $low to $high"
+      fail "333 ms, ${SHOT_FROM}-${SHOT_TO} ms: $edges edges of the $checked-point figure, not $low to $high"
     fi
   done
   [[ $seen == *" 7:7"* && $seen == *" 8:"* ]] ||
