@@ -12,14 +12,22 @@ bool FramePacer::FrameRate() const {
 bool FramePacer::ShowNow(TimePoint now, bool changed, std::size_t timersRan) {
   if (now < frameEnd_) return false;
   if (!changed && !(timersRan > 0 && FrameRate())) return false;
-  frameEnd_ = now + kFrame;
+  // The time this frame shows: of the handlers run for it, unless they ran
+  // a frame ago or more. Frame-rate timers keep to the frames as shown.
+  const TimePoint due = timers_.LastDue();
+  shownOf_ = due > shownOf_ && due > now - kFrame && !FrameRate() ? due : now;
+  frameEnd_ = shownOf_ + kFrame;
   return changed;
 }
 
 std::optional<FramePacer::TimePoint> FramePacer::NextWake(bool changed) const {
-  // Whatever falls due before the frame's end could not be shown earlier.
-  if (changed) return frameEnd_;
   const std::optional<TimePoint> due = timers_.NextDue();
+  if (changed) {
+    // Whatever falls due before the frame's end could not be shown earlier;
+    // a timer due soon after it shows with the changes waiting.
+    if (due && *due >= frameEnd_ && *due < frameEnd_ + kFrame) return due;
+    return frameEnd_;
+  }
   if (due && FrameRate()) return std::max(*due, frameEnd_);
   return due;
 }

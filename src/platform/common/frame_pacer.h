@@ -2,7 +2,13 @@
 // When a front end shows what changed and when it wakes up. A screen shows a
 // change only once a frame, so:
 //  - a change is shown at once when no frame was shown in the last kFrame,
-//    else at the end of that frame;
+//    else at the end of that frame. While no timer is shorter than a frame,
+//    a frame counts from the time it shows, the latest due time its handlers
+//    saw, so that a wake-up a little late does not hold up the next tick;
+//  - a change that waits for the end of a frame (a clock tick between two
+//    edges, say) waits on for a timer that falls due within a frame after
+//    it, and shows with that timer's change: one wake-up for both, and the
+//    timer's ticks stay one a frame;
 //  - timers shorter than a frame are not woken for each expiry: the front end
 //    sleeps until the frame's end (or input), runs every expiry that fell due
 //    meanwhile, each at its own due time, and shows the result once. While
@@ -35,6 +41,7 @@ class FramePacer {
  private:
   const TimerQueue& timers_;
   TimePoint frameEnd_{};  // no frame is shown before it
+  TimePoint shownOf_ = TimePoint::min();  // the time the last frame showed
 };
 
 }  // namespace lumora

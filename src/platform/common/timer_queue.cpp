@@ -46,6 +46,7 @@ std::size_t TimerQueue::RunDue(const std::function<bool()>& stop) {
     }
     if (!next) break;
     const TimePoint due = NextOf(*next);
+    lastDue_ = std::max(lastDue_, due);
     ++next->delivered;
     next->turn = ++turns_;
     {

@@ -55,6 +55,8 @@ class TimerQueue {
   std::optional<std::uint32_t> IntervalOf(const void* key) const;
   // The shortest interval of the running timers.
   std::optional<std::uint32_t> ShortestInterval() const;
+  // The latest due time a handler ran for (the earliest time before any).
+  TimePoint LastDue() const { return lastDue_; }
 
  private:
   struct Slot {
@@ -73,6 +75,7 @@ class TimerQueue {
   std::map<const void*, Slot> slots_;
   std::uint64_t turns_ = 0;
   Duration behind_{};
+  TimePoint lastDue_ = TimePoint::min();
 };
 
 }  // namespace lumora
