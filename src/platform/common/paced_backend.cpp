@@ -37,9 +37,20 @@ std::int64_t PacedBackend::UtcMillisecondsSinceMidnight() {
   return ((ms % day) + day) % day;
 }
 
+void PacedBackend::ShowAtNextFrame(const void* image, std::function<void()> show) {
+  waiting_.emplace(image, std::move(show));
+  ArmWake();
+}
+
+void PacedBackend::ForgetFrame(const void* image) { waiting_.erase(image); }
+
 void PacedBackend::Wake() {
   const std::size_t ran = timers_.RunDue();
-  if (frames_.ShowNow(clock_(), ChangesWaiting(), ran)) ShowChanges();
+  if (frames_.ShowNow(clock_(), ChangesWaiting(), ran)) {
+    std::map<const void*, std::function<void()>> shown;
+    shown.swap(waiting_);
+    for (const auto& entry : shown) entry.second();
+  }
   ArmWake();
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 #include "components/backend.h"
 #include "platform/common/frame_pacer.h"
@@ -22,6 +23,13 @@ class PacedBackend : public Backend {
   // The wall clock as the queue's time sees it.
   std::int64_t UtcMillisecondsSinceMidnight() override;
 
+  // For front ends whose image peers show their own changes (Qt, Win32): the
+  // image has changes waiting, and show puts them on the screen; it is called
+  // once, at the frame that shows them.
+  void ShowAtNextFrame(const void* image, std::function<void()> show);
+  // The image goes: nothing of it waits any more.
+  void ForgetFrame(const void* image);
+
  protected:
   explicit PacedBackend(std::function<TimerQueue::TimePoint()> clock = &TimerQueue::Clock::now);
 
@@ -36,17 +44,17 @@ class PacedBackend : public Backend {
   // source to FramePacer::NextWake, or stops it; false when the system
   // refuses. Called whenever the next wake-up may have moved.
   virtual bool ArmWake() { return true; }
-  // Changes wait to be shown, and showing them, for Wake.
-  virtual bool ChangesWaiting() const { return false; }
-  virtual void ShowChanges() {}
-  // One wake-up of such a front end, also before each input: the expiries
-  // due, the frame when one is due, and the wake source armed again.
+  // Some image's changes wait for a frame (ShowAtNextFrame).
+  bool ChangesWaiting() const { return !waiting_.empty(); }
+  // One wake-up of such a front end: the expiries due, the frame when one
+  // is due, and the wake source armed again.
   void Wake();
 
  private:
   std::function<TimerQueue::TimePoint()> clock_;
   TimerQueue timers_;
   FramePacer frames_;
+  std::map<const void*, std::function<void()>> waiting_;
 };
 
 }  // namespace lumora

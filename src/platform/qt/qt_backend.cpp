@@ -12,7 +12,6 @@
 #include <chrono>
 #include <climits>
 #include <functional>
-#include <map>
 #include <optional>
 
 #include "drawing/raster.h"
@@ -52,7 +51,7 @@ class InputGate : public QObject {
 
 // The timers run on the shared queue, woken by one QTimer set to the
 // pacer's next wake-up; the images' changes wait for the pacer's frame.
-class QtBackend final : public PosixBackend, public QtFrames {
+class QtBackend final : public PosixBackend {
  public:
   QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
     // Full-screen pictures on large pages: a handful of page faults instead
@@ -85,7 +84,7 @@ class QtBackend final : public PosixBackend, public QtFrames {
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     App();
-    return CreateQtPeer(control, *this, *this);
+    return CreateQtPeer(control, *this);
   }
 
   void ShowMessageBox(const std::string& caption, const std::string& text,
@@ -123,21 +122,6 @@ class QtBackend final : public PosixBackend, public QtFrames {
   }
 
  private:
-  void ShowAtNextFrame(const void* image, std::function<void()> show) override {
-    waiting_.emplace(image, std::move(show));
-    ArmWake();
-  }
-
-  void Forget(const void* image) override { waiting_.erase(image); }
-
-  bool ChangesWaiting() const override { return !waiting_.empty(); }
-
-  void ShowChanges() override {
-    std::map<const void*, std::function<void()>> shown;
-    shown.swap(waiting_);
-    for (const auto& entry : shown) entry.second();
-  }
-
   bool ArmWake() override {
     const std::optional<TimerQueue::TimePoint> wake = Frames().NextWake(ChangesWaiting());
     if (!wake) {
@@ -179,7 +163,6 @@ class QtBackend final : public PosixBackend, public QtFrames {
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QTimer> wake_;
   std::unique_ptr<InputGate> gate_;
-  std::map<const void*, std::function<void()>> waiting_;
   bool quitRequested_ = false;
 };
 

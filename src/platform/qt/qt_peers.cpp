@@ -551,13 +551,12 @@ class ImageWidget : public QWidget {
 
 class ImagePeer : public QtPeer {
  public:
-  ImagePeer(TImage& image, Backend& backend, QtFrames& frames)
-      : QtPeer(image, backend), frames_(frames) {
+  ImagePeer(TImage& image, PacedBackend& backend) : QtPeer(image, backend), frames_(backend) {
     auto* widget = new ImageWidget(image, ParentWidgetOf(image));
     widget->OnPainted = [this] { awaitingPaint_ = false; };
     SetWidget(widget);
   }
-  ~ImagePeer() override { frames_.Forget(this); }
+  ~ImagePeer() override { frames_.ForgetFrame(this); }
 
   // Only the changed part is repainted: an edge, an overlay box. The
   // changes wait for the frame the backend shows them in: changes that come
@@ -587,7 +586,7 @@ class ImagePeer : public QtPeer {
     pending_ = QRegion();
   }
 
-  QtFrames& frames_;
+  PacedBackend& frames_;
   QRegion pending_;
   bool awaitingPaint_ = false;
 };
@@ -824,7 +823,7 @@ class PlainPeer : public QtPeer {
 };
 
 template <class Peer, class Control>
-std::unique_ptr<QtPeer> Make(Control& control, Backend& backend) {
+std::unique_ptr<QtPeer> Make(Control& control, PacedBackend& backend) {
   return std::make_unique<Peer>(control, backend);
 }
 
@@ -838,12 +837,12 @@ bool Showing(const TControl& control) {
   return true;
 }
 
-std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, Backend& backend, QtFrames& frames) {
+std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, PacedBackend& backend) {
   std::unique_ptr<QtPeer> peer;
   if (auto* form = dynamic_cast<TForm*>(&control))
     peer = Make<FormPeer>(*form, backend);
   else if (auto* image = dynamic_cast<TImage*>(&control))
-    peer = std::make_unique<ImagePeer>(*image, backend, frames);
+    peer = Make<ImagePeer>(*image, backend);
   else if (auto* box = dynamic_cast<TGroupBox*>(&control))
     peer = Make<GroupBoxPeer>(*box, backend);
   else if (auto* edit = dynamic_cast<TEdit*>(&control))
@@ -867,8 +866,7 @@ std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, Backend& backend, QtFrames
 // shows the options panel, so it never pays for the panel's widgets.
 class DeferredPeer : public ControlPeer {
  public:
-  DeferredPeer(TControl& control, Backend& backend, QtFrames& frames)
-      : control_(control), backend_(backend), frames_(frames) {}
+  DeferredPeer(TControl& control, PacedBackend& backend) : control_(control), backend_(backend) {}
 
   QtPeer* Real() const { return real_.get(); }
 
@@ -888,14 +886,13 @@ class DeferredPeer : public ControlPeer {
   void Show() {
     if (real_) return;
     if (!Showing(control_)) return;
-    real_ = MakeQtPeer(control_, backend_, frames_);
+    real_ = MakeQtPeer(control_, backend_);
     ShowChildren(control_);
   }
 
  private:
   TControl& control_;
-  Backend& backend_;
-  QtFrames& frames_;
+  PacedBackend& backend_;
   std::unique_ptr<QtPeer> real_;
 };
 
@@ -923,11 +920,11 @@ QWidget* WidgetOf(const TControl& control) {
   return peer ? peer->Widget() : nullptr;
 }
 
-std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend, QtFrames& frames) {
+std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, PacedBackend& backend) {
   // Forms and images always get their window; other controls once they show.
   if (!dynamic_cast<TForm*>(&control) && !dynamic_cast<TImage*>(&control) && !Showing(control))
-    return std::make_unique<DeferredPeer>(control, backend, frames);
-  return MakeQtPeer(control, backend, frames);
+    return std::make_unique<DeferredPeer>(control, backend);
+  return MakeQtPeer(control, backend);
 }
 
 }  // namespace lumora

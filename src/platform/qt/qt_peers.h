@@ -2,12 +2,12 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "drawing/canvas.h"
 #include "components/backend.h"
+#include "platform/common/paced_backend.h"
 
 class QWidget;
 class QKeyEvent;
@@ -32,21 +32,10 @@ QFont ToQFont(const TFont& font);
 // -1 for keys that type none.
 int KeyChar(const QKeyEvent& event);
 
-// Where the changes of an image wait for their frame: the backend shows them
-// at most once a frame, as its frame pacer says.
-class QtFrames {
- public:
-  virtual ~QtFrames() = default;
-  // The image has changes waiting; show puts them on the screen, called once
-  // at the frame that shows them.
-  virtual void ShowAtNextFrame(const void* image, std::function<void()> show) = 0;
-  // The image goes: nothing of it waits any more.
-  virtual void Forget(const void* image) = 0;
-};
-
 // A widget for the control, under the widget of its parent control. The
 // QApplication must exist.
-std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend, QtFrames& frames);
+// Images show their changes at the backend's frames.
+std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, PacedBackend& backend);
 
 // The widget showing a control; nullptr before its peer exists.
 QWidget* WidgetOf(const TControl& control);

@@ -159,7 +159,7 @@ class Win32Backend final : public PacedBackend {
 
  private:
   bool ArmWake() override {
-    const std::optional<TimerQueue::TimePoint> wake = Frames().NextWake(false);
+    const std::optional<TimerQueue::TimePoint> wake = Frames().NextWake(ChangesWaiting());
     if (!wake) {
       wake_.Cancel();
       return true;

@@ -21,7 +21,7 @@
 #include "drawing/raster.h"
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/x11/damage_list.h"
+#include "platform/common/damage_list.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/x11_dark_monitors.h"
 #include "platform/x11/x11_errors.h"

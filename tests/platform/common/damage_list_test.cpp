@@ -1,4 +1,4 @@
-#include "platform/x11/damage_list.h"
+#include "platform/common/damage_list.h"
 
 #include <gtest/gtest.h>
 
