@@ -98,9 +98,12 @@ void DamageList::Mark(std::int32_t c0, std::int32_t r0, std::int32_t c1, std::in
       tile = 1;
       if (marked_++ == 0) {
         firstRow_ = lastRow_ = row;
+        firstColumn_ = lastColumn_ = column;
       } else {
         firstRow_ = std::min(firstRow_, row);
         lastRow_ = std::max(lastRow_, row);
+        firstColumn_ = std::min(firstColumn_, column);
+        lastColumn_ = std::max(lastColumn_, column);
       }
     }
   }
@@ -122,6 +125,8 @@ void DamageList::DropTilesIn(const TRect& rect) {
   whole(inside.top, inside.bottom, area_.top, area_.bottom, r0, r1);
   r0 = std::max(r0, firstRow_);
   r1 = std::min(r1, lastRow_ + 1);
+  c0 = std::max(c0, firstColumn_);
+  c1 = std::min(c1, lastColumn_ + 1);
   for (std::int32_t row = r0; row < r1; ++row) {
     for (std::int32_t column = c0; column < c1; ++column) {
       std::uint8_t& tile = tiles_[std::size_t(row) * std::size_t(columns_) + std::size_t(column)];
@@ -147,13 +152,13 @@ void DamageList::TakeTiles(std::vector<TRect>& runs) {
     const std::size_t rowStart = runs.size();
     std::size_t match = above;
     std::uint8_t* tiles = &tiles_[std::size_t(row) * std::size_t(columns_)];
-    for (std::int32_t column = 0; column < columns_;) {
+    for (std::int32_t column = firstColumn_; column <= lastColumn_;) {
       if (!tiles[column]) {
         ++column;
         continue;
       }
       const std::int32_t first = column;
-      while (column < columns_ && tiles[column]) tiles[column++] = 0;
+      while (column <= lastColumn_ && tiles[column]) tiles[column++] = 0;
       const TRect run = Intersect({area_.left + first * kTile, area_.top + row * kTile,
                                    area_.left + column * kTile, area_.top + (row + 1) * kTile},
                                   area_);

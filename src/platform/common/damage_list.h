@@ -64,8 +64,9 @@ class DamageList {
   TRect area_;
   std::int32_t columns_ = 0;
   std::size_t marked_ = 0;
-  std::int32_t firstRow_ = 0;  // marked rows lie in [firstRow_, lastRow_]
-  std::int32_t lastRow_ = -1;
+  // Marked tiles lie in these rows and columns.
+  std::int32_t firstRow_ = 0, lastRow_ = -1;
+  std::int32_t firstColumn_ = 0, lastColumn_ = -1;
 };
 
 }  // namespace lumora
