@@ -99,6 +99,25 @@ checked_edges() {
   sed -n 's/^ok: the lit pixels are exactly the first \([0-9]*\) of.*/\1/p' "$E2E_OUT/$1-check.txt"
 }
 
+# expect_whole_figure START_NS NAME POINTS TRIES LABEL: timed shots NAME,
+# up to TRIES of them, until one shows every edge of the first POINTS-point
+# figure exactly (no count box); records the pass with the moment of the
+# shot, or the failure with the last report (and NAME-diff.png).
+expect_whole_figure() {
+  local start=$1 name=$2 points=$3 tries=$4 label=$5 try
+  for ((try = 1; try <= tries; try++)); do
+    if timed_check "$start" "$name" --points "$points" --no-count --complete \
+      --diff "$E2E_OUT/$name-diff.ppm"; then
+      pass "$label: in a shot ${SHOT_FROM}-${SHOT_TO} ms after the window showed, $(checked_edges "$name") of $points edges, exact"
+      return 0
+    fi
+  done
+  fail "$label: ${SHOT_FROM}-${SHOT_TO} ms after the window showed, the $points-point figure is not complete and exact:"
+  sed 's/^/    /' "$E2E_OUT/$name-check.txt"
+  convert "$E2E_OUT/$name-diff.ppm" "$E2E_OUT/$name-diff.png" 2>/dev/null || true
+  return 1
+}
+
 # wait_until SECONDS COMMAND [ARG...]: runs COMMAND until it succeeds, for up
 # to SECONDS (each try counts, however long it takes); returns 1 when it never
 # does. For the conditions a slow machine reaches late: a window drawn, a

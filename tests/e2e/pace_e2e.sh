@@ -25,16 +25,7 @@ if lumora_window "1 ms"; then
   # 2001 ticks from the start, which came before the window: 2.2 s after the
   # window showed, or, on a busy machine, one shot later.
   sleep_until "$shown" 2200
-  for try in 1 2; do
-    if timed_check "$shown" fast --points 2000 --no-count --complete --diff "$E2E_OUT/fast-diff.ppm"; then
-      pass "1 ms: in a shot ${SHOT_FROM}-${SHOT_TO} ms after the window showed, $(checked_edges fast) of 2000 edges, exact"
-      break
-    elif ((try == 2)); then
-      fail "1 ms: ${SHOT_FROM}-${SHOT_TO} ms after the window showed, the 2000-point figure is not complete and exact:"
-      sed 's/^/    /' "$E2E_OUT/fast-check.txt"
-      convert "$E2E_OUT/fast-diff.ppm" "$E2E_OUT/fast-diff.png" 2>/dev/null || true
-    fi
-  done
+  expect_whole_figure "$shown" fast 2000 2 "1 ms" || true
   press_key "$LUMORA_WID" Escape
   expect_exit 5 "1 ms, Escape"
 fi

@@ -21,16 +21,7 @@ shown=$(date +%s%N)
 
 # 2001 ticks of 1 ms from the start, which came before the window.
 sleep_until "$shown" 2500
-for try in 1 2 3; do
-  if timed_check "$shown" run --points 2000 --no-count --complete --diff "$E2E_OUT/run-diff.ppm"; then
-    pass "1 ms: in a shot ${SHOT_FROM}-${SHOT_TO} ms after the window showed, $(checked_edges run) of 2000 edges, exact"
-    break
-  elif ((try == 3)); then
-    fail "1 ms: ${SHOT_FROM}-${SHOT_TO} ms after the window showed, the 2000-point figure is not complete and exact:"
-    sed 's/^/    /' "$E2E_OUT/run-check.txt"
-    convert "$E2E_OUT/run-diff.ppm" "$E2E_OUT/run-diff.png" 2>/dev/null || true
-  fi
-done
+expect_whole_figure "$shown" run 2000 3 "1 ms" || true
 
 press_key "$LUMORA_WID" Escape
 expect_exit 5 "/s, Escape"
