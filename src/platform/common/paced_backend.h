@@ -2,7 +2,8 @@
 // What every front end does alike with time: its timers run on one
 // TimerQueue, its pictures are shown and its wake-ups timed by one
 // FramePacer, and the clock a handler reads is the queue's, so a handler run
-// late in a batch sees the time it was due at.
+// late in a batch sees the time it was due at. Front ends whose toolkit calls
+// them back keep here which images wait for the next frame.
 #include <chrono>
 #include <cstdint>
 #include <functional>
