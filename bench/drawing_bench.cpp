@@ -3,14 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "drawing/canvas.h"
 #include "drawing/fixed_font.h"
 #include "drawing/freetype/freetype_font_engine.h"
 #include "drawing/overlays.h"
+#include "drawing/line_stepper.h"
 #include "drawing/raster.h"
 #include "drawing/solid_split.h"
+#include "engine/figure_sequencer.h"
+#include "platform/common/damage_list.h"
 
 namespace lumora {
 namespace {
@@ -64,6 +68,53 @@ void BM_LineToStarEdges(benchmark::State& state) {
   state.counters["area/edge"] = benchmark::Counter(double(area) / double(state.iterations()));
 }
 BENCHMARK(BM_LineToStarEdges)->ArgName("damage")->Arg(0)->Arg(1);
+
+// A frame at a time per edge of 1 ms: the sixteen edges due within it of a
+// first figure of 9000 points (as bench.sh runs it), drawn and gathered for
+// one repaint: with state.range(0) == 0 as the canvas's boxes, with 1 as the
+// tiles of the damage list the X11 and Windows front ends keep. The counters
+// are what the window system is asked to repaint a frame, against the
+// pixels the edges light.
+void BM_FrameOfFastEdges(benchmark::State& state) {
+  Raster raster(kW, kH, clBlack);
+  TCanvas canvas(raster);
+  canvas.Pen.Color = clLime;
+  DamageList damage;
+  std::vector<TRect> boxes;
+  if (state.range(0)) {
+    canvas.OnLine = [&](TPoint from, TPoint to, const TRect& clip) { damage.AddLine(from, to, clip); };
+  } else {
+    canvas.OnChanged = [&](const TRect& r) { boxes.push_back(r); };
+  }
+  FigureSequencer figure;
+  figure.PointCount = figure.StartCount = 9000;
+  figure.SetGeometry(kW, kH);
+  figure.BeginFigure();
+  std::int64_t rects = 0, area = 0, lit = 0;
+  for (auto _ : state) {
+    for (int edge = 0; edge < 16; ++edge) {
+      TickResult tick = figure.Tick();
+      if (tick.completed) {
+        figure.BeginFigure();
+        tick = figure.Tick();
+      }
+      if (tick.moveTo) canvas.MoveTo(tick.moveTo->x, tick.moveTo->y);
+      if (!tick.lineTo) continue;
+      ForEachLinePixel(canvas.PenPos(), *tick.lineTo, raster.Bounds(),
+                       [&lit](std::int32_t, std::int32_t) { ++lit; });
+      canvas.LineTo(tick.lineTo->x, tick.lineTo->y);
+    }
+    const std::vector<TRect> frame = state.range(0) ? damage.Take() : std::move(boxes);
+    boxes.clear();
+    rects += std::int64_t(frame.size());
+    for (const TRect& r : frame) area += std::int64_t(r.Width()) * r.Height();
+  }
+  const double frames = double(state.iterations());
+  state.counters["rects/frame"] = benchmark::Counter(double(rects) / frames);
+  state.counters["area/frame"] = benchmark::Counter(double(area) / frames);
+  state.counters["lit/frame"] = benchmark::Counter(double(lit) / frames);
+}
+BENCHMARK(BM_FrameOfFastEdges)->ArgName("tiles")->Arg(0)->Arg(1);
 
 // An edge that starts and ends far outside the picture: clipping must not
 // walk the outside part.

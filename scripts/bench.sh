@@ -31,6 +31,15 @@
 # then Lumora's steady CPU at the defaults against xlib_floor, and the ratios
 # against deco. Not part of the test command.
 #
+# Where wine runs, the 64-bit lumora.scr (build-win-x86_64/ beside the build
+# directory, or BENCH_SCR) at 1 ms with the clock on too, in its build's wine
+# prefix: its wake-ups and the ticks that reach the screen (client counts the
+# program and its wine server). BENCH_WINE=0 leaves it out.
+#
+# BENCH_BASELINE (a lumora) and BENCH_BASELINE_SCR (a lumora.scr), the builds
+# before a change say, are measured in the same run at the defaults and at
+# 1 ms, beside the build's, with their ratios.
+#
 #   bash scripts/bench.sh [PATH/TO/lumora]
 # BENCH_WARMUP (s, default 5), BENCH_SECONDS (s, default 30), BENCH_POINTS
 # (default 9000), BENCH_FAST_SECONDS (default 4) and BENCH_DECO (default 1)
@@ -45,6 +54,9 @@ points=${BENCH_POINTS:-9000}
 # The fast run measures within its first figure: BENCH_POINTS ticks of 1 ms.
 fast_seconds=${BENCH_FAST_SECONDS:-4}
 with_deco=${BENCH_DECO:-1}
+with_wine=${BENCH_WINE:-1}
+baseline=${BENCH_BASELINE:-}
+baseline_scr=${BENCH_BASELINE_SCR:-}
 
 # What the benchmark needs beyond the build: the reference hack, the DAMAGE
 # headers of the probe, strace.
@@ -70,9 +82,25 @@ probe=$build_dir/bench/screen_probe
 floor=$build_dir/bench/qt_floor
 xlib_floor=$build_dir/bench/xlib_floor
 deco=/usr/libexec/xscreensaver/deco
+scr=${BENCH_SCR:-$(dirname "$build_dir")/build-win-x86_64/lumora.scr}
+[[ -n $baseline ]] && baseline=$(realpath "$baseline")
+[[ -n $baseline_scr ]] && baseline_scr=$(realpath "$baseline_scr")
 
 # shellcheck source=scripts/xvfb-lib.sh
 source "$root/scripts/xvfb-lib.sh"
+# shellcheck source=scripts/wine-lib.sh
+source "$root/scripts/wine-lib.sh"
+if ((with_wine)); then
+  if [[ ! -f $scr ]]; then
+    echo "bench: no $scr (scripts/build-windows.sh builds it): no run under wine" >&2
+    with_wine=0
+  elif ! wine_find x86_64 >/dev/null 2>&1; then
+    echo "bench: wine64 is not installed: no run under wine" >&2
+    with_wine=0
+  else
+    scr=$(realpath "$scr")
+  fi
+fi
 
 work=$(mktemp -d)
 APP_PID=
@@ -82,6 +110,7 @@ cleanup() {
   stop_pid "$APP_PID"
   stop_pid "$PROBE_PID"
   stop_pid "$LIT_PID"
+  [[ -n ${WINEPREFIX:-} ]] && wine_stop
   xvfb_stop
   rm -rf "$work"
 }
@@ -94,6 +123,17 @@ cpu_ns() {
 # cpu_ticks_ms PID: CPU time of PID in ms, exited threads included.
 cpu_ticks_ms() {
   awk -v hz="$(getconf CLK_TCK)" '{printf "%d", ($14 + $15) * 1000 / hz}' /proc/"$1"/stat
+}
+# wineserver_of PREFIX: the process id of the wine server of PREFIX, if one
+# runs.
+wineserver_of() {
+  local dir pid
+  for dir in /proc/[0-9]*; do
+    pid=${dir#/proc/}
+    [[ $(cat "$dir/comm" 2>/dev/null) == wineserver* ]] || continue
+    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qx "WINEPREFIX=$1" && echo "$pid" && return
+  done
+  return 0
 }
 # wakeups PID: voluntary context switches of all live threads of PID.
 wakeups() {
@@ -147,11 +187,29 @@ declare -A R
 
 # measure NAME POINTS WARMUP SECONDS CONFIG CMD...: one program alone on a
 # fresh Xvfb. POINTS > 0: count the edges of a POINTS-point first figure on
-# screen.
+# screen. CONFIG "wine:SETTINGS" runs a Windows program in the wine prefix
+# $WINE_BENCH_PREFIX, with the registry values SETTINGS (NAME=DWORD,...), and
+# counts its wine server with it.
 measure() {
   local name=$1 figure=$2 warmup=$3 seconds=$4 config=$5
   shift 5
   xvfb_start 1920x1080x24
+  local server=
+  if [[ $config == wine:* ]]; then
+    # The wine server keeps the display it started with: a fresh one here.
+    export DISPLAY=$XVFB_DISPLAY
+    export WINEPREFIX=$WINE_BENCH_PREFIX
+    wine_find x86_64 && wine_stop
+    wine_start "$WINE_BENCH_PREFIX" x86_64 >/dev/null
+    "$WINE" reg delete 'HKCU\Software\Velmoth' /f </dev/null >/dev/null 2>&1 || true
+    local value
+    for value in ${config#wine:}; do
+      "$WINE" reg add 'HKCU\Software\Velmoth' /v "${value%%=*}" /t REG_DWORD /d "${value#*=}" /f \
+        </dev/null >/dev/null 2>&1
+    done
+    config=$work/defaults
+    server=$(wineserver_of "$WINEPREFIX")
+  fi
   start_on_screen "$config" "$@"
   R[$name.frame]=$(((FRAME_NS - START_NS) / 1000000))
   sleep 1
@@ -168,8 +226,12 @@ measure() {
   ((figure > 0)) && read -r e0 t0 < <(DISPLAY=$XVFB_DISPLAY "$probe" edges "$figure")
   s0=$(now_ns)
   c0=$(cpu_ns "$APP_PID") x0=$(cpu_ns "$XVFB_PID") w0=$(wakeups "$APP_PID")
+  local v0=0 v1=0
+  [[ -n $server ]] && v0=$(cpu_ns "$server")
   sleep "$seconds"
   c1=$(cpu_ns "$APP_PID") x1=$(cpu_ns "$XVFB_PID") w1=$(wakeups "$APP_PID")
+  [[ -n $server ]] && v1=$(cpu_ns "$server")
+  c1=$((c1 + v1 - v0))
   s1=$(now_ns)
   ((figure > 0)) && read -r e1 t1 < <(DISPLAY=$XVFB_DISPLAY "$probe" edges "$figure")
   local span=$((s1 - s0))
@@ -184,6 +246,10 @@ measure() {
   fi
   stop_pid "$APP_PID"
   APP_PID=
+  if [[ -n $server || ${WINEPREFIX:-} == "${WINE_BENCH_PREFIX:-}" ]]; then
+    wine_stop
+    unset WINEPREFIX
+  fi
   xvfb_stop
 }
 
@@ -226,6 +292,21 @@ settings_file "$work/fast" '"int"=dword:00000001' "\"num\"=dword:$(printf %08x "
   '"displaytime"=dword:00000001'
 echo "bench: lumora /s at 1 ms, clock on, $points-point figure" >&2
 measure fast "$points" 1 "$fast_seconds" "$work/fast" "$lumora" /s
+if [[ -n $baseline ]]; then
+  echo "bench: the baseline $baseline /s at the defaults and at 1 ms" >&2
+  measure base 0 "$warmup" "$seconds" "$work/defaults" "$baseline" /s
+  measure basefast "$points" 1 "$fast_seconds" "$work/fast" "$baseline" /s
+fi
+if ((with_wine)); then
+  WINE_BENCH_PREFIX=${BENCH_WINEPREFIX:-$(dirname "$scr")/wineprefix}
+  wine_settings="wine:int=1 num=$points displaytime=1"
+  echo "bench: $scr /s under wine at 1 ms, clock on, $points-point figure" >&2
+  measure scr "$points" 1 "$fast_seconds" "$wine_settings" "$WINE" "$scr" /s
+  if [[ -n $baseline_scr ]]; then
+    echo "bench: the baseline $baseline_scr /s under wine at 1 ms" >&2
+    measure basescr "$points" 1 "$fast_seconds" "$wine_settings" "$WINE" "$baseline_scr" /s
+  fi
+fi
 echo "bench: xlib_floor" >&2
 measure xlib 0 "$warmup" "$seconds" "$work/defaults" "$xlib_floor"
 if ((with_deco)); then
@@ -249,6 +330,14 @@ printf '%-30s %8s %8s %8s %8s %10s %9s %10s %10s %16s %s\n' program steady clien
 row lumora "lumora /s (defaults)" "-" \
   "first ${R[lumora.first.renames]}/${R[lumora.first.fsyncs]}, later ${R[lumora.later.renames]}/${R[lumora.later.fsyncs]}"
 row fast "lumora /s (1 ms, clock on)" "${R[fast.ticks]} (1000)" ""
+if [[ -n $baseline ]]; then
+  row base "baseline /s (defaults)" "-" ""
+  row basefast "baseline /s (1 ms, clock on)" "${R[basefast.ticks]} (1000)" ""
+fi
+if ((with_wine)); then
+  row scr "lumora.scr x64 wine (1 ms)" "${R[scr.ticks]} (1000)" ""
+  [[ -n $baseline_scr ]] && row basescr "baseline .scr wine (1 ms)" "${R[basescr.ticks]} (1000)" ""
+fi
 row xlib "xlib_floor (minimal Xlib)" "-" ""
 ((with_deco)) && row deco "deco -root (reference)" "-" ""
 row floor "qt_floor (minimal Qt 6)" "-" ""
@@ -268,5 +357,22 @@ if ((with_deco)); then
   printf '  peak RSS                %6s x deco   (lumora %s MB; qt_floor with one 1920x1080 frame %s MB)\n' \
     "$(ratio "${R[lumora.rss]}" "${R[deco.rss]}")" "${R[lumora.rss]}" "$floor_rss_fb"
 fi
-printf '1 ms line delay           %6s of the ticks at %s%% of one core\n' \
-  "$(ratio "${R[fast.ticks]%%(*}" 1000)" "${R[fast.steady]}"
+printf '1 ms line delay           %6s of the ticks at %s%% of one core, %s wake-ups/s\n' \
+  "$(ratio "${R[fast.ticks]%%(*}" 1000)" "${R[fast.steady]}" "${R[fast.wake]}"
+if ((with_wine)); then
+  printf '1 ms under wine (.scr)    %6s of the ticks, %s wake-ups/s\n' \
+    "$(ratio "${R[scr.ticks]%%(*}" 1000)" "${R[scr.wake]}"
+fi
+if [[ -n $baseline ]]; then
+  echo
+  echo "against the baseline, measured in this run:"
+  printf '  steady CPU at defaults  %6s x baseline\n' "$(ratio "${R[lumora.steady]}" "${R[base.steady]}")"
+  printf '  steady CPU at 1 ms      %6s x baseline   (%s%% against %s%%)\n' \
+    "$(ratio "${R[fast.steady]}" "${R[basefast.steady]}")" "${R[fast.steady]}" "${R[basefast.steady]}"
+  printf '  wake-ups at 1 ms        %6s x baseline   (%s/s against %s/s)\n' \
+    "$(ratio "${R[fast.wake]}" "${R[basefast.wake]}")" "${R[fast.wake]}" "${R[basefast.wake]}"
+fi
+if [[ -n $baseline_scr ]] && ((with_wine)); then
+  printf '  ticks under wine        %6s x baseline   (%s/s against %s/s)\n' \
+    "$(ratio "${R[scr.ticks]%%(*}" "${R[basescr.ticks]%%(*}")" "${R[scr.ticks]%%(*}" "${R[basescr.ticks]%%(*}"
+fi

@@ -6,6 +6,7 @@
 #include "base/color.h"
 #include "base/geometry.h"
 #include "components/types.h"
+#include "drawing/line_boxes.h"
 
 namespace lumora {
 
@@ -25,6 +26,14 @@ class ControlPeer {
   virtual void Invalidate(const TRect& /*rect*/) {}
   // Images only: this part of the picture was filled with one colour.
   virtual void InvalidateFilled(const TRect& rect, TColorValue /*color*/) { Invalidate(rect); }
+  // Images only: a line lit the pixels of the line from `from` to `to` inside
+  // clip (the end pixel excluded); by default repainted as a few boxes along
+  // it.
+  virtual void InvalidateLine(TPoint from, TPoint to, const TRect& clip) {
+    WalkLineInBoxes(
+        from, to, clip, [](std::int32_t, std::int32_t) {},
+        [this](const TRect& box) { Invalidate(box); });
+  }
 };
 
 // The platform under the component layer: windows, timers, the clock, the

@@ -20,6 +20,9 @@ TImage::TImage(TComponent* owner) : TControl(owner) {
   Picture.Bitmap.Canvas.OnFilled = [this](const TRect& rect, TColorValue color) {
     if (Peer()) Peer()->InvalidateFilled(rect, color);
   };
+  Picture.Bitmap.Canvas.OnLine = [this](TPoint from, TPoint to, const TRect& clip) {
+    if (Peer()) Peer()->InvalidateLine(from, to, clip);
+  };
   Picture.Bitmap.OnResized = [this] {
     // The area outside a smaller picture shows the parent again.
     if (Peer()) Peer()->Invalidate({0, 0, Width(), Height()});

@@ -5,28 +5,13 @@
 #include <utility>
 
 #include "drawing/font_engine.h"
+#include "drawing/line_boxes.h"
 #include "drawing/line_stepper.h"
 #include "base/arith.h"
 
 namespace lumora {
 
 namespace {
-
-// How a line is reported as changed: as few boxes along the line as keep the
-// repainted area near what the pixels cost. A box costs about as much to
-// repaint as kRectCost pixels of area, so k boxes over a line whose bounding
-// box has area S cost about S / k + k * kRectCost, least at k = sqrt(S /
-// kRectCost); never more than kMaxRectsPerLine. Horizontal and vertical lines
-// are one box of exactly their pixels.
-constexpr std::int64_t kRectCost = 1024;
-constexpr std::int64_t kMaxRectsPerLine = 8;
-
-std::int64_t BoxesForLine(std::int64_t majorSteps, std::int64_t minorSpan) {
-  const std::int64_t area = majorSteps * (minorSpan + 1);
-  std::int64_t k = 1;
-  while (k < kMaxRectsPerLine && k * k * kRectCost < area) ++k;
-  return k;
-}
 
 // The part of the box [left, right) x [top, bottom), given in 64 bits so it
 // may reach past int32, that lies in bounds.
@@ -65,30 +50,17 @@ void TCanvas::LineTo(std::int32_t x, std::int32_t y) {
   std::uint32_t* pixels = raster_.Data();
   const std::size_t stride = std::size_t(raster_.Width());
 
-  LineStepper s(from, penPos_, raster_.Bounds());
-  if (s.Done()) return;
-  // The minor extent of the part inside the raster, from the line's slope.
-  const std::int64_t adx = std::abs(std::int64_t(x) - from.x);
-  const std::int64_t ady = std::abs(std::int64_t(y) - from.y);
-  const std::int64_t major = std::max(adx, ady);
-  const std::int64_t minor = std::min(adx, ady);
-  const std::int64_t steps = s.Remaining();
-  const std::int64_t minorSpan = steps * minor / major;
-  const std::int64_t boxes = BoxesForLine(steps, minorSpan);
-  const std::int64_t stepsPerBox = (steps + boxes - 1) / boxes;
-
-  // A line moves monotonically in x and y, so the box of a run is the box of
-  // its first and last pixel.
-  while (!s.Done()) {
-    const std::int32_t x0 = s.X(), y0 = s.Y();
-    std::int32_t x1 = x0, y1 = y0;
-    for (std::int64_t k = 0; k < stepsPerBox && !s.Done(); ++k, s.Next()) {
-      x1 = s.X();
-      y1 = s.Y();
-      pixels[std::size_t(y1) * stride + std::size_t(x1)] = native;
-    }
-    Changed({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
+  const auto light = [pixels, stride, native](std::int32_t px, std::int32_t py) {
+    pixels[std::size_t(py) * stride + std::size_t(px)] = native;
+  };
+  if (OnLine) {
+    LineStepper s(from, penPos_, raster_.Bounds());
+    if (s.Done()) return;
+    for (; !s.Done(); s.Next()) light(s.X(), s.Y());
+    OnLine(from, penPos_, raster_.Bounds());
+    return;
   }
+  WalkLineInBoxes(from, penPos_, raster_.Bounds(), light, [this](const TRect& box) { Changed(box); });
 }
 
 void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {

@@ -31,7 +31,9 @@ struct TFont {
 // to the raster. Each operation reports the part of the raster it changed
 // through OnChanged, so a window can repaint just that; a rectangle's inside
 // and border, each of one colour, go to OnFilled instead when it is set, so
-// a window can fill them without reading their pixels.
+// a window can fill them without reading their pixels, and a line goes to
+// OnLine instead when it is set, so a window can choose how finely to repaint
+// it.
 class TCanvas {
  public:
   explicit TCanvas(Raster& raster) : raster_(raster) {}
@@ -61,6 +63,10 @@ class TCanvas {
 
   std::function<void(const TRect&)> OnChanged;
   std::function<void(const TRect&, TColorValue)> OnFilled;
+  // The pixels a LineTo lit: those of the line from `from` to `to` inside
+  // clip, the end pixel excluded (see LineStepper). Called only when a pixel
+  // was lit.
+  std::function<void(TPoint from, TPoint to, const TRect& clip)> OnLine;
 
  private:
   void Changed(const TRect& rect);

@@ -47,6 +47,10 @@ class LineStepper {
   // True when the line advances along x each step.
   bool XMajor() const { return xMajor_; }
 
+  // n steps on at once (0 <= n < Remaining()), in constant time: the pixel
+  // Next() would reach after n calls.
+  void Skip(std::int64_t n);
+
   void Next() {
     --remaining_;
     x_ += majorDx_;

@@ -429,6 +429,44 @@ TEST(ComponentLifetimeTest, ChildPeersGoBeforeTheirContainers) {
   EXPECT_EQ(backend.Freed, (std::vector<std::string>{"button", "box", "form"}));
 }
 
+// An image's peer that takes no lines itself gets a line as the boxes the
+// canvas reports for it.
+TEST(ComponentImageTest, APeerHearsALineAsTheCanvasBoxesUnlessItTakesLines) {
+  struct BoxPeer : ControlPeer {
+    explicit BoxPeer(std::vector<TRect>& boxes) : boxes_(boxes) {}
+    void Changed(Prop) override {}
+    void Invalidate(const TRect& rect) override { boxes_.push_back(rect); }
+    std::vector<TRect>& boxes_;
+  };
+  struct BoxBackend : HeadlessBackend {
+    std::vector<TRect> Boxes;
+    std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
+      if (!dynamic_cast<TImage*>(&control)) return nullptr;
+      return std::make_unique<BoxPeer>(Boxes);
+    }
+  };
+  BoxBackend backend;
+  TApplication app(backend);
+  auto* form = &app.Make<TForm>();
+  auto* image = &form->Make<TImage>();
+  image->SetParent(form);
+  image->SetBounds(0, 0, 300, 200);
+  image->Picture.Bitmap.SetSize(300, 200);
+  form->Show();
+  backend.Boxes.clear();
+  image->Canvas().MoveTo(10, 190);
+  image->Canvas().LineTo(290, 5);
+
+  Raster raster(300, 200, clBlack);
+  TCanvas canvas(raster);
+  std::vector<TRect> expected;
+  canvas.OnChanged = [&](const TRect& r) { expected.push_back(r); };
+  canvas.MoveTo(10, 190);
+  canvas.LineTo(290, 5);
+  EXPECT_EQ(backend.Boxes, expected);
+  EXPECT_GT(expected.size(), 1u);
+}
+
 // A component whose constructor fails after its base part was made.
 class FailingComponent : public TComponent {
  public:

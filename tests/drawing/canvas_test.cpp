@@ -240,6 +240,43 @@ TEST_F(CanvasTest, LineToReportsAFewThinRectsCoveringEveryChangedPixel) {
   }
 }
 
+// With OnLine set a line reports itself once, with the raster's bounds,
+// instead of its boxes, and lights the same pixels; a line that lights none
+// reports nothing.
+TEST_F(CanvasTest, LineToReportsTheLineItselfToOnLine) {
+  struct Line {
+    TPoint from, to;
+  };
+  const Line lines[] = {{{0, 0}, {199, 149}}, {{-500, 140}, {700, 3}}, {{30, -40}, {60, 400}}};
+  for (const Line& l : lines) {
+    Reset(200, 150);
+    canvas.MoveTo(l.from.x, l.from.y);
+    canvas.LineTo(l.to.x, l.to.y);
+    const Raster boxed = raster;
+    Reset(200, 150);
+    std::vector<std::pair<TPoint, TPoint>> reported;
+    canvas.OnLine = [&](TPoint from, TPoint to, const TRect& clip) {
+      reported.push_back({from, to});
+      EXPECT_EQ(clip, raster.Bounds());
+    };
+    canvas.MoveTo(l.from.x, l.from.y);
+    canvas.LineTo(l.to.x, l.to.y);
+    EXPECT_TRUE(changes.empty());
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].first, l.from);
+    EXPECT_EQ(reported[0].second, l.to);
+    EXPECT_TRUE(std::equal(raster.Data(), raster.Data() + 200 * 150, boxed.Data()));
+    canvas.OnLine = nullptr;
+  }
+  std::size_t calls = 0;
+  canvas.OnLine = [&](TPoint, TPoint, const TRect&) { ++calls; };
+  canvas.MoveTo(-10, -10);
+  canvas.LineTo(-50, 80);  // outside
+  canvas.LineTo(-50, 80);  // no length
+  EXPECT_EQ(calls, 0u);
+  canvas.OnLine = nullptr;
+}
+
 TEST_F(CanvasTest, TextOutFillsTheCellBehindTheTextAndMovesThePen) {
   FixedFont font;
   canvas.SetFontEngine(&font);

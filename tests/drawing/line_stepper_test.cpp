@@ -80,6 +80,36 @@ TEST(LineStepper, LightsTheGdiPixelsInEveryOctant) {
   }
 }
 
+// Skip(n) lands on the pixel n calls of Next() reach, with the walk going on
+// from there alike: the hand-worked lines, long ones across the int32 range
+// seen through a small clip and through the whole plane.
+TEST(LineStepper, SkipLandsWhereTheWalkWouldBe) {
+  struct Case {
+    TPoint from, to;
+    TRect clip;
+  };
+  std::vector<Case> cases;
+  for (const LineCase& c : kLines) cases.push_back({c.from, c.to, kEverywhere});
+  cases.push_back({{-1000, 7}, {1000, -520}, {-300, -400, 300, 400}});
+  cases.push_back({{kMin, kMin + 5}, {kMax, kMax - 9}, {-50, -60, 50, 70}});
+  cases.push_back({{kMax, 3}, {kMin, -4}, {-2000, -10, 2000, 10}});
+  cases.push_back({{17, kMin}, {-23, kMax}, {-40, -300, 40, 300}});
+  for (const Case& c : cases) {
+    const std::vector<TPoint> all = Walk(c.from, c.to, c.clip);
+    for (std::size_t n = 0; n < all.size(); n += 1 + all.size() / 97) {
+      LineStepper s(c.from, c.to, c.clip);
+      s.Skip(std::int64_t(n));
+      ASSERT_EQ(s.Pixel(), all[n]) << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << ","
+                                   << c.to.y << ") after " << n;
+      ASSERT_EQ(s.Remaining(), std::int64_t(all.size() - n));
+      std::vector<TPoint> rest;
+      for (; !s.Done(); s.Next()) rest.push_back(s.Pixel());
+      EXPECT_TRUE(std::equal(rest.begin(), rest.end(), all.begin() + std::ptrdiff_t(n),
+                             all.end()));
+    }
+  }
+}
+
 TEST(LineStepper, ReportsMajorAxisAndCount) {
   LineStepper shallow({0, 0}, {10, 3}, kEverywhere);
   EXPECT_TRUE(shallow.XMajor());

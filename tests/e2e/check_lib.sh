@@ -68,6 +68,56 @@ shoot() {
     convert "$E2E_OUT/$1.png" -depth 8 "ppm:$E2E_OUT/$1.ppm"
 }
 
+# elapsed_ms START_NS: milliseconds since START_NS (from date +%s%N).
+elapsed_ms() {
+  echo $((($(date +%s%N) - $1) / 1000000))
+}
+
+# sleep_until START_NS MS: sleeps until MS after START_NS (at once when that
+# has passed).
+sleep_until() {
+  local wait_ms=$(($2 - $(elapsed_ms "$1")))
+  ((wait_ms > 0)) && sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
+  return 0
+}
+
+# timed_check START_NS NAME [ARG...]: a screenshot NAME.ppm taken the quick
+# way (no PNG), checked by screen_check with ARGs into NAME-check.txt; sets
+# SHOT_FROM and SHOT_TO, the milliseconds after START_NS between which it was
+# taken. For checks of what the screen shows at a moment.
+timed_check() {
+  local start=$1 name=$2
+  shift 2
+  SHOT_FROM=$(elapsed_ms "$start")
+  import -display "$XVFB_DISPLAY" -window root "ppm:$E2E_OUT/$name.ppm"
+  SHOT_TO=$(elapsed_ms "$start")
+  "$SCREEN_CHECK" "$E2E_OUT/$name.ppm" "$@" >"$E2E_OUT/$name-check.txt" 2>&1
+}
+
+# checked_edges NAME: how many edges NAME-check.txt found the screen to show.
+checked_edges() {
+  sed -n 's/^ok: the lit pixels are exactly the first \([0-9]*\) of.*/\1/p' "$E2E_OUT/$1-check.txt"
+}
+
+# expect_whole_figure START_NS NAME POINTS TRIES LABEL: timed shots NAME,
+# up to TRIES of them, until one shows every edge of the first POINTS-point
+# figure exactly (no count box); records the pass with the moment of the
+# shot, or the failure with the last report (and NAME-diff.png).
+expect_whole_figure() {
+  local start=$1 name=$2 points=$3 tries=$4 label=$5 try
+  for ((try = 1; try <= tries; try++)); do
+    if timed_check "$start" "$name" --points "$points" --no-count --complete \
+      --diff "$E2E_OUT/$name-diff.ppm"; then
+      pass "$label: in a shot ${SHOT_FROM}-${SHOT_TO} ms after the window showed, $(checked_edges "$name") of $points edges, exact"
+      return 0
+    fi
+  done
+  fail "$label: ${SHOT_FROM}-${SHOT_TO} ms after the window showed, the $points-point figure is not complete and exact:"
+  sed 's/^/    /' "$E2E_OUT/$name-check.txt"
+  convert "$E2E_OUT/$name-diff.ppm" "$E2E_OUT/$name-diff.png" 2>/dev/null || true
+  return 1
+}
+
 # wait_until SECONDS COMMAND [ARG...]: runs COMMAND until it succeeds, for up
 # to SECONDS (each try counts, however long it takes); returns 1 when it never
 # does. For the conditions a slow machine reaches late: a window drawn, a

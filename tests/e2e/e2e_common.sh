@@ -103,8 +103,4 @@ stored_int() {
   return 0
 }
 
-# elapsed_ms START_NS: milliseconds since START_NS (from date +%s%N).
-elapsed_ms() {
-  echo $((($(date +%s%N) - $1) / 1000000))
-}
 

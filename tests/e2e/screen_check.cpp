@@ -2,7 +2,7 @@
 // figure the program must draw there.
 //
 //   screen_check SHOT.ppm [--surface X,Y,W,H] [--points N] [--blank]
-//                [--diff OUT.ppm]
+//                [--no-count] [--complete] [--color RRGGBB] [--diff OUT.ppm]
 //
 // The surface is the whole screenshot unless --surface names the rectangle it
 // occupies. Checked:
@@ -12,10 +12,14 @@
 //     (the text), and everywhere else inside the ring the lit pixels are
 //     exactly the pixels of the first k edges of a figure of N points
 //     (default 7), for some k >= 1, with every lit pixel a palette colour;
+//   - --no-count: there is no count box; the corner belongs to the figure;
+//   - --complete: k is the figure's every edge;
+//   - --color: the ring and every lit pixel are exactly that colour (a
+//     fixed pen), so the surface is checked pixel for pixel;
 //   - --blank: nothing at all is drawn inside the ring.
 // Colours are random per edge, so the figure is compared as a lit/unlit mask,
 // lit meaning any colour other than the black background. The expected edges
-// come from the program's own sequencer drawn on its own canvas.
+// come from the program's own sequencer and line rule.
 // --diff writes an image of the surface: matching lit pixels grey, pixels
 // lit but not expected red, pixels expected but not lit green.
 // Exit status: 0 when every check passes, 1 when one fails, 2 on bad input.
@@ -32,15 +36,13 @@
 #include <string>
 #include <vector>
 
-#include "drawing/canvas.h"
-#include "drawing/raster.h"
+#include "drawing/line_stepper.h"
 #include "engine/figure_sequencer.h"
 
 namespace {
 
 using lumora::FigureSequencer;
-using lumora::Raster;
-using lumora::TCanvas;
+using lumora::LineStepper;
 using lumora::TickResult;
 
 // Pixels as 0xRRGGBB.
@@ -136,13 +138,16 @@ struct Options {
   int sx = 0, sy = 0, sw = -1, sh = -1;
   int points = 7;
   bool blank = false;
+  bool noCount = false;
+  bool complete = false;
+  long color = -1;  // 0xRRGGBB of a fixed pen, -1 for the random palette
   std::string diff;
 };
 
 [[noreturn]] void Usage(const std::string& why) {
   std::cerr << "screen_check: " << why
             << "\nusage: screen_check SHOT.ppm [--surface X,Y,W,H] [--points N] [--blank] "
-               "[--diff OUT.ppm]\n";
+               "[--no-count] [--complete] [--color RRGGBB] [--diff OUT.ppm]\n";
   std::exit(2);
 }
 
@@ -162,6 +167,15 @@ Options ParseArgs(int argc, char** argv) {
       if (o.points < 3) Usage("--points takes a count of 3 or more");
     } else if (a == "--blank") {
       o.blank = true;
+    } else if (a == "--no-count") {
+      o.noCount = true;
+    } else if (a == "--complete") {
+      o.complete = true;
+    } else if (a == "--color") {
+      const std::string hex = value();
+      char* end = nullptr;
+      o.color = std::strtol(hex.c_str(), &end, 16);
+      if (hex.size() != 6 || *end != '\0') Usage("--color takes RRGGBB");
     } else if (a == "--diff") {
       o.diff = value();
     } else if (!a.empty() && a[0] == '-') {
@@ -176,34 +190,36 @@ Options ParseArgs(int argc, char** argv) {
   return o;
 }
 
-// Mask of what the figure's first edges light, one raster per call of
-// Next(); the raster starts black and every edge is drawn in white.
+// The figure's edges one at a time, as the pixels each lights: the program's
+// own sequencer and line rule on a surface of the given size.
 class ExpectedFigure {
  public:
-  ExpectedFigure(int width, int height, int points)
-      : raster_(width, height, lumora::clBlack), canvas_(raster_) {
-    canvas_.Pen.Color = lumora::clWhite;
+  ExpectedFigure(int width, int height, int points) : width_(width), height_(height) {
     seq_.PointCount = points;
     seq_.StartCount = points;
     seq_.SetGeometry(width, height);
     seq_.BeginFigure();
   }
 
-  // Draws the next edge; false once the figure is complete.
-  bool Next() {
-    TickResult r = seq_.Tick();
+  // Calls lit(x, y) for every pixel of the next edge; false once the figure
+  // is complete.
+  template <class F>
+  bool Next(F&& lit) {
+    const TickResult r = seq_.Tick();
     if (r.completed) return false;
-    if (r.moveTo) canvas_.MoveTo(r.moveTo->x, r.moveTo->y);
-    if (r.lineTo) canvas_.LineTo(r.lineTo->x, r.lineTo->y);
+    if (r.moveTo) pen_ = *r.moveTo;
+    if (r.lineTo) {
+      for (LineStepper s(pen_, *r.lineTo, {0, 0, width_, height_}); !s.Done(); s.Next())
+        lit(s.X(), s.Y());
+      pen_ = *r.lineTo;
+    }
     return true;
   }
 
-  bool Lit(int x, int y) const { return canvas_.Pixels(x, y) != lumora::clBlack; }
-
  private:
-  Raster raster_;
-  TCanvas canvas_;
+  int width_, height_;
   FigureSequencer seq_;
+  lumora::TPoint pen_;
 };
 
 int Run(const Options& o) {
@@ -251,7 +267,9 @@ int Run(const Options& o) {
       check(0, y);
       check(W - 1, y);
     }
-    if (!IsPaletteColour(ring))
+    if (o.color >= 0 && ring != std::uint32_t(o.color))
+      fail("border pixel (0,0) is " + Hex(ring) + ", not the pen colour " + Hex(std::uint32_t(o.color)));
+    else if (!IsPaletteColour(ring) && o.color < 0)
       fail("border pixel (0,0) is " + Hex(ring) + ", not a pen colour");
     else if (wrong)
       fail("border ring is not one colour: " + std::to_string(wrong) + " pixels differ from " +
@@ -262,10 +280,11 @@ int Run(const Options& o) {
 
   // The count box in the top-left corner: x < round(1.5 h) + 1, y < h + 7.
   const int h = H / 12;
-  const int boxRight = o.blank ? 0 : int(std::nearbyint(1.5 * h)) + 1;
-  const int boxBottom = o.blank ? 0 : h + 7;
+  const bool countBox = !o.blank && !o.noCount;
+  const int boxRight = countBox ? int(std::nearbyint(1.5 * h)) + 1 : 0;
+  const int boxBottom = countBox ? h + 7 : 0;
   auto inBox = [&](int x, int y) { return x < boxRight && y < boxBottom; };
-  if (!o.blank) {
+  if (countBox) {
     long text = 0;
     for (int y = 1; y < boxBottom && y < H - 1; ++y)
       for (int x = 1; x < boxRight && x < W - 1; ++x) text += lit(x, y);
@@ -283,7 +302,8 @@ int Run(const Options& o) {
     for (int x = 1; x < W - 1; ++x) {
       if (inBox(x, y) || !lit(x, y)) continue;
       ++litCount;
-      if (!IsPaletteColour(px(x, y)) && offPalette++ == 0)
+      const bool pen = o.color >= 0 ? px(x, y) == std::uint32_t(o.color) : IsPaletteColour(px(x, y));
+      if (!pen && offPalette++ == 0)
         firstOff = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + Hex(px(x, y));
     }
   }
@@ -298,36 +318,52 @@ int Run(const Options& o) {
     if (offPalette)
       fail(std::to_string(offPalette) + " lit pixels are not a pen colour (blended or wrong "
                                         "colour?), first " + firstOff);
+    // The mismatch of the first k edges, k = 0, 1, ...: each edge changes it
+    // only where it lights a pixel the earlier ones did not.
+    std::vector<std::uint8_t> want(std::size_t(W) * H, 0);
+    auto inside = [&](int x, int y) { return x >= 1 && y >= 1 && x < W - 1 && y < H - 1 && !inBox(x, y); };
+    long mismatch = litCount;
     ExpectedFigure figure(W, H, o.points);
     int edges = 0, matchK = -1, bestK = 0;
     long bestMismatch = std::numeric_limits<long>::max();
-    while (figure.Next()) {
+    while (figure.Next([&](int x, int y) {
+      if (!inside(x, y) || want[std::size_t(y) * W + x]) return;
+      want[std::size_t(y) * W + x] = 1;
+      mismatch += lit(x, y) ? -1 : 1;
+    })) {
       ++edges;
-      long mismatch = 0;
-      std::vector<std::uint8_t> diff(o.diff.empty() ? 0 : std::size_t(W) * H);
-      for (int y = 1; y < H - 1; ++y) {
-        for (int x = 1; x < W - 1; ++x) {
-          if (inBox(x, y)) continue;
-          const bool want = figure.Lit(x, y), got = lit(x, y);
-          mismatch += want != got;
-          if (!diff.empty() && (want || got))
-            diff[std::size_t(y) * W + x] = want == got ? 1 : got ? 2 : 3;
-        }
-      }
       if (mismatch < bestMismatch) {
         bestMismatch = mismatch;
         bestK = edges;
-        bestDiff = std::move(diff);
       }
       if (mismatch == 0 && matchK < 0) matchK = edges;
     }
-    if (matchK > 0) {
+    if (matchK > 0 && (!o.complete || matchK == edges)) {
       std::cout << "ok: the lit pixels are exactly the first " << matchK << " of " << edges
                 << " edges of the " << o.points << "-point figure (" << litCount << " pixels)\n";
+    } else if (matchK > 0) {
+      fail("the lit pixels are the first " + std::to_string(matchK) + " of " +
+           std::to_string(edges) + " edges of the " + std::to_string(o.points) +
+           "-point figure, not all of them");
     } else {
       fail("the " + std::to_string(litCount) + " lit pixels are not the first edges of the " +
            std::to_string(o.points) + "-point figure; closest: " + std::to_string(bestK) +
            " edges with " + std::to_string(bestMismatch) + " pixels differing");
+    }
+    if (!o.diff.empty()) {
+      // The closest figure drawn again, against the screen.
+      std::fill(want.begin(), want.end(), 0);
+      ExpectedFigure closest(W, H, o.points);
+      for (int k = 0; k < bestK; ++k)
+        closest.Next([&](int x, int y) { want[std::size_t(y) * W + x] = 1; });
+      bestDiff.assign(std::size_t(W) * H, 0);
+      for (int y = 1; y < H - 1; ++y) {
+        for (int x = 1; x < W - 1; ++x) {
+          if (inBox(x, y)) continue;
+          const bool w = want[std::size_t(y) * W + x], g = lit(x, y);
+          if (w || g) bestDiff[std::size_t(y) * W + x] = w == g ? 1 : g ? 2 : 3;
+        }
+      }
     }
   }
 

@@ -14,9 +14,12 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <thread>
+#include <vector>
 
 #include "base/error.h"
 #include "components/application.h"
@@ -588,6 +591,54 @@ TEST_F(QtBackendTest, ShortTimersDeliverTheExpiriesMissedWhileBusy) {
   const int stoppedAt = fired;
   QTest::qWait(30);
   EXPECT_EQ(fired, stoppedAt);
+}
+
+// A handler run late in a batch reads the clock at the time its expiry was
+// due, so the colours it seeds and the clock text it draws are those of one
+// wake-up per tick: 1 ms ticks, woken a frame at a time, see the time move on
+// by 1 ms from each to the next, and an expiry run over a second late shows
+// the clock text of its due time.
+TEST_F(QtBackendTest, HandlersReadTheTimeTheirExpiryWasDue) {
+  auto* fast = &form->Make<TTimer>();
+  std::vector<std::int64_t> seen;
+  fast->OnTimer = [&] {
+    seen.push_back(backend->UtcMillisecondsSinceMidnight());
+    if (seen.size() == 300) fast->SetInterval(0);
+  };
+  fast->SetInterval(1);
+  QElapsedTimer clock;
+  clock.start();
+  while (fast->Running() && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_EQ(seen.size(), 300u);
+  int steps = 0;  // a millisecond from one to the next
+  for (std::size_t i = 1; i < seen.size(); ++i) steps += seen[i] - seen[i - 1] == 1;
+  EXPECT_GE(steps, 270) << "from " << seen.front() << " to " << seen.back();
+
+  // Due 1.5 s after its start, run 2.9 s after it: the last expiry owed.
+  auto* slow = &form->Make<TTimer>();
+  std::int64_t lateMs = -1, nowMs = -1;
+  std::string lateText;
+  slow->OnTimer = [&] {
+    lateMs = backend->UtcMillisecondsSinceMidnight();
+    lateText = backend->LongTimeText();
+    nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count() %
+            (24LL * 3600 * 1000);
+    slow->SetInterval(0);
+  };
+  slow->SetInterval(1500);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2900));
+  clock.restart();
+  while (slow->Running() && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_GE(lateMs, 0);
+  const std::int64_t behind = (nowMs - lateMs + 24LL * 3600 * 1000) % (24LL * 3600 * 1000);
+  EXPECT_GE(behind, 1300);
+  EXPECT_LT(behind, 2500);
+  // More than a second behind: another second's text.
+  EXPECT_NE(lateText, backend->LongTimeText());
 }
 
 TEST_F(QtBackendTest, QuitEndsTheMessageLoop) {

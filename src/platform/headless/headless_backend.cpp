@@ -11,33 +11,31 @@
 namespace lumora {
 
 namespace {
+
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+
+TimerQueue::TimePoint VirtualTime(std::int64_t ms) {
+  return TimerQueue::TimePoint(std::chrono::milliseconds(ms));
 }
 
-HeadlessBackend::HeadlessBackend() : fonts_(std::make_unique<FixedFont>()) {}
+std::int64_t VirtualMs(TimerQueue::TimePoint time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend()
+    : PacedBackend([this] { return VirtualTime(now_); }), fonts_(std::make_unique<FixedFont>()) {}
 HeadlessBackend::~HeadlessBackend() = default;
 
 void HeadlessBackend::Advance(std::int64_t ms) {
   const std::int64_t end = now_ + ms;
+  // One wake-up at each due time: the queue runs every expiry due then.
   while (!quitRequested_) {
-    const TTimer* next = nullptr;
-    const Countdown* best = nullptr;
-    for (const auto& [timer, countdown] : timers_) {
-      if (countdown.due > end) continue;
-      if (!best || countdown.due < best->due ||
-          (countdown.due == best->due && countdown.order < best->order)) {
-        best = &countdown;
-        next = timer;
-      }
-    }
-    if (!next) break;
-    now_ = best->due;
-    // The next expiry is due one interval later, unless the handler changes
-    // the interval, which replaces the countdown.
-    Countdown& c = timers_[next];
-    c.due += c.interval;
-    c.order = nextOrder_++;
-    const_cast<TTimer*>(next)->Fire();
+    const std::optional<TimerQueue::TimePoint> due = Timers().NextDue();
+    if (!due || VirtualMs(*due) > end) break;
+    now_ = VirtualMs(*due);
+    Timers().RunDue([this] { return quitRequested_; });
   }
   // A handler may have advanced the clock itself (a modal loop): time never
   // goes back.
@@ -45,15 +43,13 @@ void HeadlessBackend::Advance(std::int64_t ms) {
 }
 
 std::optional<std::uint32_t> HeadlessBackend::TimerInterval(const TTimer& timer) const {
-  auto it = timers_.find(&timer);
-  if (it == timers_.end()) return std::nullopt;
-  return it->second.interval;
+  return Timers().IntervalOf(&timer);
 }
 
 std::optional<std::int64_t> HeadlessBackend::TimerDue(const TTimer& timer) const {
-  auto it = timers_.find(&timer);
-  if (it == timers_.end()) return std::nullopt;
-  return it->second.due;
+  const std::optional<TimerQueue::TimePoint> due = Timers().DueOf(&timer);
+  if (!due) return std::nullopt;
+  return VirtualMs(*due);
 }
 
 std::int64_t HeadlessBackend::UtcMillisecondsSinceMidnight() {
@@ -77,10 +73,8 @@ void HeadlessBackend::StartTimer(TTimer& timer, std::uint32_t intervalMs) {
   if (RefuseTimersFrom && timerStarts_ >= *RefuseTimersFrom) {
     throw Error("Not enough timers available");
   }
-  timers_[&timer] = {intervalMs, now_ + intervalMs, nextOrder_++};
+  PacedBackend::StartTimer(timer, intervalMs);
 }
-
-void HeadlessBackend::StopTimer(TTimer& timer) { timers_.erase(&timer); }
 
 std::unique_ptr<ControlPeer> HeadlessBackend::CreatePeer(TControl&) { return nullptr; }
 

@@ -2,22 +2,22 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "drawing/font_engine.h"
-#include "components/backend.h"
+#include "platform/common/paced_backend.h"
 
 namespace lumora {
 
 // A backend without widgets, for tests: a virtual clock that fires due
-// timers in order, a screen of a chosen size, and records of the message
-// boxes and colour dialogs the program asked for. Nothing happens until the
-// test advances the clock.
-class HeadlessBackend : public Backend {
+// timers in order (on the front ends' timer queue, at each due time), a
+// screen of a chosen size, and records of the message boxes and colour
+// dialogs the program asked for. Nothing happens until the test advances the
+// clock.
+class HeadlessBackend : public PacedBackend {
  public:
   HeadlessBackend();
   ~HeadlessBackend() override;
@@ -72,7 +72,6 @@ class HeadlessBackend : public Backend {
   TFrameInsets FrameInsets(TBorderStyle style, std::int32_t pixelsPerInch) override;
   std::int32_t ScreenPixelsPerInch() override { return PixelsPerInch; }
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override;
-  void StopTimer(TTimer& timer) override;
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override;
   void ShowMessageBox(const std::string& caption, const std::string& text,
                       TMessageIcon icon) override;
@@ -81,15 +80,8 @@ class HeadlessBackend : public Backend {
   void QuitMessageLoop() override { quitRequested_ = true; }
 
  private:
-  struct Countdown {
-    std::uint32_t interval;
-    std::int64_t due;
-    std::uint64_t order;
-  };
   std::unique_ptr<FontEngine> fonts_;
-  std::map<const TTimer*, Countdown> timers_;
   std::int64_t now_ = 0;
-  std::uint64_t nextOrder_ = 0;
   int timerStarts_ = 0;
   int openBoxes_ = 0;
   bool quitRequested_ = false;

@@ -5,11 +5,7 @@
 
 namespace lumora {
 
-std::int64_t PosixBackend::UtcMillisecondsSinceMidnight() {
-  return posix::UtcMillisecondsSinceMidnight();
-}
-
-std::string PosixBackend::LongTimeText() { return posix::LongTimeText(); }
+std::string PosixBackend::LongTimeText() { return posix::LongTimeText(WallNow()); }
 
 std::string PosixBackend::ExecutableDirectory() { return posix::ExecutableDirectory(); }
 

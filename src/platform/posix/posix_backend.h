@@ -1,19 +1,18 @@
 #pragma once
 // What every Linux backend answers alike, whatever shows its windows: the
-// clock, the local time as text, the program's directory and text drawn with
-// FreeType.
+// timers and the clock (PacedBackend's), the local time as text, the
+// program's directory and text drawn with FreeType.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "drawing/font_engine.h"
-#include "components/backend.h"
+#include "platform/common/paced_backend.h"
 
 namespace lumora {
 
-class PosixBackend : public Backend {
+class PosixBackend : public PacedBackend {
  public:
-  std::int64_t UtcMillisecondsSinceMidnight() override;
   std::string LongTimeText() override;
   std::string ExecutableDirectory() override;
   // Made on first use: a run that draws no text loads no fonts.

@@ -12,21 +12,14 @@
 
 namespace lumora::posix {
 
-std::int64_t UtcMillisecondsSinceMidnight() {
-  using namespace std::chrono;
-  const std::int64_t ms =
-      duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  constexpr std::int64_t day = 24LL * 3600 * 1000;
-  return ((ms % day) + day) % day;
-}
-
-std::string LongTimeText() {
+std::string LongTimeText(std::chrono::system_clock::time_point at) {
   // The user's time format needs the user's locale, set once.
   static std::once_flag localeSet;
   std::call_once(localeSet, [] { std::setlocale(LC_ALL, ""); });
-  const std::time_t now = std::time(nullptr);
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(
+      std::chrono::floor<std::chrono::seconds>(at));
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&seconds, &local);
   char text[256];
   std::size_t n = std::strftime(text, sizeof text, nl_langinfo(T_FMT), &local);
   if (n == 0) n = std::strftime(text, sizeof text, "%H:%M:%S", &local);

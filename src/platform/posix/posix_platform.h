@@ -1,17 +1,15 @@
 #pragma once
-// What the Linux front ends ask of the system alike: the clock, the local
-// time as text and where the program lies. POSIX only, no toolkit.
+// What the Linux front ends ask of the system alike: the local time as text
+// and where the program lies. POSIX only, no toolkit.
+#include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace lumora::posix {
 
-// Milliseconds since midnight UTC, 0 .. 86399999.
-std::int64_t UtcMillisecondsSinceMidnight();
-// The local time now in the user's locale's time format (%H:%M:%S when the
-// locale has none).
-std::string LongTimeText();
+// The local time at `at` in the user's locale's time format (%H:%M:%S when
+// the locale has none).
+std::string LongTimeText(std::chrono::system_clock::time_point at);
 // The directory of the running executable, without a trailing separator
 // unless it is the root; "." when it cannot be found.
 std::string ExecutableDirectory();

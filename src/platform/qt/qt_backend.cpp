@@ -3,13 +3,16 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <climits>
-#include <map>
+#include <functional>
+#include <optional>
 
 #include "drawing/raster.h"
 #include "base/error.h"
@@ -18,60 +21,38 @@
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_scale_factor.h"
 #include "platform/qt/qt_scaled_style.h"
-#include "components/timer.h"
 
 namespace lumora {
 
 namespace {
 
-// Short intervals (line delays under kPreciseBelowMs) run on a precise
-// timer and count their expiries from the start: a wake-up that comes late
-// delivers every expiry that fell due meanwhile, so no tick is lost to a
-// late wake-up, up to kMaxBacklogMs of them after a stall. Longer intervals
-// run on a coarse timer, which lets the system bundle wake-ups.
-constexpr int kPreciseBelowMs = 20;
-constexpr std::int64_t kMaxBacklogMs = 100;
+// Runs the expiries due before each key, click or pointer movement reaches
+// its widget: input is handled after the expiries that fell due before it.
+class InputGate : public QObject {
+ public:
+  explicit InputGate(std::function<void()> before) : before_(std::move(before)) {}
 
-struct TimerSlot {
-  QTimer timer;
-  QElapsedTimer clock;
-  std::int64_t intervalNs = 0;
-  std::int64_t delivered = 0;
-  // Changes with every start and stop, so a handler that restarts or stops
-  // its own timer ends the expiries still to deliver.
-  std::uint64_t generation = 0;
-
-  void Start(std::uint32_t intervalMs) {
-    ++generation;
-    const bool precise = intervalMs < kPreciseBelowMs;
-    timer.setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
-    intervalNs = precise ? std::int64_t(intervalMs) * 1000000 : 0;
-    delivered = 0;
-    clock.start();
-    timer.start(static_cast<int>(intervalMs));
-  }
-
-  void Stop() {
-    ++generation;
-    timer.stop();
-  }
-
-  void Expired(TTimer& target) {
-    std::int64_t due = 1;
-    if (intervalNs > 0) {
-      const std::int64_t expiries = clock.nsecsElapsed() / intervalNs;
-      const std::int64_t backlog = std::max<std::int64_t>(1, kMaxBacklogMs * 1000000 / intervalNs);
-      if (expiries - delivered > backlog) delivered = expiries - backlog;
-      due = std::max<std::int64_t>(1, expiries - delivered);
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove:
+        before_();
+        break;
+      default:
+        break;
     }
-    const std::uint64_t started = generation;
-    for (std::int64_t i = 0; i < due && generation == started; ++i) {
-      ++delivered;
-      target.Fire();
-    }
+    return QObject::eventFilter(watched, event);
   }
+
+ private:
+  std::function<void()> before_;
 };
 
+// The timers run on the shared queue, woken by one QTimer set to the
+// pacer's next wake-up; the images' changes wait for the pacer's frame.
 class QtBackend final : public PosixBackend {
  public:
   QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
@@ -82,7 +63,9 @@ class QtBackend final : public PosixBackend {
 
   ~QtBackend() override {
     // Timers and everything else of Qt go before the application object.
-    timers_.clear();
+    Timers().Clear();
+    gate_.reset();
+    wake_.reset();
     app_.reset();
   }
 
@@ -105,25 +88,6 @@ class QtBackend final : public PosixBackend {
   std::int32_t ScreenPixelsPerInch() override {
     App();
     return pixelsPerInch_;
-  }
-
-  void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
-    App();
-    std::unique_ptr<TimerSlot>& slot = timers_[&timer];
-    if (!slot) {
-      slot = std::make_unique<TimerSlot>();
-      TimerSlot* state = slot.get();
-      TTimer* target = &timer;
-      QObject::connect(&state->timer, &QTimer::timeout, &state->timer,
-                       [state, target] { state->Expired(*target); });
-    }
-    slot->Start(std::min<std::uint32_t>(intervalMs, INT_MAX));
-    if (!slot->timer.isActive()) throw Error("Not enough timers available");
-  }
-
-  void StopTimer(TTimer& timer) override {
-    const auto it = timers_.find(&timer);
-    if (it != timers_.end()) it->second->Stop();
   }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
@@ -166,6 +130,21 @@ class QtBackend final : public PosixBackend {
   }
 
  private:
+  bool ArmWake() override {
+    const std::optional<TimerQueue::TimePoint> wake = Frames().NextWake(ChangesWaiting());
+    if (!wake) {
+      if (wake_) wake_->stop();
+      return true;
+    }
+    App();
+    // Whole milliseconds, rounded up: the wake-up comes no earlier than due.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - ClockNow()).count();
+    // Repeating: a wake-up a modal loop holds up comes again, so timers
+    // keep running while a dialog is open.
+    wake_->start(static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX)));
+    return wake_->isActive();
+  }
+
   QApplication& App() {
     if (!app_) {
       // The program works in device pixels, as the drawing must match pixel
@@ -189,6 +168,11 @@ class QtBackend final : public PosixBackend {
         // The style follows the logical DPI by itself: it takes the rest.
         if (facts.LogicalDpi > 0) ScaleApplicationStyle(ratio * 96 / facts.LogicalDpi);
       }
+      wake_ = std::make_unique<QTimer>();
+      wake_->setTimerType(Qt::PreciseTimer);
+      QObject::connect(wake_.get(), &QTimer::timeout, wake_.get(), [this] { Wake(); });
+      gate_ = std::make_unique<InputGate>([this] { Timers().RunDue(); });
+      app_->installEventFilter(gate_.get());
     }
     return *app_;
   }
@@ -197,7 +181,8 @@ class QtBackend final : public PosixBackend {
   char** argv_;
   std::unique_ptr<QApplication> app_;
   std::int32_t pixelsPerInch_ = 96;
-  std::map<const TTimer*, std::unique_ptr<TimerSlot>> timers_;
+  std::unique_ptr<QTimer> wake_;
+  std::unique_ptr<InputGate> gate_;
   bool quitRequested_ = false;
 };
 

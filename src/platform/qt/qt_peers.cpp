@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
@@ -20,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -557,19 +555,17 @@ class ImageWidget : public QWidget {
 
 class ImagePeer : public QtPeer {
  public:
-  ImagePeer(TImage& image, Backend& backend) : QtPeer(image, backend) {
+  ImagePeer(TImage& image, PacedBackend& backend) : QtPeer(image, backend), frames_(backend) {
     auto* widget = new ImageWidget(image, ParentWidgetOf(image));
     widget->OnPainted = [this] { awaitingPaint_ = false; };
     SetWidget(widget);
-    flush_.setSingleShot(true);
-    flush_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&flush_, &QTimer::timeout, &flush_, [this] { Flush(); });
   }
+  ~ImagePeer() override { frames_.ForgetFrame(this); }
 
-  // Only the changed part is repainted: an edge, an overlay box. Changes
-  // are shown at once, but at most once a display frame: changes that come
-  // faster (edges at a line delay of a few milliseconds) are gathered and
-  // shown together at the end of the frame.
+  // Only the changed part is repainted: an edge, an overlay box. The
+  // changes wait for the frame the backend shows them in: changes that come
+  // faster than frames (edges at a line delay of a few milliseconds) are
+  // shown together.
   void Invalidate(const TRect& rect) override {
     if (rect.IsEmpty() || !Widget()) return;
     const QRect changed(rect.left, rect.top, rect.Width(), rect.Height());
@@ -578,34 +574,25 @@ class ImagePeer : public QtPeer {
       Widget()->update(changed);
       return;
     }
+    if (pending_.isEmpty()) frames_.ShowAtNextFrame(this, [this] { Show(); });
     pending_ += changed;
-    if (flush_.isActive()) return;
-    const qint64 since = shown_.isValid() ? shown_.elapsed() : kFrameMs;
-    if (since >= kFrameMs)
-      Flush();
-    else
-      flush_.start(static_cast<int>(kFrameMs - since));
   }
 
  protected:
   bool FillsBackground() const override { return false; }
 
  private:
-  static constexpr qint64 kFrameMs = 16;
-
-  void Flush() {
+  void Show() {
     if (Widget() && !pending_.isEmpty()) {
       Widget()->update(pending_);
       awaitingPaint_ = true;
     }
     pending_ = QRegion();
-    shown_.start();
   }
 
+  PacedBackend& frames_;
   QRegion pending_;
   bool awaitingPaint_ = false;
-  QTimer flush_;
-  QElapsedTimer shown_;
 };
 
 // ---- standard controls ----
@@ -840,7 +827,7 @@ class PlainPeer : public QtPeer {
 };
 
 template <class Peer, class Control>
-std::unique_ptr<QtPeer> Make(Control& control, Backend& backend) {
+std::unique_ptr<QtPeer> Make(Control& control, PacedBackend& backend) {
   return std::make_unique<Peer>(control, backend);
 }
 
@@ -854,7 +841,7 @@ bool Showing(const TControl& control) {
   return true;
 }
 
-std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, Backend& backend) {
+std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, PacedBackend& backend) {
   std::unique_ptr<QtPeer> peer;
   if (auto* form = dynamic_cast<TForm*>(&control))
     peer = Make<FormPeer>(*form, backend);
@@ -883,7 +870,7 @@ std::unique_ptr<QtPeer> MakeQtPeer(TControl& control, Backend& backend) {
 // shows the options panel, so it never pays for the panel's widgets.
 class DeferredPeer : public ControlPeer {
  public:
-  DeferredPeer(TControl& control, Backend& backend) : control_(control), backend_(backend) {}
+  DeferredPeer(TControl& control, PacedBackend& backend) : control_(control), backend_(backend) {}
 
   QtPeer* Real() const { return real_.get(); }
 
@@ -909,7 +896,7 @@ class DeferredPeer : public ControlPeer {
 
  private:
   TControl& control_;
-  Backend& backend_;
+  PacedBackend& backend_;
   std::unique_ptr<QtPeer> real_;
 };
 
@@ -937,7 +924,7 @@ QWidget* WidgetOf(const TControl& control) {
   return peer ? peer->Widget() : nullptr;
 }
 
-std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend) {
+std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, PacedBackend& backend) {
   // Forms and images always get their window; other controls once they show.
   if (!dynamic_cast<TForm*>(&control) && !dynamic_cast<TImage*>(&control) && !Showing(control))
     return std::make_unique<DeferredPeer>(control, backend);

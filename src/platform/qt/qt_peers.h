@@ -7,6 +7,7 @@
 
 #include "drawing/canvas.h"
 #include "components/backend.h"
+#include "platform/common/paced_backend.h"
 
 class QWidget;
 class QKeyEvent;
@@ -33,7 +34,8 @@ int KeyChar(const QKeyEvent& event);
 
 // A widget for the control, under the widget of its parent control. The
 // QApplication must exist.
-std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, Backend& backend);
+// Images show their changes at the backend's frames.
+std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, PacedBackend& backend);
 
 // The widget showing a control; nullptr before its peer exists.
 QWidget* WidgetOf(const TControl& control);

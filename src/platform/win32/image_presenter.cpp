@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/common/damage_list.h"
 #include "platform/win32/captured_clicks.h"
 #include "platform/win32/gdi_resources.h"
 
@@ -32,7 +33,8 @@ std::vector<RECT> DamagedRects(HWND hwnd, const RECT& bounds) {
 
 class ImagePeer : public Win32Peer {
  public:
-  ImagePeer(TImage& image, Backend& backend) : Win32Peer(image, backend), image_(image) {
+  ImagePeer(TImage& image, PacedBackend& backend)
+      : Win32Peer(image, backend), image_(image), frames_(backend) {
     RegisterClassOnce();
     Attach(CreateWindowExW(0, kImageClass, L"", WS_CHILD | WS_CLIPSIBLINGS, image.Left(),
                            image.Top(), image.Width(), image.Height(), ParentWindowOf(image),
@@ -42,10 +44,20 @@ class ImagePeer : public Win32Peer {
     SetWindowPos(Window(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
+  ~ImagePeer() override { frames_.ForgetFrame(this); }
+
+  // The changes of a frame are gathered and handed to the window system in
+  // one region when the frame is shown: the edges of a fast pace cost one
+  // repaint a frame, and their tiles rather than their boxes.
   void Invalidate(const TRect& rect) override {
     if (rect.IsEmpty() || !Window()) return;
-    const RECT r{rect.left, rect.top, rect.right, rect.bottom};
-    InvalidateRect(Window(), &r, FALSE);
+    Waiting();
+    damage_.Add(rect);
+  }
+  void InvalidateLine(TPoint from, TPoint to, const TRect& clip) override {
+    if (!Window()) return;
+    Waiting();
+    damage_.AddLine(from, to, clip);
   }
 
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -56,11 +68,44 @@ class ImagePeer : public Win32Peer {
 
  private:
   static void RegisterClassOnce();
+  void Waiting() {
+    if (damage_.Empty()) frames_.ShowAtNextFrame(this, [this] { Show(); });
+  }
+  void Show();
   void Paint();
 
   TImage& image_;
+  PacedBackend& frames_;
+  DamageList damage_;
   CapturedClicks clicks_;
 };
+
+void ImagePeer::Show() {
+  const std::vector<TRect> boxes = damage_.Take();
+  HWND hwnd = Window();
+  if (!hwnd || boxes.empty()) return;
+  // One region of all of them: the system unites them itself.
+  std::vector<unsigned char> buffer(sizeof(RGNDATAHEADER) + boxes.size() * sizeof(RECT));
+  auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+  data->rdh.dwSize = sizeof(RGNDATAHEADER);
+  data->rdh.iType = RDH_RECTANGLES;
+  data->rdh.nCount = static_cast<DWORD>(boxes.size());
+  data->rdh.nRgnSize = static_cast<DWORD>(boxes.size() * sizeof(RECT));
+  RECT bounds{boxes[0].left, boxes[0].top, boxes[0].right, boxes[0].bottom};
+  auto* rects = reinterpret_cast<RECT*>(data->Buffer);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    rects[i] = {boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom};
+    UnionRect(&bounds, &bounds, &rects[i]);
+  }
+  data->rdh.rcBound = bounds;
+  HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(buffer.size()), data);
+  if (region) {
+    InvalidateRgn(hwnd, region, FALSE);
+    DeleteObject(region);
+  } else {
+    InvalidateRect(hwnd, &bounds, FALSE);
+  }
+}
 
 void ImagePeer::Paint() {
   HWND hwnd = Window();
@@ -151,7 +196,7 @@ void ImagePeer::RegisterClassOnce() {
 
 }  // namespace
 
-std::unique_ptr<Win32Peer> CreateImagePeer(TImage& image, Backend& backend) {
+std::unique_ptr<Win32Peer> CreateImagePeer(TImage& image, PacedBackend& backend) {
   return std::make_unique<ImagePeer>(image, backend);
 }
 

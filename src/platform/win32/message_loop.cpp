@@ -45,11 +45,14 @@ bool PressButtonOnEnter(const MSG& msg) {
 
 }  // namespace
 
-void RunMessageLoop(const bool& quitRequested) {
+void RunMessageLoop(const bool& quitRequested, const std::function<void()>& beforeInput) {
   MSG msg;
   while (!quitRequested) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;  // WM_QUIT, or no queue to read
+    const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                       (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+    if (input && beforeInput) beforeInput();
     if (MoveFocusOnTab(msg) || PressButtonOnEnter(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

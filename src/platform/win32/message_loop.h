@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace lumora {
 
@@ -6,6 +7,7 @@ namespace lumora {
 // No dialog manager (IsDialogMessage) stands in between, so Escape reaches
 // the form as a character instead of becoming IDCANCEL; the loop itself
 // moves the focus on Tab and Shift+Tab, in the controls' TabOrder.
-void RunMessageLoop(const bool& quitRequested);
+// beforeInput runs before each key or mouse message is dispatched.
+void RunMessageLoop(const bool& quitRequested, const std::function<void()>& beforeInput);
 
 }  // namespace lumora

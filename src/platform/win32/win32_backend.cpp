@@ -6,11 +6,15 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "drawing/gdi/gdi_font_engine.h"
 #include "components/form.h"
 #include "components/image.h"
+#include "platform/common/paced_backend.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/form_window.h"
 #include "platform/win32/gdi_resources.h"
@@ -18,7 +22,7 @@
 #include "platform/win32/message_loop.h"
 #include "platform/win32/monitor_covers.h"
 #include "platform/win32/standard_controls.h"
-#include "platform/win32/timer_window.h"
+#include "platform/win32/wake_timer.h"
 #include "platform/win32/wide_text.h"
 
 namespace lumora {
@@ -32,7 +36,20 @@ HWND DialogOwner() {
   return active && IsWindowVisible(active) ? active : nullptr;
 }
 
-class Win32Backend final : public Backend {
+// The wall clock's time as a FILETIME (100 ns since 1601, UTC).
+FILETIME FileTimeOf(std::chrono::system_clock::time_point at) {
+  // The system clock counts from 1970, 11644473600 s after 1601.
+  const std::int64_t ticks =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
+          at.time_since_epoch())
+          .count() +
+      116444736000000000LL;
+  ULARGE_INTEGER value;
+  value.QuadPart = static_cast<ULONGLONG>(ticks);
+  return {value.LowPart, value.HighPart};
+}
+
+class Win32Backend final : public PacedBackend {
  public:
   Win32Backend() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
@@ -46,16 +63,17 @@ class Win32Backend final : public Backend {
     return {primary.Width(), primary.Height()};
   }
 
-  std::int64_t UtcMillisecondsSinceMidnight() override {
-    SYSTEMTIME utc;
-    GetSystemTime(&utc);
-    return ((static_cast<std::int64_t>(utc.wHour) * 60 + utc.wMinute) * 60 + utc.wSecond) * 1000 +
-           utc.wMilliseconds;
-  }
-
   std::string LongTimeText() override {
+    // The time the program lives in, in the user's time zone.
+    const FILETIME utcFile = FileTimeOf(WallNow());
+    SYSTEMTIME utc;
+    SYSTEMTIME local;
+    if (!FileTimeToSystemTime(&utcFile, &utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+      GetLocalTime(&local);
+    }
     wchar_t text[128];
-    const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, nullptr, nullptr, text, 128);
+    const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, text, 128);
     if (n <= 1) return {};
     return Narrow(text, static_cast<std::size_t>(n - 1));  // without the NUL
   }
@@ -93,11 +111,6 @@ class Win32Backend final : public Backend {
   std::int32_t ScreenPixelsPerInch() override {
     return static_cast<std::int32_t>(PrimaryMonitorDpi());
   }
-
-  void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
-    timers_.Start(timer, intervalMs);
-  }
-  void StopTimer(TTimer& timer) override { timers_.Stop(timer); }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     std::unique_ptr<Win32Peer> peer;
@@ -138,7 +151,8 @@ class Win32Backend final : public Backend {
 
   void RunMessageLoop() override {
     if (quitRequested_) return;
-    lumora::RunMessageLoop(quitRequested_);
+    // Input is handled after the expiries that fell due before it.
+    lumora::RunMessageLoop(quitRequested_, [this] { Timers().RunDue(); });
   }
 
   void QuitMessageLoop() override {
@@ -148,8 +162,19 @@ class Win32Backend final : public Backend {
   }
 
  private:
+  bool ArmWake() override {
+    const std::optional<TimerQueue::TimePoint> wake = Frames().NextWake(ChangesWaiting());
+    if (!wake) {
+      wake_.Cancel();
+      return true;
+    }
+    // Whole milliseconds, rounded up: no wake-up before it is due.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - ClockNow()).count();
+    return wake_.Set(static_cast<std::uint32_t>(std::clamp<std::int64_t>(left, 0, USER_TIMER_MAXIMUM)));
+  }
+
   GdiFontEngine fonts_;
-  TimerWindow timers_;
+  WakeTimer wake_{[this] { Wake(); }};
   // The dialog's sixteen custom colours, white until the user defines
   // some; kept between uses like the dialog's last colour.
   COLORREF customColors_[16] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,

@@ -19,14 +19,12 @@
 #include "components/design_scale.h"
 #include "components/form.h"
 #include "components/image.h"
-#include "components/timer.h"
 #include "drawing/raster.h"
 #include "platform/common/click_tracker.h"
+#include "platform/common/damage_list.h"
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/x11/damage_list.h"
 #include "platform/x11/stop_signals.h"
-#include "platform/x11/timer_queue.h"
 #include "platform/x11/x11_dark_monitors.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_host_window.h"
@@ -42,9 +40,6 @@ namespace lumora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Changes that come faster than a display frame are shown together.
-constexpr std::chrono::milliseconds kFrame{16};
 
 class X11Backend;
 
@@ -80,6 +75,9 @@ class ImagePeer : public ControlPeer {
   void Invalidate(const TRect& rect) override { Damage.Add(rect); }
   void InvalidateFilled(const TRect& rect, TColorValue color) override {
     Damage.AddFill(rect, Raster::ToNative(color));
+  }
+  void InvalidateLine(TPoint from, TPoint to, const TRect& clip) override {
+    Damage.AddLine(from, to, clip);
   }
   void DamageAll() { Damage.Add(image_.Picture.Bitmap.Pixels().Bounds()); }
 
@@ -176,7 +174,7 @@ class X11Backend final : public PosixBackend {
   }
 
   ~X11Backend() override {
-    timers_.Clear();
+    Timers().Clear();
     cover_.reset();
     dark_.reset();
     DropPreparedSharedRaster();
@@ -208,13 +206,6 @@ class X11Backend final : public PosixBackend {
   // The full-screen run and the hack mode show no designed layout: their
   // picture has the screen's device pixels whatever the desktop's scale.
   std::int32_t ScreenPixelsPerInch() override { return kDesignPixelsPerInch; }
-
-  void StartTimer(TTimer& timer, std::uint32_t intervalMs) override {
-    TTimer* target = &timer;
-    timers_.Start(target, intervalMs, [target] { target->Fire(); }, Clock::now());
-  }
-
-  void StopTimer(TTimer& timer) override { timers_.Stop(&timer); }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     if (auto* form = dynamic_cast<TForm*>(&control))
@@ -293,18 +284,14 @@ class X11Backend final : public PosixBackend {
     // cost system calls on every tick.
     bool input = true;
     while (!done()) {
+      // The expiries that fell due before the input go first.
+      const std::size_t ran = Timers().RunDue(done);
+      if (done()) break;
       HandleEvents(done, input);
       LookAtErrors();
       if (done()) break;
-      timers_.FireDue(Clock::now(), done);
-      if (done()) break;
-      // A change is shown at once when no frame was shown in the last
-      // kFrame, else at the end of that frame: an edge at a slow pace costs
-      // the one wake-up of its tick, and edges faster than the frame rate
-      // are shown together.
-      if (Damaged() && Clock::now() >= nextFrame_) {
+      if (Frames().ShowNow(ClockNow(), Damaged(), ran)) {
         Present();
-        nextFrame_ = Clock::now() + kFrame;
         // The full-screen window is on the screen with its picture: the
         // cover goes.
         if (coverDone_) cover_.reset();
@@ -601,12 +588,10 @@ class X11Backend final : public PosixBackend {
     }
   }
 
-  // Sleeps until the next timer or frame is due, the server sends something
-  // or a signal asks to stop; true unless it ended by its timeout.
+  // Sleeps until the pacer's next wake-up, the server sends something or a
+  // signal asks to stop; true unless it ended by its timeout.
   bool Wait() {
-    std::optional<Clock::time_point> next = timers_.NextDue();
-    if (Damaged() && (!next || nextFrame_ < *next)) next = nextFrame_;
-    return WaitForServer(display_, next, signals_ ? signals_->WakeFd() : -1);
+    return WaitForServer(display_, Frames().NextWake(Damaged()), signals_ ? signals_->WakeFd() : -1);
   }
 
   // They go in the opposite order: the windows before the connection, and
@@ -621,13 +606,11 @@ class X11Backend final : public PosixBackend {
   int monitorEvents_ = -1;  // RandR's first event number
   std::unique_ptr<X11DarkMonitors> dark_;
   ClickTracker<unsigned long> darkClicks_;  // on the dark windows
-  TimerQueue timers_;
   std::set<FormPeer*> forms_;
   std::set<ImagePeer*> images_;
   std::vector<X11MessageBox*> boxes_;
   bool coverDone_ = false;  // a full-screen window has been mapped
   ClickTracker<TControl*> clicks_;  // on the forms' windows
-  Clock::time_point nextFrame_;
   bool quit_ = false;
   std::uint64_t quitRequests_ = 0;
   std::set<std::pair<int, int>> reported_;  // X errors written out: code, request

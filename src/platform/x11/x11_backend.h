@@ -29,8 +29,10 @@ namespace lumora {
 // Messages go to standard error. SIGTERM and SIGINT end the message loop;
 // it throws Error when the window goes away.
 //
-// Alike in both: a change is shown at once when no frame was shown in the
-// last 16 ms, and at the end of that frame otherwise; a request the server
+// Alike in both: timers and frames as the shared pacer says (a change is
+// shown at once when no frame was shown in the last 16 ms, and at the end of
+// that frame otherwise; timers shorter than a frame run a frame's worth of
+// expiries at a time); a request the server
 // refuses ends the run only when it means that the window drawn into is gone
 // (it is written to standard error once otherwise); a lost connection ends
 // the program. Controls other than forms and images get no widget, and

@@ -1,9 +1,13 @@
-#include "platform/x11/damage_list.h"
+#include "platform/common/damage_list.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
+
+#include "drawing/line_boxes.h"
+#include "drawing/line_stepper.h"
 
 namespace lumora {
 namespace {
@@ -131,6 +135,93 @@ TEST(DamageListTest, TooManyFillsAreShownFromThePicture) {
   EXPECT_TRUE(model.damage.Fills().empty());
   model.Show(screen);
   EXPECT_EQ(screen, model.picture);
+}
+
+// A larger picture drawn on by lines (kept as tiles), fills and boxes in
+// random order: shown, the screen is the picture, and the lines cost their
+// tiles.
+TEST(DamageListTest, LinesAreShownFromTheirTilesAmongFillsAndBoxes) {
+  constexpr std::int32_t W = 150, H = 100;
+  const TRect bounds{0, 0, W, H};
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<std::int32_t> x(-20, W + 20), y(-20, H + 20), kind(0, 5);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::uint32_t> picture(W * H, 1), screen(W * H, 1);
+    DamageList damage;
+    for (int op = 0; op < 12; ++op) {
+      const std::uint32_t colour = std::uint32_t(round * 100 + op + 2);
+      const TPoint a{x(rng), y(rng)}, b{x(rng), y(rng)};
+      const TRect rect = Intersect({std::min(a.x, b.x), std::min(a.y, b.y),
+                                    std::max(a.x, b.x), std::max(a.y, b.y)}, bounds);
+      const int k = kind(rng);
+      if (k <= 3) {  // most often a line
+        ForEachLinePixel(a, b, bounds, [&](std::int32_t px, std::int32_t py) {
+          picture[py * W + px] = colour;
+        });
+        damage.AddLine(a, b, bounds);
+      } else if (k == 4) {
+        for (std::int32_t py = rect.top; py < rect.bottom; ++py)
+          for (std::int32_t px = rect.left; px < rect.right; ++px) picture[py * W + px] = colour;
+        damage.AddFill(rect, colour);
+      } else {
+        for (std::int32_t py = rect.top; py < rect.bottom; ++py)
+          for (std::int32_t px = rect.left; px < rect.right; ++px) picture[py * W + px] = colour + 7;
+        damage.Add(rect);
+      }
+    }
+    for (const DamageFill& fill : damage.TakeFills())
+      for (std::int32_t py = fill.Rect.top; py < fill.Rect.bottom; ++py)
+        for (std::int32_t px = fill.Rect.left; px < fill.Rect.right; ++px)
+          screen[py * W + px] = fill.Native;
+    for (const TRect& box : damage.Take()) {
+      ASSERT_EQ(Intersect(box, bounds), box);
+      for (std::int32_t py = box.top; py < box.bottom; ++py)
+        for (std::int32_t px = box.left; px < box.right; ++px) screen[py * W + px] = picture[py * W + px];
+    }
+    ASSERT_EQ(screen, picture) << "round " << round;
+    EXPECT_TRUE(damage.Empty());
+  }
+}
+
+// The edges of a frame at a fast pace of a star of many points lie almost
+// on one another: their tiles cost about one edge's pixels, a small part
+// of the boxes the canvas would report; a steep line's tiles stack up into
+// few boxes; a fill drops the tiles it covers.
+TEST(DamageListTest, ManyEdgesOfAFrameCostAboutTheirPixels) {
+  const TRect bounds{0, 0, 1920, 1080};
+  DamageList damage;
+  std::int64_t canvasArea = 0;
+  for (int edge = 0; edge < 16; ++edge) {
+    const TPoint from{440 + edge / 2, 40 + edge % 2}, to{1480 - edge / 2, 1040 - edge % 3};
+    damage.AddLine(from, to, bounds);
+    WalkLineInBoxes(
+        from, to, bounds, [](std::int32_t, std::int32_t) {},
+        [&](const TRect& r) { canvasArea += std::int64_t(r.Width()) * r.Height(); });
+  }
+  std::int64_t area = 0;
+  for (const TRect& r : damage.Take()) area += std::int64_t(r.Width()) * r.Height();
+  EXPECT_LT(area * 10, canvasArea);
+  EXPECT_LT(area, 1040 * 2 * DamageList::kTile * 2);
+
+  damage.AddLine({700, 10}, {705, 1000}, bounds);
+  EXPECT_LE(damage.Take().size(), 2u);
+
+  damage.AddLine({0, 5}, {1919, 5}, bounds);
+  damage.AddFill({0, 0, 1920, 1080}, 3);
+  EXPECT_TRUE(damage.Take().empty());
+  EXPECT_EQ(damage.TakeFills().size(), 1u);
+}
+
+// A line on a picture of another size: what the old one's lines marked is
+// still shown.
+TEST(DamageListTest, APictureOfAnotherSizeKeepsTheTilesMarkedBefore) {
+  DamageList damage;
+  damage.AddLine({0, 0}, {40, 0}, {0, 0, 100, 50});
+  damage.AddLine({0, 90}, {10, 90}, {0, 0, 200, 100});
+  std::vector<TRect> boxes = damage.Take();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], (TRect{0, 0, 48, 16}));
+  EXPECT_EQ(boxes[1], (TRect{0, 80, 16, 96}));
 }
 
 }  // namespace
