@@ -14,14 +14,16 @@ std::string SaveFailures::CauseOf(const std::exception& error) {
   return error.what();
 }
 
-void SaveFailures::Known(const std::string& cause) { known_.insert(cause); }
+void SaveFailures::Lasting(const std::string& cause) { lasting_.insert(cause); }
+
+bool SaveFailures::FirstFor(const std::string& cause) {
+  if (lasting_.count(cause) != 0) return shownForTheRun_.insert(cause).second;
+  return shown_.insert(cause).second;
+}
 
 void SaveFailures::Failed(const std::exception& error) {
   written_ = false;
-  const std::string cause = CauseOf(error);
-  if (known_.count(cause) == 0 && shown_.insert(cause).second) {
-    std::throw_with_nested(EShowAgain(error.what()));
-  }
+  if (FirstFor(CauseOf(error))) std::throw_with_nested(EShowAgain(error.what()));
   throw EAbort(error.what());
 }
 

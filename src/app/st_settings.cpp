@@ -59,8 +59,9 @@ void TForm1::RegLoad() {
   Reg->OpenKey(kSettingsKey, true);
   if (Reg->CurrentKey()) {
     const std::vector<std::string> problems = Reg->CurrentKey()->Problems();
-    // A save refused for a problem told here brings no second box.
-    for (const std::string& problem : problems) Saves.Known(problem);
+    // These problems last: the first save one of them refuses still shows
+    // its box (which tells what the refusal cost), and no later save does.
+    for (const std::string& problem : problems) Saves.Lasting(problem);
     ShowStoreProblems(problems, Application->GetBackend(), Application->Title);
   }
   if (ConfigMode && Reg->CurrentKey()) {

@@ -245,28 +245,59 @@ TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxInEveryRunMode) {
   }
 }
 
-TEST_F(SaveFailuresTest, ASaveRefusedForAProblemToldAtStartUpShowsNoSecondBox) {
+// A problem of the store told at start-up lasts the whole run. Its notice
+// does not stand for the failed save's box: the first save it refuses shows
+// that box, and no later one does, not even after saves that went through in
+// between; another cause still shows its own.
+TEST_F(SaveFailuresTest, AProblemToldAtStartUpShowsTheFirstRefusedSavesBoxOnce) {
   const std::string problem = "/home/u/.config/lumora/settings.reg.lock is a FIFO.";
-  // A file too large to read refuses every save from the start. A lock that
-  // is no file refuses only the saves that change something, so the
-  // start-up's saves of the values already stored go through first; the
-  // problem lasts all the same.
-  for (const bool refusedFromTheStart : {true, false}) {
-    SCOPED_TRACE(refusedFromTheStart ? "refused from the start" : "start-up saves go through");
+  // A file that cannot be read refuses every save from the start, the
+  // start-up's saves of the loaded values included. A lock that is no file
+  // refuses only the saves that change something, so the start-up's saves of
+  // the values already stored go through.
+  const struct {
+    const char* name;
+    const char* mode;
+    bool refusedFromTheStart;
+    std::vector<std::string> saves;  // a speed key each, refused for this cause ("": taken)
+    std::vector<std::string> errorBoxes;
+  } cases[] = {
+      {"refused from the start, full screen", "/s", true, {problem, problem}, {kFailed}},
+      {"refused from the start, configuration", "/c", true, {problem}, {kFailed}},
+      {"start-up saves go through", "/c", false, {problem, problem}, {kFailed}},
+      {"a save goes through in between", "/s", false, {problem, "", problem, problem}, {kFailed}},
+      {"another cause still shows its own",
+       "/c",
+       true,
+       {problem, "disk full", problem},
+       {kFailed, kFailed}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     HeadlessBackend be;
     TroubledStore st;
+    st.Memory.SetDWord(kKey, "int", 100);
     st.Problems = {problem};
-    if (refusedFromTheStart) st.WriteRefusal = problem;
-    StandardErrorCatcher errors;
-    auto program = CreateProgram(be, st, ParseCommandLine({"/c"}));
-    st.WriteRefusal = problem;
-    Form1->CheckBox7->UserClick();
-    ASSERT_EQ(be.MessageBoxes.size(), 1u);
+    if (c.refusedFromTheStart) st.WriteRefusal = problem;
+    auto program = CreateProgram(be, st, ParseCommandLine({c.mode}));
+    program->Run();
+    ASSERT_FALSE(be.MessageBoxes.empty());
+    EXPECT_EQ(be.MessageBoxes[0].Icon, TMessageIcon::Information);
     EXPECT_EQ(be.MessageBoxes[0].Text, problem);
-    st.WriteRefusal = "disk full";
-    Form1->CheckBox7->UserClick();
-    ASSERT_EQ(be.MessageBoxes.size(), 2u) << "another cause still shows";
-    EXPECT_EQ(be.MessageBoxes[1].Text, kFailed);
+    EXPECT_EQ(be.MessageBoxes.size(), c.refusedFromTheStart ? 2u : 1u)
+        << "the start-up's saves show the box when they are refused";
+    for (const std::string& refusal : c.saves) {
+      st.WriteRefusal.reset();
+      if (!refusal.empty()) st.WriteRefusal = refusal;
+      Form1->UserKeyPress('+');
+    }
+    std::vector<std::string> errorBoxes;
+    for (std::size_t i = 1; i < be.MessageBoxes.size(); ++i) {
+      EXPECT_EQ(be.MessageBoxes[i].Icon, TMessageIcon::Error);
+      errorBoxes.push_back(be.MessageBoxes[i].Text);
+    }
+    EXPECT_EQ(errorBoxes, c.errorBoxes);
+    EXPECT_FALSE(program->Terminated());
   }
 }
 

@@ -325,13 +325,15 @@ TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
   EXPECT_NE(text.find("\"note\"=hex:00\\\\"), std::string::npos) << "the unreadable line is kept";
 }
 
-// A file or lock the store cannot use: the store's sentence is told once on
-// standard error (the store's stream and the program's are one there) and in
-// one box. The speed key's save and the close's save are refused for that
-// same problem, so they bring no second box; the click still ends the run,
-// and the file is as it was. The file holds every value, so that with a lock
-// that is no file the start-up's saves change nothing and go through.
-TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheSavesItRefusesAddNoBox) {
+// A file, folder or lock the store cannot use: the store's sentence is told
+// once on standard error (the store's stream and the program's are one there)
+// and in one box at start-up. The first save the problem refuses still shows
+// the failed save's box (the start-up's save where the file is not read, else
+// the speed key's); the saves after it, the close's included, bring no other
+// box, and the click still ends the run. Each refused save prints its cause,
+// and what was there is as it was. The file holds every value, so that with
+// a lock that is no file the start-up's saves change nothing and go through.
+TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheFirstSaveItRefusesShowsItsBox) {
   std::string stored =
       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
   for (const char* line :
@@ -348,25 +350,33 @@ TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheSavesItRefusesAddNoBox)
     const char* name;
     std::function<void()> setup;
     std::string problem;
+    fs::path kept;  // what must stay byte for byte as it was
   } cases[] = {
       {"a FIFO at the lock",
        [&] {
          std::ofstream(file, std::ios::binary) << stored;
          ASSERT_EQ(::mkfifo((file.string() + ".lock").c_str(), 0600), 0);
        },
-       "The lock file " + file.string() + ".lock is not a regular file but a FIFO"},
+       "The lock file " + file.string() + ".lock is not a regular file but a FIFO", file},
       {"a file over the bound",
        [&] { std::ofstream(file, std::ios::binary) << stored << std::string(1 << 20, ';'); },
-       "The settings file " + file.string() + " is too large (over 1 MiB)"},
+       "The settings file " + file.string() + " is too large (over 1 MiB)", file},
       {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", file); },
-       "The settings file " + file.string() + " is not a regular file but a character device"},
+       "The settings file " + file.string() + " is not a regular file but a character device",
+       file},
+      {"a plain file as the settings folder",
+       [&] {
+         fs::remove(dir);
+         std::ofstream(dir, std::ios::binary) << "not a folder\n";
+       },
+       "The settings file " + file.string() + " cannot be read (Not a directory)", dir},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     c.setup();
-    const std::string before = ReadAll(file);
+    const std::string before = ReadAll(c.kept);
     std::ostringstream errors;
     std::streambuf* const old = std::cerr.rdbuf(errors.rdbuf());
     {
@@ -377,8 +387,11 @@ TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheSavesItRefusesAddNoBox)
       Form1->UserKeyPress('+');
       Form1->Image1->UserClick();
       EXPECT_TRUE(program->Terminated());
-      ASSERT_EQ(backend.MessageBoxes.size(), 1u);
+      ASSERT_EQ(backend.MessageBoxes.size(), 2u);
+      EXPECT_EQ(backend.MessageBoxes[0].Icon, TMessageIcon::Information);
       EXPECT_EQ(backend.MessageBoxes[0].Text.rfind(c.problem, 0), 0u) << backend.MessageBoxes[0].Text;
+      EXPECT_EQ(backend.MessageBoxes[1].Icon, TMessageIcon::Error);
+      EXPECT_EQ(backend.MessageBoxes[1].Text, "Failed to set data for 'int'.");
       const std::string told = "lumora: " + backend.MessageBoxes[0].Text + "\n";
       const std::string all = errors.str();
       std::size_t count = 0;
@@ -391,7 +404,7 @@ TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheSavesItRefusesAddNoBox)
           << all;
     }
     std::cerr.rdbuf(old);
-    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(ReadAll(c.kept), before);
   }
 }
 

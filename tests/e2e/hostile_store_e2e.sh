@@ -2,11 +2,13 @@
 # A screen saver always lets go, whatever state its settings are in. Each
 # case below prepares a hostile settings folder around a complete settings
 # file, then runs lumora /s through the same steps:
-#   - at start-up, the boxes the case expects (the store's problem, told
-#     once), each closed by Return; then the full-screen window draws;
+#   - at start-up, the boxes the case expects, each closed by Return: "info",
+#     the store's problem, told once; "error", the failed save's box ("Failed
+#     to set data for 'int'."), where the start-up's save is refused already;
+#     then the full-screen window draws;
 #   - the speed key +, whose save changes the file and so meets the hostile
-#     store: a box where the refusal's cause is new, none where the start-up
-#     box told it already;
+#     store: the failed save's box where this is the first save its cause
+#     refuses, none where the start-up's save showed it already;
 #   - a click, which saves once more and ends the run with status 0 within
 #     two seconds (the held lock within four: at the end the store waits its
 #     two seconds once more for the lock);
@@ -14,26 +16,29 @@
 #     cause; the rest is said once), and the settings file is byte for byte
 #     what it was.
 #
-#   case                 start-up box  box after +  says
-#   full disk            -             yes          No space left on device
-#   read-only file       -             yes          Permission denied
-#   read-only folder     -             yes          Permission denied
-#   FIFO lock            yes           -            the lock is a FIFO
-#   link lock            yes           -            the lock is a symbolic link
-#   held lock            -             -            locked by another program
-#   link to /dev/null    yes           -            a character device
-#   file over the bound  yes           -            too large (over 1 MiB)
-#   no HOME, as nobody   yes           -            Permission denied
+#   case                   start-up boxes  boxes after +  says
+#   full disk              -               error          No space left on device
+#   read-only file         -               error          Permission denied
+#   read-only folder       -               error          Permission denied
+#   FIFO lock              info            error          the lock is a FIFO
+#   link lock              info            error          the lock is a symbolic link
+#   held lock              -               -              locked by another program
+#   link to /dev/null      info error      -              a character device
+#   file over the bound    info error      -              too large (over 1 MiB)
+#   a file as the folder   info error      -              cannot be read (Not a directory)
+#   no HOME, as nobody     error           -              Permission denied
 #
 # A save that leaves the file as it is touches nothing, so a complete file
-# starts without a word even on a full disk; only the change brings the
-# refusal. Without HOME, nobody's settings go to a home that does not
-# exist: there every save changes something and is refused, from the
-# start-up on, and no file is made. The full disk needs root (a 64 KiB
-# tmpfs, mounted in a mount namespace of the test's own), and so does the
-# run as nobody; without root those cases are skipped, saying so. The
-# read-only cases run the program as nobody when the test runs as root,
-# since root may write anything.
+# starts without a word even on a full disk, or with a lock that is no file;
+# only the change brings the refusal. A file that is not read (a device, too
+# large, or where the settings folder should be) makes every save a change,
+# so the start-up's save is refused at once. Without HOME, nobody's settings
+# go to a home that does not exist: there every save changes something and
+# is refused, from the start-up on, and no file is made. The full disk needs
+# root (a 64 KiB tmpfs, mounted in a mount namespace of the test's own), and
+# so does the run as nobody; without root those cases are skipped, saying
+# so. The read-only cases run the program as nobody when the test runs as
+# root, since root may write anything.
 #
 # A second table ends each run as a user would, from a state that used to
 # hold the screen; the run must end within a second of the ending action,
@@ -74,7 +79,10 @@ settings_text() {
 
 # What the case now running sets up and expects. Its set-up prepares $dir
 # (the settings folder) holding $file, and sets:
-#   START_BOXES, PLUS_BOXES  the boxes at start-up and after +
+#   START_BOXES, PLUS_BOXES  the boxes at start-up and after +, in order, by
+#                            their icons: info or error (see box_kind)
+#   KEPT, KEPT_WHAT          what must stay byte for byte, and its name
+#                            (default $file, the settings file)
 #   SAYS                     lines standard error must hold, exactly
 #   END_WITHIN               seconds from the click to the end (default 2)
 #   CASE_UNSET               env options that unset variables for the run
@@ -83,8 +91,10 @@ CASE_DIR=
 CASE_USER=()
 HOLDER_PID=
 MOUNTED=
-START_BOXES=0
-PLUS_BOXES=0
+START_BOXES=
+PLUS_BOXES=
+KEPT=
+KEPT_WHAT=
 SAYS=()
 END_WITHIN=2
 CASE_UNSET=()
@@ -123,34 +133,36 @@ full_disk() {
   settings_text >"$file"
   # To the last block: dd stops when the file system is full.
   dd if=/dev/zero of="$dir/filler" bs=4k count=64 2>/dev/null || true
-  PLUS_BOXES=1
+  PLUS_BOXES=error
   SAYS=("$(cannot_save 'No space left on device')")
 }
 read_only_file() {
   settings_text >"$file"
   chmod 0444 "$file"
   as_nobody
-  PLUS_BOXES=1
+  PLUS_BOXES=error
   SAYS=("$(cannot_save 'Permission denied')")
 }
 read_only_folder() {
   settings_text >"$file"
   chmod 0555 "$dir"
   as_nobody
-  PLUS_BOXES=1
+  PLUS_BOXES=error
   SAYS=("$(cannot_save 'Permission denied')")
 }
 fifo_lock() {
   settings_text >"$file"
   mkfifo "$file.lock"
-  START_BOXES=1
+  START_BOXES=info
+  PLUS_BOXES=error
   SAYS=("lumora: The lock file $file.lock is not a regular file but a FIFO: the settings are not saved."
     "$(cannot_save 'the lock file is not a regular file but a FIFO')")
 }
 link_lock() {
   settings_text >"$file"
   ln -s "$CASE_DIR/elsewhere.lock" "$file.lock"
-  START_BOXES=1
+  START_BOXES=info
+  PLUS_BOXES=error
   SAYS=("lumora: The lock file $file.lock is not a regular file but a symbolic link: the settings are not saved."
     "$(cannot_save 'the lock file is not a regular file but a symbolic link')")
 }
@@ -175,16 +187,27 @@ held_lock() {
 }
 link_to_dev_null() {
   ln -s /dev/null "$file"
-  START_BOXES=1
+  START_BOXES="info error"
   SAYS=("lumora: The settings file $file is not a regular file but a character device: it is not read and not changed."
     "$(cannot_save 'not a regular file but a character device')")
 }
 over_the_bound() {
   settings_text >"$file"
   head -c $((1024 * 1024)) /dev/zero | tr '\0' ';' >>"$file"
-  START_BOXES=1
+  START_BOXES="info error"
   SAYS=("lumora: The settings file $file is too large (over 1 MiB): it is not read and not changed."
     "$(cannot_save 'it is too large (over 1 MiB)')")
+}
+# A plain file where the settings folder should be: the settings file cannot
+# be read, and every save is refused for it from the start-up's on.
+file_as_the_folder() {
+  rmdir "$dir"
+  printf 'not a folder\n' >"$dir"
+  KEPT=$dir
+  KEPT_WHAT="the file in the folder's place"
+  START_BOXES="info error"
+  SAYS=("lumora: The settings file $file cannot be read (Not a directory): it is not changed."
+    "$(cannot_save 'it cannot be read (Not a directory)')")
 }
 no_home() {
   SKIP_WHY="it needs root (a run as nobody, whose home does not exist)"
@@ -193,15 +216,32 @@ no_home() {
   [[ $file == /* && ! -e ${file%/.config/*} ]] || return 77
   as_nobody
   CASE_UNSET=(-u HOME -u XDG_CONFIG_HOME)
-  START_BOXES=1
+  START_BOXES=error
   SAYS=("$(cannot_save 'Permission denied')")
 }
 
 # ---- one run ----
 
+# box_kind SHOT BOX: the kind of the box window BOX in screenshot SHOT.png,
+# by its icon: "error" (a red disc: an error, such as a failed save), "info"
+# (a blue disc: a notice, such as the store's problem), else "unknown".
+box_kind() {
+  local x y w h colours
+  read -r x y w h <<<"$(window_geometry "$XVFB_DISPLAY" "$2")"
+  colours=$(convert "$E2E_OUT/$1.png" -crop "${w}x$h+$x+$y" +repage -unique-colors txt:- |
+    tr 'A-F' 'a-f')
+  if grep -q '#c81e1e' <<<"$colours"; then
+    echo error
+  elif grep -q '#1e5ac8' <<<"$colours"; then
+    echo info
+  else
+    echo unknown
+  fi
+}
+
 # close_shown_box SHOT: when a box titled Quillaris shows, counts it into
-# BOXES, keeps a screenshot SHOT-N.png of it and closes it with Return;
-# returns 1 when none shows.
+# BOXES and its kind into BOX_KINDS, keeps a screenshot SHOT-N.png of it and
+# closes it with Return; returns 1 when none shows.
 close_shown_box() {
   local box
   box=$(xdo search --onlyvisible --name '^Quillaris$' 2>/dev/null | head -n 1) || true
@@ -209,16 +249,19 @@ close_shown_box() {
   BOXES=$((BOXES + 1))
   sleep 0.3
   shoot "$1-$BOXES"
+  BOX_KINDS+=${BOX_KINDS:+ }$(box_kind "$1-$BOXES" "$box")
   press_key "$box" Return
   sleep 0.3
 }
 
 # dismiss_boxes NAME SECONDS: closes with Return every box titled Quillaris
 # that shows within SECONDS (each closed one starts the wait afresh, and a
-# screenshot NAME-N.png keeps it); sets BOXES to their number.
+# screenshot NAME-N.png keeps it); sets BOXES to their number and BOX_KINDS
+# to their kinds.
 dismiss_boxes() {
   local name=$1 limit=$2 i
   BOXES=0
+  BOX_KINDS=
   for ((i = 0; i < limit * 10; i++)); do
     if close_shown_box "$name"; then
       i=0
@@ -229,11 +272,13 @@ dismiss_boxes() {
 }
 
 # full_screen_window: the program's window as large as the screen, within
-# 10 s, in WID; boxes that show meanwhile are counted into BOXES and closed.
+# 10 s, in WID; boxes that show meanwhile are counted into BOXES (their kinds
+# into BOX_KINDS) and closed.
 full_screen_window() {
   local name=$1 i id w h
   WID=
   BOXES=0
+  BOX_KINDS=
   for ((i = 0; i < 100; i++)); do
     close_shown_box "$name-start" && continue
     for id in $(xdo search --onlyvisible --name '^Lumora$' 2>/dev/null); do
@@ -259,7 +304,7 @@ run_case() {
   echo "--- $label"
   CASE_DIR=$E2E_TMP/$name
   CASE_USER=()
-  START_BOXES=0 PLUS_BOXES=0 SAYS=() END_WITHIN=2 CASE_UNSET=() SKIP_WHY=
+  START_BOXES='' PLUS_BOXES='' KEPT='' KEPT_WHAT='' SAYS=() END_WITHIN=2 CASE_UNSET=() SKIP_WHY=''
   mkdir -p "$CASE_DIR/config/lumora" "$CASE_DIR/home"
   chmod 0755 "$E2E_TMP" "$CASE_DIR" "$CASE_DIR/config" "$CASE_DIR/config/lumora" "$CASE_DIR/home"
   local dir=$CASE_DIR/config/lumora
@@ -275,9 +320,10 @@ run_case() {
     return
   fi
   # What the file is (or that there is none), to compare with afterwards.
+  local kept=${KEPT:-$file} kept_what=${KEPT_WHAT:-the settings file}
   local before=$CASE_DIR/before link_before
-  link_before=$(readlink "$file" || true)
-  cp --dereference "$file" "$before" 2>/dev/null || rm -f "$before"
+  link_before=$(readlink "$kept" || true)
+  cp --dereference "$kept" "$before" 2>/dev/null || rm -f "$before"
   local log=$E2E_OUT/$name.log
   (exec "${CASE_USER[@]}" "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" \
     XDG_CONFIG_HOME="$CASE_DIR/config" HOME="$CASE_DIR/home" \
@@ -291,10 +337,10 @@ run_case() {
     case_cleanup
     return
   fi
-  if [[ $BOXES == "$START_BOXES" ]]; then
-    pass "$label: $BOXES box(es) at start-up, as expected"
+  if [[ $BOX_KINDS == "$START_BOXES" ]]; then
+    pass "$label: at start-up, box(es) as expected: ${BOX_KINDS:-none}"
   else
-    fail "$label: $BOXES box(es) at start-up, not $START_BOXES"
+    fail "$label: at start-up, box(es): ${BOX_KINDS:-none}, not ${START_BOXES:-none}"
   fi
   sleep 1.5
   shoot "$name-run"
@@ -314,10 +360,10 @@ run_case() {
     sleep 0.1
   done
   dismiss_boxes "$name-plus" 1
-  if [[ $BOXES == "$PLUS_BOXES" ]]; then
-    pass "$label: $BOXES box(es) after +, as expected"
+  if [[ $BOX_KINDS == "$PLUS_BOXES" ]]; then
+    pass "$label: after +, box(es) as expected: ${BOX_KINDS:-none}"
   else
-    fail "$label: $BOXES box(es) after +, not $PLUS_BOXES"
+    fail "$label: after +, box(es): ${BOX_KINDS:-none}, not ${PLUS_BOXES:-none}"
   fi
 
   local start
@@ -347,15 +393,15 @@ run_case() {
     pass "$label: it says why: ${SAYS[0]}"
   fi
   if [[ ! -e $before ]]; then
-    if [[ -e $file ]]; then
+    if [[ -e $kept ]]; then
       fail "$label: a settings file was made"
     else
       pass "$label: no settings file was made"
     fi
-  elif cmp -s "$before" "$file" && [[ "$(readlink "$file" || true)" == "$link_before" ]]; then
-    pass "$label: the settings file is as it was"
+  elif cmp -s "$before" "$kept" && [[ "$(readlink "$kept" || true)" == "$link_before" ]]; then
+    pass "$label: $kept_what is as it was"
   else
-    fail "$label: the settings file changed"
+    fail "$label: $kept_what changed"
   fi
   case_cleanup
 }
@@ -725,6 +771,7 @@ run_case "link lock" link_lock
 run_case "held lock" held_lock
 run_case "link to /dev/null" link_to_dev_null
 run_case "file over the bound" over_the_bound
+run_case "a file as the settings folder" file_as_the_folder
 run_case "no HOME, as nobody" no_home
 
 failing_count ffffffff Escape

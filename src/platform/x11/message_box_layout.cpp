@@ -13,6 +13,36 @@ constexpr std::int32_t kButtonWidth = 80;
 constexpr std::int32_t kButtonHeight = 26;
 constexpr std::int32_t kMinWidth = 200;
 
+// Where the next character of UTF-8 text begins after the one at i.
+std::size_t NextCharacter(const std::string& text, std::size_t i) {
+  ++i;
+  while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  return i;
+}
+
+// A word wider than maxWidth (a file's path, say) broken into pieces that
+// fit: each piece as long as fits, ending after its last '/' when it has
+// one, so a path breaks between its folders; at least one character each.
+std::vector<std::string> BreakWord(const std::string& word, std::int32_t maxWidth,
+                                   const std::function<std::int32_t(const std::string&)>& textWidth) {
+  std::vector<std::string> pieces;
+  std::size_t at = 0;
+  while (at < word.size()) {
+    std::size_t end = NextCharacter(word, at);
+    std::size_t afterSlash = std::string::npos;
+    while (end < word.size()) {
+      const std::size_t next = NextCharacter(word, end);
+      if (textWidth(word.substr(at, next - at)) > maxWidth) break;
+      if (word[end] == '/') afterSlash = next;
+      end = next;
+    }
+    if (end < word.size() && afterSlash != std::string::npos) end = afterSlash;
+    pieces.push_back(word.substr(at, end - at));
+    at = end;
+  }
+  return pieces;
+}
+
 void WrapLine(const std::string& line, std::int32_t maxWidth,
               const std::function<std::int32_t(const std::string&)>& textWidth,
               std::vector<std::string>& out) {
@@ -23,11 +53,19 @@ void WrapLine(const std::string& line, std::int32_t maxWidth,
     if (end == std::string::npos) end = line.size();
     const std::string word = line.substr(at, end - at);
     const std::string joined = current.empty() ? word : current + " " + word;
-    if (!current.empty() && textWidth(joined) > maxWidth) {
+    if (textWidth(joined) <= maxWidth) {
+      current = joined;
+    } else if (textWidth(word) <= maxWidth) {
       out.push_back(current);
       current = word;
     } else {
-      current = joined;
+      // A word that fits no line is broken over lines of its own; its last
+      // piece begins the next line.
+      if (!current.empty()) out.push_back(current);
+      std::vector<std::string> pieces = BreakWord(word, maxWidth, textWidth);
+      current = pieces.back();
+      pieces.pop_back();
+      out.insert(out.end(), pieces.begin(), pieces.end());
     }
     at = end + 1;
   }

@@ -23,7 +23,8 @@ struct MessageBoxLayout {
 
 // The text split at line breaks, and each line wrapped at spaces so that it
 // is at most maxWidth wide as textWidth measures it; a word wider than that
-// stands alone on its line. An empty text is one empty line.
+// (a long file path) is broken over lines, after a '/' where it has one. An
+// empty text is one empty line.
 std::vector<std::string> WrapText(const std::string& text, std::int32_t maxWidth,
                                   const std::function<std::int32_t(const std::string&)>& textWidth);
 

@@ -19,7 +19,13 @@ TEST(MessageBoxLayoutTest, WrapsAtSpacesAndLineBreaks) {
       {"one two three", 70, {"one two", "three"}},
       {"one\ntwo", 100, {"one", "two"}},
       {"one\r\n\r\ntwo", 100, {"one", "", "two"}},
-      {"averyveryverylongword x", 50, {"averyveryverylongword", "x"}},  // a long word stands alone
+      // A word too long for any line is broken: after its last '/' that
+      // fits, else where it must, never splitting a UTF-8 character.
+      {"averyveryverylongword x", 50, {"avery", "veryv", "erylo", "ngwor", "d x"}},
+      {"at /home/someone/.config/lumora now", 120,
+       {"at", "/home/", "someone/", ".config/", "lumora now"}},
+      {"/a/b/c", 20, {"/a", "/b", "/c"}},
+      {"ab \xC3\xA9\xC3\xA9\xC3\xA9", 30, {"ab", "\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},
   };
   for (const Case& c : cases) EXPECT_EQ(WrapText(c.text, c.maxWidth, TenEach), c.lines) << c.text;
 }
@@ -47,8 +53,10 @@ TEST(MessageBoxLayoutTest, LongTextsWrapToTheLimitAndGrowTheBox) {
   EXPECT_EQ(wrapped.Height - one.Height, 16 * 3 - (32 - 16));  // beyond the icon's height
   for (std::size_t i = 1; i < wrapped.Lines.size(); ++i)
     EXPECT_EQ(wrapped.LineOrigins[i].y - wrapped.LineOrigins[i - 1].y, 16);
-  // A single overlong word is clipped to the limit, not the box widened.
-  EXPECT_LE(LayOutMessageBox(text, 16, 300, TenEach).Width, 16 + 32 + 12 + 300 + 16);
+  // A single overlong word is broken at the limit, not the box widened.
+  const MessageBoxLayout broken = LayOutMessageBox(text, 16, 300, TenEach);
+  EXPECT_LE(broken.Width, 16 + 32 + 12 + 300 + 16);
+  EXPECT_EQ(broken.Lines.size(), 7u);
 }
 
 }  // namespace
