@@ -39,4 +39,10 @@ inline TRect Unite(const TRect& a, const TRect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
+// A place or size worked out in 64 bits, cut to the 32-bit range: a place
+// far off the screen stays far off instead of wrapping around.
+inline std::int32_t ClampToInt32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace lumora
