@@ -145,10 +145,13 @@ void LineStepper::Fill(std::uint32_t* words, std::ptrdiff_t stride, std::uint32_
     words[at] = value;
     at += major;
     err += add;
-    // The minor step without a branch: where it falls is as good as random.
-    const std::int64_t wraps = -std::int64_t(err >= wrap);
-    err -= wrap & wraps;
-    at += minor & wraps;
+    // A branch, not a masked step: the masks make every step wait for the
+    // one before, and the branch is mostly foreseen (a line's minor steps
+    // come at a steady rhythm).
+    if (err >= wrap) {
+      err -= wrap;
+      at += minor;
+    }
   }
   remaining_ = 0;
 }
