@@ -2,7 +2,9 @@
 // the clock timer redraws it eight times a second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -69,12 +71,34 @@ void BM_LineToStarEdges(benchmark::State& state) {
 }
 BENCHMARK(BM_LineToStarEdges)->ArgName("damage")->Arg(0)->Arg(1);
 
+// The figure of 9000 points bench.sh draws at 1 ms, from its start.
+FigureSequencer FastFigure() {
+  FigureSequencer figure;
+  figure.PointCount = figure.StartCount = 9000;
+  figure.SetGeometry(kW, kH);
+  figure.BeginFigure();
+  return figure;
+}
+
+// The sixteen ticks of the next frame at 1 ms: f(moveTo, lineTo) for each.
+template <class F>
+void TicksOfFrame(FigureSequencer& figure, F&& f) {
+  for (int edge = 0; edge < 16; ++edge) {
+    TickResult tick = figure.Tick();
+    if (tick.completed) {
+      figure.BeginFigure();
+      tick = figure.Tick();
+    }
+    f(tick.moveTo, tick.lineTo);
+  }
+}
+
 // A frame at a time per edge of 1 ms: the sixteen edges due within it of a
 // first figure of 9000 points (as bench.sh runs it), drawn and gathered for
 // one repaint: with state.range(0) == 0 as the canvas's boxes, with 1 as the
 // tiles of the damage list the X11 and Windows front ends keep. The counters
 // are what the window system is asked to repaint a frame, against the
-// pixels the edges light.
+// pixels the edges light (counted on the first frames again, untimed).
 void BM_FrameOfFastEdges(benchmark::State& state) {
   Raster raster(kW, kH, clBlack);
   TCanvas canvas(raster);
@@ -86,33 +110,36 @@ void BM_FrameOfFastEdges(benchmark::State& state) {
   } else {
     canvas.OnChanged = [&](const TRect& r) { boxes.push_back(r); };
   }
-  FigureSequencer figure;
-  figure.PointCount = figure.StartCount = 9000;
-  figure.SetGeometry(kW, kH);
-  figure.BeginFigure();
-  std::int64_t rects = 0, area = 0, lit = 0;
+  FigureSequencer figure = FastFigure();
+  std::int64_t rects = 0, area = 0;
   for (auto _ : state) {
-    for (int edge = 0; edge < 16; ++edge) {
-      TickResult tick = figure.Tick();
-      if (tick.completed) {
-        figure.BeginFigure();
-        tick = figure.Tick();
-      }
-      if (tick.moveTo) canvas.MoveTo(tick.moveTo->x, tick.moveTo->y);
-      if (!tick.lineTo) continue;
-      ForEachLinePixel(canvas.PenPos(), *tick.lineTo, raster.Bounds(),
-                       [&lit](std::int32_t, std::int32_t) { ++lit; });
-      canvas.LineTo(tick.lineTo->x, tick.lineTo->y);
-    }
+    TicksOfFrame(figure, [&canvas](const std::optional<TPoint>& moveTo,
+                                   const std::optional<TPoint>& lineTo) {
+      if (moveTo) canvas.MoveTo(moveTo->x, moveTo->y);
+      if (lineTo) canvas.LineTo(lineTo->x, lineTo->y);
+    });
     const std::vector<TRect> frame = state.range(0) ? damage.Take() : std::move(boxes);
     boxes.clear();
     rects += std::int64_t(frame.size());
     for (const TRect& r : frame) area += std::int64_t(r.Width()) * r.Height();
   }
   const double frames = double(state.iterations());
+  std::int64_t lit = 0;
+  const std::int64_t litFrames = std::min<std::int64_t>(state.iterations(), 256);
+  FigureSequencer again = FastFigure();
+  TPoint pen{};
+  for (std::int64_t i = 0; i < litFrames; ++i) {
+    TicksOfFrame(again, [&](const std::optional<TPoint>& moveTo, const std::optional<TPoint>& lineTo) {
+      if (moveTo) pen = *moveTo;
+      if (!lineTo) return;
+      ForEachLinePixel(pen, *lineTo, raster.Bounds(), [&lit](std::int32_t, std::int32_t) { ++lit; });
+      pen = *lineTo;
+    });
+  }
   state.counters["rects/frame"] = benchmark::Counter(double(rects) / frames);
   state.counters["area/frame"] = benchmark::Counter(double(area) / frames);
-  state.counters["lit/frame"] = benchmark::Counter(double(lit) / frames);
+  state.counters["lit/frame"] =
+      benchmark::Counter(litFrames ? double(lit) / double(litFrames) : 0.0);
 }
 BENCHMARK(BM_FrameOfFastEdges)->ArgName("tiles")->Arg(0)->Arg(1);
 

@@ -1,13 +1,21 @@
 // The Xlib floor for scripts/bench.sh: the least a screen saver at Lumora's
 // default pace can cost. One black full-screen window that wakes every
 // 333 ms (the default line delay) and draws one line, with nothing else.
+// `xlib_floor MS` wakes every MS milliseconds instead: at 16, the least a
+// program that shows a change every frame costs.
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
-int main() {
+int main(int argc, char** argv) {
+  const long ms = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 333;
+  if (ms <= 0 || ms > 60000) {
+    std::fprintf(stderr, "usage: xlib_floor [MS between wake-ups, 1..60000]\n");
+    return 2;
+  }
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "xlib_floor: cannot open the display\n");
@@ -31,7 +39,7 @@ int main() {
   XFlush(display);
 
   using Clock = std::chrono::steady_clock;
-  const auto interval = std::chrono::milliseconds(333);
+  const auto interval = std::chrono::milliseconds(ms);
   auto next = Clock::now() + interval;
   unsigned line = 0;
   for (;;) {

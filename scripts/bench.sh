@@ -11,7 +11,8 @@
 #     paints one pixel every 333 ms: the least a Qt program costs;
 #   - xlib_floor (bench/xlib_floor.cpp), a plain Xlib full-screen window that
 #     wakes every 333 ms and draws one line: the least a screen saver at
-#     Lumora's default pace costs.
+#     Lumora's default pace costs; and the same waking every 16 ms, the least
+#     a program that shows a change each frame (Lumora at 1 ms) costs.
 # Per program it prints:
 #   steady   CPU of the program plus the X server, in % of one core, after a
 #            warm-up (from /proc/PID/task/*/schedstat, nanoseconds);
@@ -309,6 +310,8 @@ if ((with_wine)); then
 fi
 echo "bench: xlib_floor" >&2
 measure xlib 0 "$warmup" "$seconds" "$work/defaults" "$xlib_floor"
+echo "bench: xlib_floor 16 (a wake-up a frame)" >&2
+measure xlibframe 0 "$warmup" "$seconds" "$work/defaults" "$xlib_floor" 16
 if ((with_deco)); then
   echo "bench: deco -root" >&2
   measure deco 0 "$warmup" "$seconds" "$work/defaults" "$deco" -root
@@ -339,6 +342,7 @@ if ((with_wine)); then
   [[ -n $baseline_scr ]] && row basescr "baseline .scr wine (1 ms)" "${R[basescr.ticks]} (1000)" ""
 fi
 row xlib "xlib_floor (minimal Xlib)" "-" ""
+row xlibframe "xlib_floor 16 (each frame)" "-" ""
 ((with_deco)) && row deco "deco -root (reference)" "-" ""
 row floor "qt_floor (minimal Qt 6)" "-" ""
 
@@ -359,6 +363,8 @@ if ((with_deco)); then
 fi
 printf '1 ms line delay           %6s of the ticks at %s%% of one core, %s wake-ups/s\n' \
   "$(ratio "${R[fast.ticks]%%(*}" 1000)" "${R[fast.steady]}" "${R[fast.wake]}"
+printf '  against waking a frame  %6s x xlib_floor 16   (%s%%, %s wake-ups/s)\n' \
+  "$(ratio "${R[fast.steady]}" "${R[xlibframe.steady]}")" "${R[xlibframe.steady]}" "${R[xlibframe.wake]}"
 if ((with_wine)); then
   printf '1 ms under wine (.scr)    %6s of the ticks, %s wake-ups/s\n' \
     "$(ratio "${R[scr.ticks]%%(*}" 1000)" "${R[scr.wake]}"

@@ -56,7 +56,7 @@ void TCanvas::LineTo(std::int32_t x, std::int32_t y) {
   if (OnLine) {
     LineStepper s(from, penPos_, raster_.Bounds());
     if (s.Done()) return;
-    for (; !s.Done(); s.Next()) light(s.X(), s.Y());
+    s.Fill(pixels, std::ptrdiff_t(stride), native);
     OnLine(from, penPos_, raster_.Bounds());
     return;
   }

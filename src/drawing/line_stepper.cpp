@@ -124,4 +124,36 @@ void LineStepper::Skip(std::int64_t n) {
   y_ += majorDy_ * n + minorDy_ * wraps;
 }
 
+LineStepper::Leap LineStepper::LeapOf(std::int64_t n) const {
+  // n steps add n*2b to the error: whole wraps of 2a and the rest, split as
+  // in Skip so that nothing overflows.
+  const auto a = std::uint64_t(errWrap_ / 2);
+  if (a == 0) return {n, 0, 0};  // a line without pixels: nothing to take
+  const auto b = std::uint64_t(errAdd_ / 2);
+  const std::uint64_t p = b * std::uint64_t(n);
+  const std::uint64_t rest = 2 * (p % a);  // < 2a
+  return {n, std::int64_t(p / a), std::int64_t(rest)};
+}
+
+void LineStepper::Fill(std::uint32_t* words, std::ptrdiff_t stride, std::uint32_t value) {
+  std::ptrdiff_t at = std::ptrdiff_t(y_) * stride + std::ptrdiff_t(x_);
+  const std::ptrdiff_t major = std::ptrdiff_t(majorDy_) * stride + majorDx_;
+  const std::ptrdiff_t minor = std::ptrdiff_t(minorDy_) * stride + minorDx_;
+  std::int64_t err = err_;
+  const std::int64_t add = errAdd_, wrap = errWrap_;
+  for (std::int64_t n = remaining_; n > 0; --n) {
+    words[at] = value;
+    at += major;
+    err += add;
+    // A branch, not a masked step: the masks make every step wait for the
+    // one before, and the branch is mostly foreseen (a line's minor steps
+    // come at a steady rhythm).
+    if (err >= wrap) {
+      err -= wrap;
+      at += minor;
+    }
+  }
+  remaining_ = 0;
+}
+
 }  // namespace lumora

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "base/geometry.h"
@@ -50,6 +51,34 @@ class LineStepper {
   // n steps on at once (0 <= n < Remaining()), in constant time: the pixel
   // Next() would reach after n calls.
   void Skip(std::int64_t n);
+
+  // A skip of a fixed number of steps worked out once, so that taking it
+  // again and again (a tile's worth of steps at a time, say) costs no
+  // division.
+  struct Leap {
+    std::int64_t steps = 0;
+    std::int64_t wraps = 0;  // whole wraps of the error
+    std::int64_t err = 0;    // what the error grows by besides
+  };
+  Leap LeapOf(std::int64_t n) const;
+  // Skip(leap.steps), for leap.steps < Remaining().
+  void Skip(const Leap& leap) {
+    std::int64_t wraps = leap.wraps;
+    err_ += leap.err;
+    if (err_ >= errWrap_) {
+      err_ -= errWrap_;
+      ++wraps;
+    }
+    remaining_ -= leap.steps;
+    x_ += majorDx_ * leap.steps + minorDx_ * wraps;
+    y_ += majorDy_ * leap.steps + minorDy_ * wraps;
+  }
+
+  // Sets the pixels still to come to value in words, a buffer of rows of
+  // stride words each that holds the clip (pixel (x, y) is words[y * stride +
+  // x]), and ends the walk. It steps through the buffer itself, without
+  // working out each pixel's place again: the way to draw a line.
+  void Fill(std::uint32_t* words, std::ptrdiff_t stride, std::uint32_t value);
 
   void Next() {
     --remaining_;

@@ -107,6 +107,59 @@ TEST(LineStepper, SkipLandsWhereTheWalkWouldBe) {
       EXPECT_TRUE(std::equal(rest.begin(), rest.end(), all.begin() + std::ptrdiff_t(n),
                              all.end()));
     }
+    // A leap worked out once, taken again and again from there.
+    for (const std::int64_t k : {1, 2, 15, 16, 61}) {
+      LineStepper s(c.from, c.to, c.clip);
+      const LineStepper::Leap leap = s.LeapOf(k);
+      for (std::size_t at = 0; !s.Done(); at += std::size_t(k)) {
+        ASSERT_EQ(s.Pixel(), all[at]) << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x
+                                      << "," << c.to.y << ") leaps of " << k << " at " << at;
+        if (s.Remaining() <= k) break;
+        s.Skip(leap);
+      }
+    }
+  }
+}
+
+// Fill sets in a buffer exactly the pixels of the walk, from wherever the
+// walk stands: the hand-worked lines and lines clipped at every side.
+TEST(LineStepper, FillSetsThePixelsOfTheWalk) {
+  constexpr std::int32_t kWide = 40, kHigh = 30;
+  const TRect buffer{0, 0, kWide, kHigh};
+  struct Case {
+    TPoint from, to;
+    TRect clip;
+    std::int64_t skipped;
+  };
+  std::vector<Case> cases;
+  for (const LineCase& c : kLines) {
+    const TPoint shift{20, 15};
+    cases.push_back({{c.from.x + shift.x, c.from.y + shift.y}, {c.to.x + shift.x, c.to.y + shift.y},
+                     buffer, 0});
+  }
+  cases.push_back({{-100, 3}, {200, 27}, buffer, 0});
+  cases.push_back({{39, -50}, {2, 90}, buffer, 0});
+  cases.push_back({{kMin, kMin}, {kMax, kMax}, {5, 5, 35, 25}, 0});
+  cases.push_back({{35, 29}, {0, 0}, {3, 2, 38, 28}, 7});
+  cases.push_back({{0, 29}, {39, 0}, buffer, 12});
+  for (const Case& c : cases) {
+    std::vector<TPoint> expected = Walk(c.from, c.to, c.clip);
+    expected.erase(expected.begin(),
+                   expected.begin() + std::min<std::ptrdiff_t>(c.skipped, std::ptrdiff_t(expected.size())));
+    std::vector<std::uint32_t> words(std::size_t(kWide * kHigh), 0);
+    LineStepper s(c.from, c.to, c.clip);
+    if (c.skipped) s.Skip(c.skipped);
+    s.Fill(words.data(), kWide, 0xFF00FF00u);
+    EXPECT_TRUE(s.Done());
+    std::vector<TPoint> lit;
+    for (std::int32_t y = 0; y < kHigh; ++y)
+      for (std::int32_t x = 0; x < kWide; ++x)
+        if (words[std::size_t(y * kWide + x)]) lit.push_back({x, y});
+    std::sort(expected.begin(), expected.end(), [](TPoint a, TPoint b) {
+      return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    EXPECT_THAT(lit, ElementsAreArray(expected))
+        << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << "," << c.to.y << ")";
   }
 }
 

@@ -74,14 +74,22 @@ void DamageList::AddLine(TPoint from, TPoint to, const TRect& clip) {
   }
   // A tile's worth of the major axis at a time: the line is monotone, so
   // its pixels from one tile boundary to the next lie between the first and
-  // the last of them.
+  // the last of them. After the first tile every part but the last is a
+  // whole tile's worth of steps: that skip is worked out once.
   const bool xMajor = s.XMajor();
+  const bool up = xMajor ? to.x > from.x : to.y > from.y;
+  const LineStepper::Leap acrossTile = s.LeapOf(kTile - 1);
+  bool first = true;
   for (;;) {
     const std::int32_t x0 = s.X() - area_.left, y0 = s.Y() - area_.top;
-    const std::int32_t major = xMajor ? x0 : y0;
-    const bool up = xMajor ? to.x > from.x : to.y > from.y;
-    const std::int32_t edge = up ? (major / kTile + 1) * kTile - 1 : major / kTile * kTile;
-    s.Skip(std::min<std::int64_t>(up ? edge - major : major - edge, s.Remaining() - 1));
+    if (!first && s.Remaining() > acrossTile.steps) {
+      s.Skip(acrossTile);
+    } else {
+      const std::int32_t major = xMajor ? x0 : y0;
+      const std::int32_t edge = up ? (major / kTile + 1) * kTile - 1 : major / kTile * kTile;
+      s.Skip(std::min<std::int64_t>(up ? edge - major : major - edge, s.Remaining() - 1));
+      first = false;
+    }
     const std::int32_t x1 = s.X() - area_.left, y1 = s.Y() - area_.top;
     Mark(std::min(x0, x1) / kTile, std::min(y0, y1) / kTile, std::max(x0, x1) / kTile,
          std::max(y0, y1) / kTile);

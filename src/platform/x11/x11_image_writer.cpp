@@ -61,6 +61,36 @@ struct X11ImageWriter::State {
   bool sharedBefore = false;
   // The tiles of the drawable known to show one colour.
   ShownTiles shown;
+  // The image through which the server reads the last shared raster put,
+  // kept for the next put of it: a frame puts many small parts of one
+  // raster.
+  XImage* view = nullptr;
+  XShmSegmentInfo viewSegment{};  // the view's; Xlib keeps its address
+
+  // The view of a raster whose pixels lie in the server's segment at
+  // address; null when Xlib cannot make one.
+  XImage* ViewOf(const Raster& raster, unsigned long segment, const char* address) {
+    char* data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(raster.Data()));
+    if (view && view->data == data && view->width == raster.Width() &&
+        view->height == raster.Height() && viewSegment.shmseg == segment &&
+        viewSegment.shmaddr == address)
+      return view;
+    DropView();
+    viewSegment = {};
+    viewSegment.shmseg = segment;
+    viewSegment.shmaddr = const_cast<char*>(address);
+    view = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, data,
+                           &viewSegment, static_cast<unsigned>(raster.Width()),
+                           static_cast<unsigned>(raster.Height()));
+    return view;
+  }
+
+  void DropView() {
+    if (!view) return;
+    view->data = nullptr;  // the raster's
+    XDestroyImage(view);
+    view = nullptr;
+  }
 
   // The visual's pixel for a raster's pixel word.
   unsigned long PixelOf(std::uint32_t native) const {
@@ -80,6 +110,7 @@ struct X11ImageWriter::State {
       if (SharedSegmentLive(it->first)) {
         ++it;
       } else {
+        if (viewSegment.shmseg == it->second) DropView();
         DetachSegmentFromServer(display, it->second);
         it = attached.erase(it);
       }
@@ -131,6 +162,7 @@ X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned 
 }
 
 X11ImageWriter::~X11ImageWriter() {
+  state_->DropView();
   for (const auto& entry : state_->attached) DetachSegmentFromServer(state_->display, entry.second);
   state_->shared.reset();
   XFreeGC(state_->display, state_->gc);
@@ -199,19 +231,10 @@ void X11ImageWriter::Copy(const Raster& raster, const TRect& r, std::int32_t lef
       s.direct && mayShare ? s.ServerSegmentOf(raster.Data(), segmentAddress) : 0;
   if (segment) {
     // The server reads the part from the raster's own memory.
-    XShmSegmentInfo info{};
-    info.shmseg = segment;
-    info.shmaddr = const_cast<char*>(segmentAddress);
-    XImage* image = XShmCreateImage(
-        s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap,
-        reinterpret_cast<char*>(const_cast<std::uint32_t*>(raster.Data())), &info,
-        static_cast<unsigned>(raster.Width()), static_cast<unsigned>(raster.Height()));
-    if (image) {
+    if (XImage* image = s.ViewOf(raster, segment, segmentAddress)) {
       s.sharedBefore = true;
       XShmPutImage(s.display, s.drawable, s.gc, image, r.left, r.top, left + r.left,
                    top + r.top, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
-      image->data = nullptr;  // the raster's
-      XDestroyImage(image);
       return;
     }
   }
