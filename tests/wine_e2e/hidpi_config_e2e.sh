@@ -19,18 +19,8 @@ source "$root/scripts/xvfb-lib.sh"
 # shellcheck source=scripts/wine-lib.sh
 source "$root/scripts/wine-lib.sh"
 
-if [[ -z "${1:-}" || ! -f "$1" ]]; then
-  echo "usage: $0 PATH/TO/lumora.scr [LINUX-TOOLS-DIR] [WINDOWS-TOOLS-DIR]" >&2
-  exit 2
-fi
-arch=$(pe_arch "$1") || {
-  echo "$1 is not a Windows program for i686 or x86_64" >&2
-  exit 2
-}
-if [[ $arch == i686 ]] && ! why=$(i686_runs); then
-  echo "wine e2e hidpi_config (i686): skipped: $why"
-  exit 77
-fi
+# shellcheck source=tests/wine_e2e/wine_e2e_args.sh
+source "$here/wine_e2e_args.sh"
 
 trap 'wine_stop; xvfb_stop' EXIT
 XVFB_LOG=/dev/null
@@ -38,18 +28,18 @@ xvfb_start 1920x1080x24 || exit 2
 
 # A prefix of this test's own: the density is read when wine's desktop
 # process starts, and would not suit the other tests.
-export WINEPREFIX=${LUMORA_WINE_HIDPI_PREFIX:-$(cd "$(dirname "$1")" && pwd)/wine-hidpi-prefix}
+export WINEPREFIX=${LUMORA_WINE_HIDPI_PREFIX:-$(dirname "$LUMORA_SCR")/wine-hidpi-prefix}
 export DISPLAY=$XVFB_DISPLAY
-wine_find "$arch" || exit 2
+wine_find "$LUMORA_ARCH" || exit 2
 [[ -d "$WINEPREFIX" ]] && wine_stop
-wine_start "$WINEPREFIX" "$arch" || exit 2
+wine_start "$WINEPREFIX" "$LUMORA_ARCH" || exit 2
 dpi_keys=('HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts')
 if ! "$WINE64" reg query "${dpi_keys[0]}" /v LogPixels </dev/null 2>/dev/null | grep -qi '0xc0'; then
   for key in "${dpi_keys[@]}"; do
     "$WINE64" reg add "$key" /v LogPixels /t REG_DWORD /d 192 /f </dev/null >/dev/null 2>&1
   done
   wine_stop
-  wine_start "$WINEPREFIX" "$arch" || exit 2
+  wine_start "$WINEPREFIX" "$LUMORA_ARCH" || exit 2
 fi
 
 WINE_E2E_SHARED=1

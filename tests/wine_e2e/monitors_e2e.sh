@@ -23,18 +23,8 @@ source "$root/scripts/xvfb-lib.sh"
 # shellcheck source=scripts/wine-lib.sh
 source "$root/scripts/wine-lib.sh"
 
-if [[ -z "${1:-}" || ! -f "$1" ]]; then
-  echo "usage: $0 PATH/TO/lumora.scr [LINUX-TOOLS-DIR] [WINDOWS-TOOLS-DIR]" >&2
-  exit 2
-fi
-arch=$(pe_arch "$1") || {
-  echo "$1 is not a Windows program for i686 or x86_64" >&2
-  exit 2
-}
-if [[ $arch == i686 ]] && ! why=$(i686_runs); then
-  echo "wine e2e monitors (i686): skipped: $why"
-  exit 77
-fi
+# shellcheck source=tests/wine_e2e/wine_e2e_args.sh
+source "$here/wine_e2e_args.sh"
 if ! command -v Xephyr >/dev/null 2>&1; then
   echo "Xephyr is not installed (scripts/install-deps.sh installs it)" >&2
   exit 2
@@ -59,17 +49,17 @@ rm -f "$XVFB_LOG"
 
 # A prefix of this test's own: its server keeps the display it started on,
 # and the Xinerama setting would not suit the other tests.
-export WINEPREFIX=${LUMORA_WINE_MONITORS_PREFIX:-$(cd "$(dirname "$1")" && pwd)/wine-monitors-prefix}
+export WINEPREFIX=${LUMORA_WINE_MONITORS_PREFIX:-$(dirname "$LUMORA_SCR")/wine-monitors-prefix}
 export DISPLAY=$XEPHYR_DISPLAY
-wine_find "$arch" || exit 2
+wine_find "$LUMORA_ARCH" || exit 2
 [[ -d "$WINEPREFIX" ]] && wine_stop
-wine_start "$WINEPREFIX" "$arch" || exit 2
+wine_start "$WINEPREFIX" "$LUMORA_ARCH" || exit 2
 x11_driver_key='HKCU\Software\Wine\X11 Driver'
 if ! "$WINE64" reg query "$x11_driver_key" /v UseXRandR </dev/null 2>/dev/null | grep -q 'REG_SZ *N'; then
   "$WINE64" reg add "$x11_driver_key" /v UseXRandR /d N /f </dev/null >/dev/null 2>&1
   # Read when the server's desktop process starts.
   wine_stop
-  wine_start "$WINEPREFIX" "$arch" || exit 2
+  wine_start "$WINEPREFIX" "$LUMORA_ARCH" || exit 2
 fi
 
 XVFB_DISPLAY=$XEPHYR_DISPLAY WINE_E2E_SHARED=1

@@ -31,20 +31,8 @@ source "$wine_e2e_root/tests/e2e/check_lib.sh"
 # shellcheck disable=SC2034  # read by finish
 E2E_LABEL=wine-$TEST_NAME
 
-LUMORA_SCR=${1:-}
-if [[ -z "$LUMORA_SCR" || ! -f "$LUMORA_SCR" ]]; then
-  echo "usage: $0 PATH/TO/lumora.scr [LINUX-TOOLS-DIR] [WINDOWS-TOOLS-DIR]" >&2
-  exit 2
-fi
-LUMORA_SCR=$(cd "$(dirname "$LUMORA_SCR")" && pwd)/$(basename "$LUMORA_SCR")
-if ! LUMORA_ARCH=$(pe_arch "$LUMORA_SCR"); then
-  echo "$LUMORA_SCR is not a Windows program for i686 or x86_64" >&2
-  exit 2
-fi
-if [[ $LUMORA_ARCH == i686 ]] && ! wine_e2e_why=$(i686_runs); then
-  echo "wine e2e $TEST_NAME (i686): skipped: $wine_e2e_why"
-  exit 77
-fi
+# shellcheck source=tests/wine_e2e/wine_e2e_args.sh
+source "$wine_e2e_here/wine_e2e_args.sh"
 LINUX_TOOLS=${2:-${LUMORA_E2E_TOOLS:-$wine_e2e_root/build/tests/e2e}}
 WINDOWS_TOOLS=${3:-$(dirname "$LUMORA_SCR")/tests/wine_e2e}
 # shellcheck disable=SC2034  # used by the tests that source this
