@@ -47,6 +47,13 @@ struct Lines {
     crlf.insert(crlf.begin() + static_cast<std::ptrdiff_t>(at), cr);
   }
   void Append(std::string line, bool cr) { Insert(all.size(), std::move(line), cr); }
+  // A last line without a newline gets one, in the file's own kind; the
+  // line ends already there stay as they are.
+  void EndLastLine() {
+    if (all.empty() || endsWithNewline) return;
+    crlf.back() = Crlf();
+    endsWithNewline = true;
+  }
 };
 
 Lines SplitLines(const std::string& text) {
@@ -195,14 +202,9 @@ void AppendEntry(Lines& file, const Resource& list, bool separator) {
     file.Insert(list.last, EntryLine(separator, true), file.crlf[list.last - 1]);
     return;
   }
-  // A new last line; a file that ended without a newline gets one there, in
-  // the file's own kind.
-  bool cr = file.crlf[list.last];
-  if (list.last + 1 == lines.size() && !file.endsWithNewline) {
-    cr = file.Crlf();
-    file.crlf[list.last] = cr;
-    file.endsWithNewline = true;
-  }
+  // A new last line; a file that ended without a newline gets one there.
+  if (list.last + 1 == lines.size()) file.EndLastLine();
+  const bool cr = file.crlf[list.last];
   // Unless the value runs on already (to the end of the file), the old last
   // line leads on to the new one; the backslash goes before its line end.
   if (!Continues(lines[list.last])) lines[list.last] += '\\';
@@ -237,8 +239,7 @@ XScreenSaverList AddLumoraToXScreenSaverList(const std::optional<std::string>& u
     if (!appDefaults) throw NoXScreenSaverDefaults();
     const std::vector<std::string> block = DefaultList(*appDefaults);
     const bool cr = file.Crlf();
-    // A last line without a newline gets one.
-    if (!file.all.empty()) file.crlf.back() = cr;
+    file.EndLastLine();
     if (!userFile) {
       for (const char* line : kNewFileHeader) file.Append(line, false);
     } else if (!file.all.empty() && !Blank(file.all.back())) {

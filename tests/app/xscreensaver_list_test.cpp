@@ -197,6 +197,17 @@ TEST(XScreenSaverListTest, WindowsLineEndsStayAndNewLinesGetThem) {
   }
 }
 
+// In a file of both kinds of line ends, each old line keeps its own; the new
+// lines take the kind of the first line.
+TEST(XScreenSaverListTest, MixedLineEndsStayAsTheyWere) {
+  const XScreenSaverList list =
+      AddLumoraToXScreenSaverList(std::string("# mine\r\nlock:\tTrue\n"), kAppDefaults);
+  EXPECT_EQ(list.Text.rfind("# mine\r\nlock:\tTrue\n", 0), 0u) << list.Text;
+  EXPECT_NE(list.Text.find("programs:"), std::string::npos);
+  EXPECT_NE(list.Text.find("lumora"), std::string::npos);
+  EXPECT_EQ(list.Text.find("True\r\n"), std::string::npos);
+}
+
 TEST(XScreenSaverListTest, AListFromMissingDefaultsIsAnError) {
   EXPECT_THROW(AddLumoraToXScreenSaverList(std::nullopt, std::nullopt), NoXScreenSaverDefaults);
   EXPECT_THROW(AddLumoraToXScreenSaverList("lock: True\n", std::nullopt), NoXScreenSaverDefaults);
