@@ -39,6 +39,12 @@ inline TRect Unite(const TRect& a, const TRect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
+// Whether inner lies wholly within outer.
+inline bool Contains(const TRect& outer, const TRect& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
 // A place or size worked out in 64 bits, cut to the 32-bit range: a place
 // far off the screen stays far off instead of wrapping around.
 inline std::int32_t ClampToInt32(std::int64_t v) {

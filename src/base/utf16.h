@@ -35,4 +35,19 @@ std::u32string Utf8ToCodePoints(const std::string& utf8);
 // "..." at the end.
 std::string PrintableText(const std::string& text, std::size_t maxShown = std::string::npos);
 
+#ifdef _WIN32
+// The program keeps text as UTF-8; every Win32 call takes UTF-16, so text is
+// converted right at the call. wchar_t is 16 bits on Windows.
+inline std::wstring Wide(const std::string& utf8) {
+  const std::u16string units = Utf8ToUtf16(utf8);
+  return std::wstring(units.begin(), units.end());
+}
+
+inline std::string Narrow(const wchar_t* text, std::size_t length) {
+  return Utf16ToUtf8(std::u16string(text, text + length));
+}
+
+inline std::string Narrow(const std::wstring& text) { return Narrow(text.data(), text.size()); }
+#endif
+
 }  // namespace lumora

@@ -126,24 +126,21 @@ void TApplication::HandleException(const std::exception& e, const TComponent* so
       return;
     }
   }
-  if (terminated_) {
-    // The run is over: no box may hold it.
-    if (repeats) repeats->shown = true;
-    std::cerr << "lumora: " << text << std::endl;
-    if (repeats) repeats->printed = ++repeats->count;
-    return;
-  }
   // The box is modal, and timers keep firing while it is open. One box at a
   // time: an error while it is open is counted on standard error and shows
   // its own box when it comes again after this one.
-  if (showingError_) {
+  if (showingError_ && !terminated_) {
     if (repeats) Count(*repeats, text);
     return;
   }
   if (repeats) {
     repeats->shown = true;
-    ++repeats->count;
-    repeats->printed = repeats->count;
+    repeats->printed = ++repeats->count;
+  }
+  if (terminated_) {
+    // The run is over: no box may hold it.
+    std::cerr << "lumora: " << text << std::endl;
+    return;
   }
   showingError_ = true;
   try {

@@ -74,8 +74,7 @@ namespace {
 TRect BoxOf(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   const auto right = static_cast<std::int64_t>(left) + std::max(width, 0);
   const auto bottom = static_cast<std::int64_t>(top) + std::max(height, 0);
-  return {left, top, static_cast<std::int32_t>(std::min<std::int64_t>(right, INT32_MAX)),
-          static_cast<std::int32_t>(std::min<std::int64_t>(bottom, INT32_MAX))};
+  return {left, top, ClampToInt32(right), ClampToInt32(bottom)};
 }
 
 }  // namespace

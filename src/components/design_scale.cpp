@@ -1,7 +1,5 @@
 #include "components/design_scale.h"
 
-#include <algorithm>
-
 namespace lumora {
 
 std::int32_t ScaleDesignValue(std::int32_t value, std::int32_t pixelsPerInch) {
@@ -10,8 +8,7 @@ std::int32_t ScaleDesignValue(std::int32_t value, std::int32_t pixelsPerInch) {
   const std::int64_t half = kDesignPixelsPerInch / 2;
   const std::int64_t scaled = product >= 0 ? (product + half) / kDesignPixelsPerInch
                                            : -((-product + half) / kDesignPixelsPerInch);
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(scaled, INT32_MIN, INT32_MAX));
+  return ClampToInt32(scaled);
 }
 
 TRect ScaleDesignRect(const TRect& designed, std::int32_t pixelsPerInch) {

@@ -54,6 +54,10 @@ void TForm::BoundsChanged(const TRect& old) {
 
 void TForm::FireResizeIfClientChanged(std::int32_t oldClientW, std::int32_t oldClientH) {
   if (ClientWidth() == oldClientW && ClientHeight() == oldClientH) return;
+  FireResize();
+}
+
+void TForm::FireResize() {
   Application->Dispatch(*this, "OnResize", [this] {
     if (OnResize) OnResize();
   });
@@ -106,9 +110,7 @@ void TForm::UserDpiChanged(std::int32_t pixelsPerInch, const TRect& bounds) {
     ApplyDesignInside(pixelsPerInch);
     SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
   }
-  Application->Dispatch(*this, "OnResize", [this] {
-    if (OnResize) OnResize();
-  });
+  FireResize();
 }
 
 void TForm::UserKeyPress(char key) {

@@ -71,6 +71,7 @@ class TForm : public TWinControl {
  private:
   TFrameInsets Insets() const;
   void FireResizeIfClientChanged(std::int32_t oldClientW, std::int32_t oldClientH);
+  void FireResize();
 
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   std::int32_t pixelsPerInch_;

@@ -108,25 +108,12 @@ LineStepper::LineStepper(TPoint from, TPoint to, const TRect& clip) {
 }
 
 void LineStepper::Skip(std::int64_t n) {
-  if (n <= 0) return;
-  // The error grows by 2b a step and wraps at 2a: n steps add n*2b, which
-  // is split as in OffsetAt (n < 2^32 pixels of a clip, b < 2^32) so that
-  // nothing overflows.
-  const auto a = std::uint64_t(errWrap_ / 2);
-  const auto b = std::uint64_t(errAdd_ / 2);
-  const std::uint64_t p = b * std::uint64_t(n);
-  const std::uint64_t q = p / a;
-  const std::uint64_t rest = std::uint64_t(err_) + 2 * (p % a);  // < 4a
-  const auto wraps = std::int64_t(q + rest / std::uint64_t(errWrap_));
-  err_ = std::int64_t(rest % std::uint64_t(errWrap_));
-  remaining_ -= n;
-  x_ += majorDx_ * n + minorDx_ * wraps;
-  y_ += majorDy_ * n + minorDy_ * wraps;
+  if (n > 0) Skip(LeapOf(n));
 }
 
 LineStepper::Leap LineStepper::LeapOf(std::int64_t n) const {
-  // n steps add n*2b to the error: whole wraps of 2a and the rest, split as
-  // in Skip so that nothing overflows.
+  // n steps add n*2b to the error: whole wraps of 2a and the rest, split
+  // (n < 2^32 pixels of a clip, b < 2^32) so that nothing overflows.
   const auto a = std::uint64_t(errWrap_ / 2);
   if (a == 0) return {n, 0, 0};  // a line without pixels: nothing to take
   const auto b = std::uint64_t(errAdd_ / 2);

@@ -16,11 +16,11 @@ namespace {
 // UTF-8 to UTF-16; nullopt for bytes that are not UTF-8, which would
 // otherwise name another key or value. The conversion turns each malformed
 // sequence into U+FFFD, so only UTF-8 comes back unchanged from the round
-// trip. wchar_t is 16 bits on Windows.
-std::optional<std::wstring> Wide(const std::string& text) {
-  const std::u16string units = Utf8ToUtf16(text);
-  if (Utf16ToUtf8(units) != text) return std::nullopt;
-  return std::wstring(units.begin(), units.end());
+// trip.
+std::optional<std::wstring> StrictWide(const std::string& text) {
+  std::wstring wide = Wide(text);
+  if (Narrow(wide) != text) return std::nullopt;
+  return wide;
 }
 
 std::string ErrorText(LSTATUS status) {
@@ -29,7 +29,7 @@ std::string ErrorText(LSTATUS status) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(status), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
-  if (length > 0 && buffer) text = Utf16ToUtf8(std::u16string(buffer, buffer + length));
+  if (length > 0 && buffer) text = Narrow(buffer, length);
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
@@ -63,7 +63,7 @@ class WinRegistryKey : public RegistryKey {
   }
 
   RegValueType ValueType(const std::string& name) override {
-    const auto wideName = Wide(name);
+    const auto wideName = StrictWide(name);
     if (!wideName) return RegValueType::None;
     DWORD type = REG_NONE;
     if (RegQueryValueExW(key_, wideName->c_str(), nullptr, &type, nullptr, nullptr) !=
@@ -74,7 +74,7 @@ class WinRegistryKey : public RegistryKey {
   }
 
   std::int32_t ReadDWord(const std::string& name) override {
-    const auto wideName = Wide(name);
+    const auto wideName = StrictWide(name);
     if (!wideName) throw std::runtime_error("the value name is not UTF-8");
     DWORD type = REG_NONE;
     std::uint32_t data = 0;
@@ -93,7 +93,7 @@ class WinRegistryKey : public RegistryKey {
   }
 
   void WriteDWord(const std::string& name, std::int32_t value) override {
-    const auto wideName = Wide(name);
+    const auto wideName = StrictWide(name);
     if (!wideName) throw RegistryWriteError("the value name is not UTF-8");
     std::uint32_t data;
     std::memcpy(&data, &value, sizeof data);
@@ -110,7 +110,7 @@ class WinRegistryKey : public RegistryKey {
 
 std::unique_ptr<RegistryKey> WinRegistryBackend::OpenCurrentUserKey(const std::string& path,
                                                                     bool create) {
-  const auto widePath = Wide(NormalizeKeyPath(path));
+  const auto widePath = StrictWide(NormalizeKeyPath(path));
   if (!widePath) return nullptr;
   HKEY key = nullptr;
   LSTATUS status;

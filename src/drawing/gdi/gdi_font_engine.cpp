@@ -34,10 +34,7 @@ constexpr std::int64_t kMaxCoverage = std::int64_t(1) << 28;
 
 // UTF-16 for GDI, decoded by the program's own codec, so that a broken
 // sequence becomes the same U+FFFD as on every other system.
-std::wstring Utf16(const std::string& utf8) {
-  const std::u16string units = Utf8ToUtf16(utf8.substr(0, kMaxTextBytes));
-  return std::wstring(units.begin(), units.end());
-}
+std::wstring Utf16(const std::string& utf8) { return Wide(utf8.substr(0, kMaxTextBytes)); }
 
 struct FontEntry {
   HFONT font = nullptr;

@@ -6,11 +6,6 @@ namespace lumora {
 
 namespace {
 
-bool Contains(const TRect& outer, const TRect& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
 bool HoldsOrigin(const TRect& r) {
   return r.left <= 0 && r.top <= 0 && r.right > 0 && r.bottom > 0;
 }

@@ -6,15 +6,6 @@
 
 namespace lumora {
 
-namespace {
-
-bool Contains(const TRect& outer, const TRect& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
-}  // namespace
-
 void DamageList::Add(const TRect& rect) {
   if (rect.IsEmpty()) return;
   DropTilesIn(rect);
@@ -33,10 +24,7 @@ void DamageList::Add(const TRect& rect) {
     return;
   }
   TRect all = rect;
-  for (const TRect& box : boxes_) {
-    all = {std::min(all.left, box.left), std::min(all.top, box.top),
-           std::max(all.right, box.right), std::max(all.bottom, box.bottom)};
-  }
+  for (const TRect& box : boxes_) all = Unite(all, box);
   boxes_.assign(1, all);
 }
 
@@ -143,12 +131,6 @@ void DamageList::DropTilesIn(const TRect& rect) {
       --marked_;
     }
   }
-}
-
-void DamageList::ClearTiles() {
-  if (marked_ == 0) return;
-  std::fill(tiles_.begin(), tiles_.end(), 0);
-  marked_ = 0;
 }
 
 void DamageList::TakeTiles(std::vector<TRect>& runs) {

@@ -33,11 +33,6 @@ class DamageList {
   // The pixels of the line from `from` to `to` inside clip (the picture's
   // bounds), the end pixel excluded.
   void AddLine(TPoint from, TPoint to, const TRect& clip);
-  void Clear() {
-    boxes_.clear();
-    fills_.clear();
-    ClearTiles();
-  }
   bool Empty() const { return boxes_.empty() && fills_.empty() && marked_ == 0; }
   // The boxes, the tiles of lines as runs along each row of tiles among
   // them, and none left.
@@ -52,7 +47,6 @@ class DamageList {
   void Mark(std::int32_t c0, std::int32_t r0, std::int32_t c1, std::int32_t r1);
   // Tiles that lie wholly in rect need not be shown for the lines any more.
   void DropTilesIn(const TRect& rect);
-  void ClearTiles();
   // The marked tiles as runs along their rows, clipped to the grid's area.
   void TakeTiles(std::vector<TRect>& runs);
 

@@ -23,7 +23,6 @@
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_form_peer.h"
 #include "platform/x11/x11_forms.h"
-#include "platform/x11/x11_host_window.h"
 #include "platform/x11/x11_host_window_target.h"
 #include "platform/x11/x11_image_peer.h"
 #include "platform/x11/x11_own_windows_target.h"
