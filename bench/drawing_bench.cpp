@@ -11,8 +11,8 @@
 #include "drawing/canvas.h"
 #include "drawing/fixed_font.h"
 #include "drawing/freetype/freetype_font_engine.h"
-#include "drawing/overlays.h"
 #include "drawing/line_stepper.h"
+#include "drawing/overlays.h"
 #include "drawing/raster.h"
 #include "drawing/solid_split.h"
 #include "engine/figure_sequencer.h"
@@ -106,7 +106,9 @@ void BM_FrameOfFastEdges(benchmark::State& state) {
   DamageList damage;
   std::vector<TRect> boxes;
   if (state.range(0)) {
-    canvas.OnLine = [&](TPoint from, TPoint to, const TRect& clip) { damage.AddLine(from, to, clip); };
+    canvas.OnLine = [&](TPoint from, TPoint to, const TRect& clip) {
+      damage.AddLine(from, to, clip);
+    };
   } else {
     canvas.OnChanged = [&](const TRect& r) { boxes.push_back(r); };
   }
@@ -129,12 +131,14 @@ void BM_FrameOfFastEdges(benchmark::State& state) {
   FigureSequencer again = FastFigure();
   TPoint pen{};
   for (std::int64_t i = 0; i < litFrames; ++i) {
-    TicksOfFrame(again, [&](const std::optional<TPoint>& moveTo, const std::optional<TPoint>& lineTo) {
-      if (moveTo) pen = *moveTo;
-      if (!lineTo) return;
-      ForEachLinePixel(pen, *lineTo, raster.Bounds(), [&lit](std::int32_t, std::int32_t) { ++lit; });
-      pen = *lineTo;
-    });
+    TicksOfFrame(again,
+                 [&](const std::optional<TPoint>& moveTo, const std::optional<TPoint>& lineTo) {
+                   if (moveTo) pen = *moveTo;
+                   if (!lineTo) return;
+                   ForEachLinePixel(pen, *lineTo, raster.Bounds(),
+                                    [&lit](std::int32_t, std::int32_t) { ++lit; });
+                   pen = *lineTo;
+                 });
   }
   state.counters["rects/frame"] = benchmark::Counter(double(rects) / frames);
   state.counters["area/frame"] = benchmark::Counter(double(area) / frames);

@@ -12,8 +12,8 @@
 //       is never black, the moment its first picture is on the screen.
 //   screen_probe edges POINTS
 //       reads the screen and prints how many edges of the first figure of
-//       POINTS points are on it, and the wall-clock time (ns) of the reading: the count of leading edges, in drawing
-//       order, whose every pixel is lit (not black). The edges come from the
+//       POINTS points are on it, and the wall-clock time (ns) of the reading: the count of leading
+//       edges, in drawing order, whose every pixel is lit (not black). The edges come from the
 //       program's own sequencer and line rule, so they match pixel for pixel.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

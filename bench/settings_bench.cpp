@@ -72,13 +72,16 @@ BENCHMARK(BM_96StoreWritesFlushedEach)->Unit(benchmark::kMillisecond);
 // among many others in the key, and as many other keys with their values.
 std::string LargeSettingsText(std::size_t bytes) {
   bytes -= 64;  // room for the last line and a changed value
-  std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
+  std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
   for (const lumora::Setting* setting : lumora::SaveOrder()) {
     text += "\"" + std::string(setting->Value.Name) + "\"=dword:00000001\r\n";
   }
-  for (int i = 0; text.size() < bytes / 2; ++i) text += "\"extra" + std::to_string(i) + "\"=dword:00000002\r\n";
+  for (int i = 0; text.size() < bytes / 2; ++i)
+    text += "\"extra" + std::to_string(i) + "\"=dword:00000002\r\n";
   for (int i = 0; text.size() < bytes; ++i) {
-    text += "\r\n[HKEY_CURRENT_USER\\Software\\Other" + std::to_string(i) + "]\r\n\"v\"=hex:01,02,03\r\n";
+    text += "\r\n[HKEY_CURRENT_USER\\Software\\Other" + std::to_string(i) +
+            "]\r\n\"v\"=hex:01,02,03\r\n";
   }
   return text;
 }
@@ -89,7 +92,8 @@ std::string LargeSettingsText(std::size_t bytes) {
 void BM_StartAndChangeWithALargeFile(benchmark::State& state) {
   SettingsDir dir;
   fs::create_directories(fs::path(dir.File()).parent_path());
-  std::ofstream(dir.File(), std::ios::binary) << LargeSettingsText(static_cast<std::size_t>(state.range(0)));
+  std::ofstream(dir.File(), std::ios::binary)
+      << LargeSettingsText(static_cast<std::size_t>(state.range(0)));
   std::int32_t value = 0;
   for (auto _ : state) {
     std::ostringstream warnings;
@@ -117,8 +121,10 @@ BENCHMARK(BM_StartAndChangeWithALargeFile)
 // (each deletion once compared against every key made before it).
 void BM_KeyExistsAmongDeletedKeys(benchmark::State& state) {
   std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
-  for (int i = 0; i < state.range(0); ++i) text += "[HKEY_CURRENT_USER\\A\\K" + std::to_string(i) + "]\r\n";
-  for (int i = 0; i < state.range(0); ++i) text += "[-HKEY_CURRENT_USER\\B\\K" + std::to_string(i) + "]\r\n";
+  for (int i = 0; i < state.range(0); ++i)
+    text += "[HKEY_CURRENT_USER\\A\\K" + std::to_string(i) + "]\r\n";
+  for (int i = 0; i < state.range(0); ++i)
+    text += "[-HKEY_CURRENT_USER\\B\\K" + std::to_string(i) + "]\r\n";
   const lumora::RegDocument doc = lumora::RegDocument::Parse(text, "bench.reg");
   for (auto _ : state) benchmark::DoNotOptimize(doc.KeyExists("A"));
   state.SetComplexityN(static_cast<std::int64_t>(text.size()));

@@ -28,10 +28,10 @@ int main(int argc, char** argv) {
   attributes.background_pixel = BlackPixel(display, screen);
   attributes.override_redirect = True;
   attributes.event_mask = ExposureMask;
-  const Window window = XCreateWindow(
-      display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
-      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-      CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+  const Window window =
+      XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
   XStoreName(display, window, "xlib-floor");
   const GC gc = XCreateGC(display, window, 0, nullptr);
   XSetForeground(display, gc, 0x00FF00);

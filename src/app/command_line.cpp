@@ -131,8 +131,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const std::string& value = ValueOf(args, i);
       line.WindowId = ParseWindowId(value);
       if (!line.WindowId)
-        throw CommandLineError(arg + " needs a window id (decimal, or hexadecimal after 0x), not '" +
-                               value + "'");
+        throw CommandLineError(
+            arg + " needs a window id (decimal, or hexadecimal after 0x), not '" + value + "'");
       continue;
     }
     if (Is(arg, "--display")) {
@@ -169,8 +169,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string IgnoredArgumentsWarning(const CommandLine& line) {
   if (line.Ignored.empty()) return {};
-  std::string text = line.Ignored.size() == 1 ? "ignoring an unknown argument:"
-                                              : "ignoring unknown arguments:";
+  std::string text =
+      line.Ignored.size() == 1 ? "ignoring an unknown argument:" : "ignoring unknown arguments:";
   for (const std::string& arg : line.Ignored) text += " '" + arg + "'";
   return text + " (try lumora --help)";
 }
@@ -260,8 +260,8 @@ std::string SettingsUsage() {
     }
     spelled += spelled.size() < kColumn ? std::string(kColumn - spelled.size(), ' ')
                                         : "\n" + std::string(kColumn, ' ');
-    text += spelled + option.Help + " (default " +
-            ValueText(setting, setting.Value.Default) + ")\n";
+    text +=
+        spelled + option.Help + " (default " + ValueText(setting, setting.Value.Default) + ")\n";
   }
   return text;
 }

@@ -31,9 +31,9 @@ enum class RunMode { FullScreen, Configure, Preview, Help, Version, AddToXScreen
 
 struct CommandLine {
   RunMode Mode = RunMode::FullScreen;
-  bool Root = false;                        // --root: draw into the root window
-  std::optional<std::uint32_t> WindowId;    // --window-id ID
-  std::optional<std::string> Display;       // --display NAME
+  bool Root = false;                      // --root: draw into the root window
+  std::optional<std::uint32_t> WindowId;  // --window-id ID
+  std::optional<std::string> Display;     // --display NAME
   SettingsOverrides Overrides;
   // Arguments after the switch that are none of the options, in order:
   // ignored, as the switch alone decides the run.

@@ -112,8 +112,9 @@ void THelpForm::FormCreate() {
   if (found != paths.end()) {
     Memo1->LoadFromFile(*found);
   } else {
-    Memo1->SetLines({"Readme File not found. Try to grasp the meaning of the options with your "
-                     "own forces."});
+    Memo1->SetLines(
+        {"Readme File not found. Try to grasp the meaning of the options with your "
+         "own forces."});
   }
 }
 

@@ -24,7 +24,7 @@ std::unique_ptr<TApplication> CreateProgram(Backend& backend, RegistryBackend& r
     use = SettingsUse::LoadOnly;
   }
   TForm1& form = app->Make<TForm1>(registry, line.Mode, line.Overrides, use);  // FormCreate
-  app->Make<THelpForm>();  // loads the readme
+  app->Make<THelpForm>();                                                      // loads the readme
   app->Icon = form.Icon;
   // The settings the start-up wrote go to the store in one piece, and a
   // refusal shows before the window (a wait for another program's lock is

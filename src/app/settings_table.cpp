@@ -48,12 +48,11 @@ constexpr SettingField FigureField() {
 // The start number of points is saved from StartCount, but the load (and an
 // option) gives the value to the count of the figure on screen as well: it
 // is read into PointCount and into StartCount, which one read does for both.
-constexpr SettingField kStartCount = {
-    [](const TForm1& form) { return form.Figure.StartCount; },
-    [](TForm1& form, std::int32_t value) {
-      form.Figure.PointCount = value;
-      form.Figure.StartCount = value;
-    }};
+constexpr SettingField kStartCount = {[](const TForm1& form) { return form.Figure.StartCount; },
+                                      [](TForm1& form, std::int32_t value) {
+                                        form.Figure.PointCount = value;
+                                        form.Figure.StartCount = value;
+                                      }};
 
 constexpr SettingControl EditBox(TEdit* TForm1::*edit, int showStep) {
   return {edit, nullptr, nullptr, showStep};
@@ -167,7 +166,8 @@ constexpr bool RowsAgree() {
   }
   return true;
 }
-static_assert(RowsAgree(), "every step taken once, every setting with its name, option and control");
+static_assert(RowsAgree(),
+              "every step taken once, every setting with its name, option and control");
 
 // The rows that have a step, in the order of their steps.
 std::vector<const Setting*> SortedBy(int (*step)(const Setting&)) {

@@ -5,11 +5,11 @@
 #include "app/settings_table.h"
 #include "app/st_shared.h"
 #include "app/star_icon.h"
-#include "drawing/overlays.h"
 #include "base/arith.h"
+#include "components/application.h"
+#include "drawing/overlays.h"
 #include "engine/line_delay.h"
 #include "engine/star_colors.h"
-#include "components/application.h"
 
 namespace lumora {
 

@@ -9,13 +9,13 @@
 #include "app/command_line.h"
 #include "app/save_failures.h"
 #include "base/color.h"
-#include "engine/figure_sequencer.h"
-#include "settings/memory_registry.h"
-#include "settings/registry.h"
 #include "components/controls.h"
 #include "components/form.h"
 #include "components/image.h"
 #include "components/timer.h"
+#include "engine/figure_sequencer.h"
+#include "settings/memory_registry.h"
+#include "settings/registry.h"
 
 namespace lumora {
 
@@ -51,7 +51,7 @@ class TForm1 : public TForm {
   TStaticText* StaticText3;
   TEdit* Edit4;  // figure delay
   TStaticText* StaticText4;
-  TEdit* Edit2;  // end number of points
+  TEdit* Edit2;          // end number of points
   TCheckBox* CheckBox9;  // only even
   TCheckBox* CheckBox3;  // ping-pong
   TCheckBox* CheckBox1;  // random colours
@@ -61,13 +61,13 @@ class TForm1 : public TForm {
   TCheckBox* CheckBox5;  // draw frame
   TCheckBox* CheckBox7;  // close on mouse move
   TCheckBox* CheckBox8;  // close on mouse click
-  TButton* Button1;  // Start
-  TButton* Button2;  // Pause / Resume
-  TButton* Button3;  // Stop
-  TButton* Button6;  // Help/About
-  TButton* Button7;  // font colour
-  TButton* Button5;  // lines colour
-  TButton* Button4;  // background colour
+  TButton* Button1;      // Start
+  TButton* Button2;      // Pause / Resume
+  TButton* Button3;      // Stop
+  TButton* Button6;      // Help/About
+  TButton* Button7;      // font colour
+  TButton* Button5;      // lines colour
+  TButton* Button4;      // background colour
   TStaticText* StaticText5;
 
   // The open settings key, held for the life of the program.

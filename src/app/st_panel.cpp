@@ -6,8 +6,8 @@
 #include "app/settings_table.h"
 #include "app/st.h"
 #include "app/st_shared.h"
-#include "engine/int_text.h"
 #include "components/application.h"
+#include "engine/int_text.h"
 
 namespace lumora {
 

@@ -43,17 +43,17 @@ void TForm1::RegLoad() {
   // The store may hold the values of a save back until the handlers that
   // wrote them are done; then they go to disk in one piece, on the store's
   // own time: a failure it finds later is reported at a later flush.
-  Application->AddFlushHandler(TApplication::FlushHandler{
-      [this] {
-        if (Reg) Saves.Flush([this] {
-            Reg->Flush();
-            return Reg->Settled();
-          });
-      },
-      [this] { return Reg && Reg->Working(); },
-      [this](std::chrono::milliseconds wait) {
-        if (Reg) Reg->Wait(wait);
-      }});
+  Application->AddFlushHandler(TApplication::FlushHandler{[this] {
+                                                            if (Reg)
+                                                              Saves.Flush([this] {
+                                                                Reg->Flush();
+                                                                return Reg->Settled();
+                                                              });
+                                                          },
+                                                          [this] { return Reg && Reg->Working(); },
+                                                          [this](std::chrono::milliseconds wait) {
+                                                            if (Reg) Reg->Wait(wait);
+                                                          }});
   // When the key cannot be opened no value exists and every save fails,
   // which the user then sees.
   Reg->OpenKey(kSettingsKey, true);

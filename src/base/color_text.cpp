@@ -12,8 +12,8 @@ struct NamedColor {
 };
 
 constexpr NamedColor kPalette[] = {
-    {"black", clBlack}, {"white", clWhite}, {"silver", clSilver},   {"navy", clNavy},
-    {"lime", clLime},   {"blue", clBlue},   {"red", clRed},         {"fuchsia", clFuchsia},
+    {"black", clBlack}, {"white", clWhite},   {"silver", clSilver}, {"navy", clNavy},
+    {"lime", clLime},   {"blue", clBlue},     {"red", clRed},       {"fuchsia", clFuchsia},
     {"aqua", clAqua},   {"yellow", clYellow},
 };
 

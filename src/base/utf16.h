@@ -21,10 +21,8 @@ enum class LoneSurrogates {
   Keep,
 };
 
-std::u16string Utf8ToUtf16(const std::string& utf8,
-                           LoneSurrogates lone = LoneSurrogates::Replace);
-std::string Utf16ToUtf8(const std::u16string& utf16,
-                        LoneSurrogates lone = LoneSurrogates::Replace);
+std::u16string Utf8ToUtf16(const std::string& utf8, LoneSurrogates lone = LoneSurrogates::Replace);
+std::string Utf16ToUtf8(const std::u16string& utf16, LoneSurrogates lone = LoneSurrogates::Replace);
 // The code points of the text, one per character.
 std::u32string Utf8ToCodePoints(const std::string& utf8);
 

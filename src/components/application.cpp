@@ -100,8 +100,8 @@ void TApplication::Count(Repeats& repeats, const std::string& text) {
 void TApplication::ReportRepeatedErrors() {
   for (auto& [key, repeats] : errors_) {
     if (repeats.count <= repeats.printed || repeats.count < 2) continue;
-    std::cerr << "lumora: " << std::get<2>(key) << " (" << repeats.where << ", "
-              << repeats.count << " times in all)" << std::endl;
+    std::cerr << "lumora: " << std::get<2>(key) << " (" << repeats.where << ", " << repeats.count
+              << " times in all)" << std::endl;
     repeats.printed = repeats.count;
   }
 }

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/canvas.h"
 #include "base/geometry.h"
 #include "components/backend.h"
 #include "components/types.h"
+#include "drawing/canvas.h"
 
 namespace lumora {
 

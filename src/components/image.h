@@ -1,9 +1,9 @@
 #pragma once
 #include <functional>
 
+#include "components/component.h"
 #include "drawing/canvas.h"
 #include "drawing/raster.h"
-#include "components/component.h"
 
 namespace lumora {
 

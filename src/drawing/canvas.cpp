@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/arith.h"
 #include "drawing/font_engine.h"
 #include "drawing/line_boxes.h"
 #include "drawing/line_stepper.h"
-#include "base/arith.h"
 
 namespace lumora {
 
@@ -60,7 +60,8 @@ void TCanvas::LineTo(std::int32_t x, std::int32_t y) {
     OnLine(from, penPos_, raster_.Bounds());
     return;
   }
-  WalkLineInBoxes(from, penPos_, raster_.Bounds(), light, [this](const TRect& box) { Changed(box); });
+  WalkLineInBoxes(from, penPos_, raster_.Bounds(), light,
+                  [this](const TRect& box) { Changed(box); });
 }
 
 void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -73,10 +74,9 @@ void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
 
   raster_.FillRect(box, Brush.Color);
   const TColorValue pen = Pen.Color;
-  const TRect border[4] = {ClipBox(left, top, right, top + 1, bounds),
-                           ClipBox(left, bottom - 1, right, bottom, bounds),
-                           ClipBox(left, top, left + 1, bottom, bounds),
-                           ClipBox(right - 1, top, right, bottom, bounds)};
+  const TRect border[4] = {
+      ClipBox(left, top, right, top + 1, bounds), ClipBox(left, bottom - 1, right, bottom, bounds),
+      ClipBox(left, top, left + 1, bottom, bounds), ClipBox(right - 1, top, right, bottom, bounds)};
   for (const TRect& line : border) raster_.FillRect(line, pen);
   if (!OnFilled) {
     Changed(box);

@@ -45,9 +45,13 @@ struct PixelAllocator {
   }
   void deallocate(T* p, std::size_t n) { FreePixels(p, n * sizeof(T)); }
   template <class U>
-  bool operator==(const PixelAllocator<U>&) const { return true; }
+  bool operator==(const PixelAllocator<U>&) const {
+    return true;
+  }
   template <class U>
-  bool operator!=(const PixelAllocator<U>&) const { return false; }
+  bool operator!=(const PixelAllocator<U>&) const {
+    return false;
+  }
 };
 }  // namespace detail
 

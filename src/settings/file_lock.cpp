@@ -91,7 +91,8 @@ FileLock::Result FileLock::Take(const std::string& path, std::chrono::millisecon
       result.outcome = Outcome::Busy;
       return result;
     }
-    std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(10), deadline - now));
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(std::chrono::milliseconds(10), deadline - now));
   }
   fd_.Reset(fd.Detach());
   result.outcome = Outcome::Held;

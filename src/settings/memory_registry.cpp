@@ -7,7 +7,9 @@ class MemoryRegistryKey : public RegistryKey {
   MemoryRegistryKey(MemoryRegistry& registry, std::string path)
       : registry_(registry), path_(std::move(path)) {}
 
-  bool ValueExists(const std::string& name) override { return registry_.Find(path_, name) != nullptr; }
+  bool ValueExists(const std::string& name) override {
+    return registry_.Find(path_, name) != nullptr;
+  }
   RegValueType ValueType(const std::string& name) override { return registry_.Type(path_, name); }
   std::int32_t ReadDWord(const std::string& name) override {
     const MemoryRegistry::Value* v = registry_.Find(path_, name);
@@ -23,7 +25,8 @@ class MemoryRegistryKey : public RegistryKey {
   std::string path_;
 };
 
-std::unique_ptr<RegistryKey> MemoryRegistry::OpenCurrentUserKey(const std::string& path, bool create) {
+std::unique_ptr<RegistryKey> MemoryRegistry::OpenCurrentUserKey(const std::string& path,
+                                                                bool create) {
   if (failOpen_) return nullptr;
   const std::string key = NormalizeKeyPath(path);
   if (!KeyExists(key)) {
@@ -33,7 +36,8 @@ std::unique_ptr<RegistryKey> MemoryRegistry::OpenCurrentUserKey(const std::strin
   return std::make_unique<MemoryRegistryKey>(*this, key);
 }
 
-void MemoryRegistry::SetDWord(const std::string& path, const std::string& name, std::int32_t value) {
+void MemoryRegistry::SetDWord(const std::string& path, const std::string& name,
+                              std::int32_t value) {
   keys_[NormalizeKeyPath(path)][name] = Value{RegValueType::DWord, value};
 }
 
@@ -61,13 +65,15 @@ RegValueType MemoryRegistry::Type(const std::string& path, const std::string& na
   return v ? v->type : RegValueType::None;
 }
 
-std::optional<std::int32_t> MemoryRegistry::DWord(const std::string& path, const std::string& name) const {
+std::optional<std::int32_t> MemoryRegistry::DWord(const std::string& path,
+                                                  const std::string& name) const {
   const Value* v = Find(path, name);
   if (!v || v->type != RegValueType::DWord) return std::nullopt;
   return v->dword;
 }
 
-const MemoryRegistry::Value* MemoryRegistry::Find(const std::string& path, const std::string& name) const {
+const MemoryRegistry::Value* MemoryRegistry::Find(const std::string& path,
+                                                  const std::string& name) const {
   auto key = keys_.find(NormalizeKeyPath(path));
   if (key == keys_.end()) return nullptr;
   auto value = key->second.find(name);

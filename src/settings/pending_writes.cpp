@@ -6,7 +6,7 @@ namespace {
 std::int32_t ToSigned(std::uint32_t v) {
   // Two's complement without relying on the conversion of out-of-range values.
   return v <= static_cast<std::uint32_t>(INT32_MAX) ? static_cast<std::int32_t>(v)
-                                                     : -static_cast<std::int32_t>(~v) - 1;
+                                                    : -static_cast<std::int32_t>(~v) - 1;
 }
 
 }  // namespace
@@ -14,7 +14,8 @@ std::int32_t ToSigned(std::uint32_t v) {
 void PendingWrites::Add(const SettingWrite& write) {
   for (auto it = writes_.rbegin(); it != writes_.rend(); ++it) {
     SettingWrite& earlier = *it;
-    if (!RegNamesEqual(earlier.key, write.key) || !RegNamesEqual(earlier.name, write.name)) continue;
+    if (!RegNamesEqual(earlier.key, write.key) || !RegNamesEqual(earlier.name, write.name))
+      continue;
     if (write.base != earlier.ours) break;
     // After the earlier save the value is either its own or the file's, a
     // DWORD either way. The later one writes its value when that differs

@@ -96,7 +96,8 @@ std::string BaseName(const std::string& path) {
 void AdoptOwnerOfDirectory(int fd, const std::string& dir) {
   if (::geteuid() != 0) return;
   struct stat st;
-  if (::stat(dir.c_str(), &st) != 0 || (st.st_uid == ::geteuid() && st.st_gid == ::getegid())) return;
+  if (::stat(dir.c_str(), &st) != 0 || (st.st_uid == ::geteuid() && st.st_gid == ::getegid()))
+    return;
   (void)!::fchown(fd, st.st_uid, st.st_gid);
 }
 

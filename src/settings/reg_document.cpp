@@ -79,7 +79,8 @@ bool ParseHexBytes(const std::string& data, std::vector<unsigned char>& bytes) {
   std::size_t start = 0;
   while (true) {
     std::size_t comma = all.find(',', start);
-    const std::string token = Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    const std::string token =
+        Trim(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (token.empty() || token.size() > 2) return false;
     int value = 0;
     for (char c : token) {
@@ -147,7 +148,8 @@ bool ParseData(const std::string& raw, RegDocument::Value& value) {
       break;
     case 4:  // REG_DWORD, little-endian
       if (bytes.size() == 4) {
-        value = {RegValueType::DWord, static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+        value = {RegValueType::DWord, static_cast<std::uint32_t>(bytes[0]) |
+                                          static_cast<std::uint32_t>(bytes[1]) << 8 |
                                           static_cast<std::uint32_t>(bytes[2]) << 16 |
                                           static_cast<std::uint32_t>(bytes[3]) << 24};
       } else {
@@ -253,7 +255,8 @@ RegDocument RegDocument::Parse(const std::string& bytes, const std::string& file
   }
 
   auto warn = [&](std::size_t line, const std::string& what, const std::string& content) {
-    doc.warnings_.push_back(fileName + ":" + std::to_string(line) + ": " + what + ": " + Excerpt(content));
+    doc.warnings_.push_back(fileName + ":" + std::to_string(line) + ": " + what + ": " +
+                            Excerpt(content));
   };
   auto strip = [](const std::string& line) {
     std::string s = line;
@@ -489,7 +492,8 @@ RegDocument::Entry RegDocument::ValueEntry(const std::string& name, std::int32_t
   e.kind = Kind::Value;
   e.name = name;
   e.value = {RegValueType::DWord, static_cast<std::uint32_t>(value)};
-  e.text = (name.empty() ? std::string("@") : "\"" + EscapeName(name) + "\"") + "=dword:" + hex + newline_;
+  e.text = (name.empty() ? std::string("@") : "\"" + EscapeName(name) + "\"") + "=dword:" + hex +
+           newline_;
   return e;
 }
 
@@ -498,7 +502,8 @@ void RegDocument::EnsureEndsWithNewline(std::size_t index) {
   if (text.empty() || text.back() != '\n') text += newline_;
 }
 
-void RegDocument::SetDWord(const std::string& keyPath, const std::string& name, std::int32_t value) {
+void RegDocument::SetDWord(const std::string& keyPath, const std::string& name,
+                           std::int32_t value) {
   // A file of nothing but blank lines is written afresh.
   bool allBlank = true;
   for (const Entry& e : entries_) allBlank = allBlank && e.kind == Kind::Blank;
@@ -527,7 +532,8 @@ void RegDocument::SetDWord(const std::string& keyPath, const std::string& name, 
       return;
     }
     EnsureEndsWithNewline(at);
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at) + 1, ValueEntry(name, value));
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                    ValueEntry(name, value));
     return;
   }
 
@@ -548,7 +554,8 @@ void RegDocument::SetDWord(const std::string& keyPath, const std::string& name, 
   section.kind = Kind::Section;
   section.hive = true;
   section.path = NormalizeKeyPath(keyPath);
-  section.text = "[HKEY_CURRENT_USER" + (section.path.empty() ? std::string() : "\\" + section.path) + "]" + newline_;
+  section.text = "[HKEY_CURRENT_USER" +
+                 (section.path.empty() ? std::string() : "\\" + section.path) + "]" + newline_;
   entries_.push_back(section);
   entries_.push_back(ValueEntry(name, value));
   entries_.push_back(blank);

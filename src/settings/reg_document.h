@@ -90,9 +90,9 @@ class RegDocument {
     bool open = false;
   };
   struct Scan {
-    int lastAssign = -1;      // entry of the value's effective line
-    int lastSection = -1;     // last live section of the key
-    int insertAfter = -1;     // last non-blank, non-comment entry of that section
+    int lastAssign = -1;   // entry of the value's effective line
+    int lastSection = -1;  // last live section of the key
+    int insertAfter = -1;  // last non-blank, non-comment entry of that section
   };
 
   Scan ScanFor(const std::string& keyPath, const std::string& name) const;

@@ -66,7 +66,8 @@ std::string ErrnoText(int err) { return std::strerror(err); }
 
 // "1 MiB", "64 KiB" or "1000 bytes".
 std::string SizeText(std::size_t bytes) {
-  if (bytes != 0 && bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes != 0 && bytes % (std::size_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
   if (bytes != 0 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
   return std::to_string(bytes) + " bytes";
 }
@@ -85,7 +86,7 @@ bool IsTemporaryName(const std::string& name, const std::string& prefix) {
 std::int32_t ToSigned(std::uint32_t v) {
   // Two's complement without relying on the conversion of out-of-range values.
   return v <= static_cast<std::uint32_t>(INT32_MAX) ? static_cast<std::int32_t>(v)
-                                                     : -static_cast<std::int32_t>(~v) - 1;
+                                                    : -static_cast<std::int32_t>(~v) - 1;
 }
 
 // Why a save is refused: a short text for the line on the warnings stream
@@ -100,7 +101,8 @@ Cause ErrnoCause(const std::string& path, int err) {
 }
 
 // What keeps a file that was read this way from being changed, if anything.
-std::optional<Cause> ReadCause(const FileRead& read, const std::string& path, std::size_t maxBytes) {
+std::optional<Cause> ReadCause(const FileRead& read, const std::string& path,
+                               std::size_t maxBytes) {
   const std::string file = "The settings file " + path;
   switch (read.status) {
     case FileRead::Status::Ok:
@@ -113,8 +115,8 @@ std::optional<Cause> ReadCause(const FileRead& read, const std::string& path, st
     }
     case FileRead::Status::NotRegular: {
       const std::string kind = FileKindName(read.st.st_mode);
-      return Cause{"not a regular file but " + kind,
-                   file + " is not a regular file but " + kind + ": it is not read and not changed."};
+      return Cause{"not a regular file but " + kind, file + " is not a regular file but " + kind +
+                                                         ": it is not read and not changed."};
     }
     case FileRead::Status::Failed: {
       const std::string error = ErrnoText(read.error);
@@ -151,16 +153,17 @@ struct Job {
 struct Written {
   enum class Outcome { Written, Unchanged, Busy, Refused };
   Outcome outcome = Outcome::Refused;
-  Cause cause;      // Refused
-  FileRead read;    // Written, Unchanged: the file as it is now
-  RegDocument doc;  // and its document
+  Cause cause;          // Refused
+  FileRead read;        // Written, Unchanged: the file as it is now
+  RegDocument doc;      // and its document
   bool stated = false;  // read.st is the file's state after the write
 };
 
 // One write of the saves: under the lock, against the file as it is then.
 // Runs on the store's thread or the caller's; touches nothing else.
-Written WriteOut(const std::string& path, const std::string& lockPath, const RegFileOptions& options,
-                 const Job& job, const std::function<bool()>& keepWaiting) {
+Written WriteOut(const std::string& path, const std::string& lockPath,
+                 const RegFileOptions& options, const Job& job,
+                 const std::function<bool()>& keepWaiting) {
   Written w;
   auto refused = [&w](Cause cause) {
     w.outcome = Written::Outcome::Refused;
@@ -219,7 +222,8 @@ Written WriteOut(const std::string& path, const std::string& lockPath, const Reg
 
 std::string SettingsPathFor(const char* xdgConfigHome, const char* home) {
   // Relative values of XDG_CONFIG_HOME are to be ignored.
-  if (xdgConfigHome && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/lumora/settings.reg";
+  if (xdgConfigHome && xdgConfigHome[0] == '/')
+    return std::string(xdgConfigHome) + "/lumora/settings.reg";
   return std::string(home ? home : "") + "/.config/lumora/settings.reg";
 }
 
@@ -266,7 +270,8 @@ class RegFile {
   void Report();
   void Print(const std::string& line);
   void PrintRefusal(const Cause& cause) const {
-    out_ << "lumora: cannot save settings to " << path_ << ": " << cause.brief << '\n' << std::flush;
+    out_ << "lumora: cannot save settings to " << path_ << ": " << cause.brief << '\n'
+         << std::flush;
   }
   [[noreturn]] void Refuse(const Cause& cause) const {
     PrintRefusal(cause);
@@ -301,14 +306,14 @@ class RegFile {
   bool held_ = false;  // pending_ holds a refused write's saves and nothing newer
   bool busy_ = false;  // the last write found the lock held
   bool busyNoted_ = false;
-  bool closing_ = false;  // the store closes: its last write
+  bool closing_ = false;                           // the store closes: its last write
   std::chrono::steady_clock::time_point closeBy_;  // and the end of its wait for the lock
 
   // The store's thread, and what it shares with the caller's, under mutex_.
   std::thread writer_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<Job> job_;      // for the thread to write
+  std::optional<Job> job_;       // for the thread to write
   std::optional<Written> done_;  // how its write ended
   bool waitingForLock_ = false;  // its write found the lock held since Wait began
   bool stopping_ = false;
@@ -354,7 +359,8 @@ void RegFile::Refresh() {
 
 void RegFile::Load() {
   read_ = ReadRegularFile(path_, options_.maxBytes);
-  fileDoc_ = read_.status == FileRead::Status::Ok ? RegDocument::Parse(read_.bytes, path_) : RegDocument();
+  fileDoc_ =
+      read_.status == FileRead::Status::Ok ? RegDocument::Parse(read_.bytes, path_) : RegDocument();
   switch (read_.status) {
     case FileRead::Status::Ok:
     case FileRead::Status::NotRegular:
@@ -467,8 +473,7 @@ void RegFile::Start(Failure& failure, bool now) {
                             std::chrono::duration_cast<std::chrono::milliseconds>(
                                 closeBy_ - std::chrono::steady_clock::now()));
   } else {
-    job.lockWait =
-        busy_ && !options_.background ? std::chrono::milliseconds(0) : options_.lockWait;
+    job.lockWait = busy_ && !options_.background ? std::chrono::milliseconds(0) : options_.lockWait;
   }
   pending_.Clear();
   inFlight_ = job;
@@ -608,19 +613,26 @@ namespace {
 
 class FileKey : public RegistryKey {
  public:
-  FileKey(std::shared_ptr<RegFile> file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+  FileKey(std::shared_ptr<RegFile> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
 
-  bool ValueExists(const std::string& name) override { return ValueType(name) != RegValueType::None; }
-  RegValueType ValueType(const std::string& name) override { return file_->Document().Find(path_, name).type; }
+  bool ValueExists(const std::string& name) override {
+    return ValueType(name) != RegValueType::None;
+  }
+  RegValueType ValueType(const std::string& name) override {
+    return file_->Document().Find(path_, name).type;
+  }
   std::int32_t ReadDWord(const std::string& name) override {
     const RegDocument::Value v = file_->Document().Find(path_, name);
-    if (v.type != RegValueType::DWord) throw std::runtime_error(file_->path() + ": no DWORD value " + name);
+    if (v.type != RegValueType::DWord)
+      throw std::runtime_error(file_->path() + ": no DWORD value " + name);
     return ToSigned(v.dword);
   }
   void WriteDWord(const std::string& name, std::int32_t value) override {
     file_->Save({path_, name, value, std::nullopt});
   }
-  void MergeDWord(const std::string& name, std::int32_t ours, std::optional<std::int32_t> base) override {
+  void MergeDWord(const std::string& name, std::int32_t ours,
+                  std::optional<std::int32_t> base) override {
     file_->Save({path_, name, ours, base});
   }
   void Flush() override { file_->Flush(); }
@@ -644,7 +656,8 @@ RegFileBackend::RegFileBackend(std::string path, std::ostream& warnings, RegFile
 
 RegFileBackend::~RegFileBackend() = default;
 
-std::unique_ptr<RegistryKey> RegFileBackend::OpenCurrentUserKey(const std::string& path, bool create) {
+std::unique_ptr<RegistryKey> RegFileBackend::OpenCurrentUserKey(const std::string& path,
+                                                                bool create) {
   const std::string key = NormalizeKeyPath(path);
   file_->Opened();
   if (!create && !file_->Document().KeyExists(key)) return nullptr;

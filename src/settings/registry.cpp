@@ -32,15 +32,15 @@ std::string NormalizeKeyPath(const std::string& path) {
 }
 
 bool RegNamesEqual(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
 }
 
 bool RegNameLess::operator()(const std::string& a, const std::string& b) const {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](char x, char y) { return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y)); });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y));
+  });
 }
 
 bool KeepsStoredValue(std::int32_t ours, std::optional<std::int32_t> base,
@@ -110,8 +110,9 @@ void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
   try {
     lastWritten_ = name;
     const auto base = bases_.find(name);
-    key_->MergeDWord(name, value,
-                     base == bases_.end() ? std::nullopt : std::optional<std::int32_t>(base->second));
+    key_->MergeDWord(
+        name, value,
+        base == bases_.end() ? std::nullopt : std::optional<std::int32_t>(base->second));
     // Only a write the store took changes what this process holds as its
     // own: a refused one leaves the store as it was.
     bases_[name] = value;
@@ -143,6 +144,8 @@ void TRegistry::Wait(std::chrono::milliseconds wait) {
   if (key_) key_->Wait(wait);
 }
 
-void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+void TRegistry::WriteBool(const std::string& name, bool value) {
+  WriteInteger(name, value ? 1 : 0);
+}
 
 }  // namespace lumora

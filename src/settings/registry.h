@@ -100,8 +100,7 @@ class RegistryBackend {
   // Opens the key at path (components separated by '\', no leading '\')
   // under HKEY_CURRENT_USER, creating it when create is set. nullptr when the
   // key does not exist and may not be created, or cannot be opened.
-  virtual std::unique_ptr<RegistryKey> OpenCurrentUserKey(const std::string& path,
-                                                          bool create) = 0;
+  virtual std::unique_ptr<RegistryKey> OpenCurrentUserKey(const std::string& path, bool create) = 0;
 };
 
 // ASCII case-insensitive equality, the way registry names compare.

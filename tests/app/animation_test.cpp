@@ -1,8 +1,7 @@
-#include "main_window_fixture.h"
-
 #include <set>
 
 #include "engine/figure_sequencer.h"
+#include "main_window_fixture.h"
 
 namespace lumora {
 namespace {
@@ -54,7 +53,7 @@ TEST_F(AnimationTest, EdgesAreDrawnInThePenColourOnTheSurface) {
     if (r.lineTo) canvas.LineTo(r.lineTo->x, r.lineTo->y);
   }
   backend.Advance(333 * 4);
-  for (std::int32_t y = 30; y < 170; ++y) {   // away from the count box and the border
+  for (std::int32_t y = 30; y < 170; ++y) {  // away from the count box and the border
     for (std::int32_t x = 1; x < 199; ++x) {
       ASSERT_EQ(Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
     }

@@ -117,10 +117,10 @@ std::optional<std::int32_t> Given(const SettingsOverrides& o, const char* name) 
 }
 
 TEST(CommandLineTest, SettingsOptions) {
-  const CommandLine line = ParseCommandLine(
-      {"-root", "--points", "12", "--end-points", "40", "--line-delay", "0", "--figure-delay",
-       "2147483647", "--no-random-colors", "--ping-pong", "--no-only-even", "--no-show-points",
-       "--clock", "--frame"});
+  const CommandLine line =
+      ParseCommandLine({"-root", "--points", "12", "--end-points", "40", "--line-delay", "0",
+                        "--figure-delay", "2147483647", "--no-random-colors", "--ping-pong",
+                        "--no-only-even", "--no-show-points", "--clock", "--frame"});
   const SettingsOverrides& o = line.Overrides;
   EXPECT_EQ(Given(o, "num"), 12);
   EXPECT_EQ(Given(o, "total"), 40);
@@ -215,10 +215,10 @@ TEST(CommandLineTest, WindowIds) {
     const char* text;
     std::optional<std::uint32_t> id;
   } cases[] = {
-      {"0x1a00007", 0x1a00007u}, {"0X1A00007", 0x1a00007u}, {"123", 123u},
-      {"0xffffffff", 0xffffffffu}, {"4294967295", 0xffffffffu}, {"0x100000000", std::nullopt},
+      {"0x1a00007", 0x1a00007u},    {"0X1A00007", 0x1a00007u},   {"123", 123u},
+      {"0xffffffff", 0xffffffffu},  {"4294967295", 0xffffffffu}, {"0x100000000", std::nullopt},
       {"4294967296", std::nullopt}, {"0", std::nullopt},         {"0x0", std::nullopt},
-      {"", std::nullopt},          {"12a", std::nullopt},        {"-1", std::nullopt},
+      {"", std::nullopt},           {"12a", std::nullopt},       {"-1", std::nullopt},
       {" 12", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseWindowId(c.text), c.id) << "'" << c.text << "'";

@@ -1,9 +1,8 @@
-#include "main_window_fixture.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "app/h.h"
+#include "main_window_fixture.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -54,7 +53,8 @@ TEST_F(HelpWindowTest, ShowsTheReadmeBesideTheProgram) {
 // The executable's directory comes as UTF-8; on Windows a name outside the
 // system's code page must still find the readme.
 TEST_F(HelpWindowTest, FindsTheReadmeInADirectoryWithANonAsciiName) {
-  const fs::path named = dir / fs::u8path("\xD0\x97\xD0\xB2\xD1\x91\xD0\xB7\xD0\xB4\xD1\x8B \xC3\xBC");
+  const fs::path named =
+      dir / fs::u8path("\xD0\x97\xD0\xB2\xD1\x91\xD0\xB7\xD0\xB4\xD1\x8B \xC3\xBC");
   fs::create_directories(named);
   std::ofstream(named / "lumora_readme.txt", std::ios::binary) << "Lumora\r\n";
   backend.ExecutableDir = named.u8string();

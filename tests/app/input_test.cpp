@@ -111,14 +111,14 @@ TEST_F(InputTest, MouseMovementClosesOnlyAfterTheFirstPositionAndWhenAllowed) {
     std::vector<std::pair<int, int>> moves;
     bool closes;
   } cases[] = {
-      {"/s", true, {{10, 10}}, false},                      // first position only recorded
-      {"/s", true, {{10, 10}, {10, 10}}, false},            // same point again
-      {"/s", true, {{10, 10}, {11, 10}}, true},             // moved in x
-      {"/s", true, {{10, 10}, {10, 9}}, true},              // moved in y
-      {"/s", true, {{0, 0}, {5, 5}}, false},                // (0, 0) is not remembered
-      {"/s", true, {{0, 0}, {5, 5}, {6, 5}}, true},         // ... the next one is
-      {"/s", false, {{10, 10}, {50, 50}}, false},           // off by default
-      {"/c", true, {{10, 10}, {50, 50}}, false},            // never in configuration
+      {"/s", true, {{10, 10}}, false},               // first position only recorded
+      {"/s", true, {{10, 10}, {10, 10}}, false},     // same point again
+      {"/s", true, {{10, 10}, {11, 10}}, true},      // moved in x
+      {"/s", true, {{10, 10}, {10, 9}}, true},       // moved in y
+      {"/s", true, {{0, 0}, {5, 5}}, false},         // (0, 0) is not remembered
+      {"/s", true, {{0, 0}, {5, 5}, {6, 5}}, true},  // ... the next one is
+      {"/s", false, {{10, 10}, {50, 50}}, false},    // off by default
+      {"/c", true, {{10, 10}, {50, 50}}, false},     // never in configuration
   };
   for (const Case& c : cases) {
     HeadlessBackend be;

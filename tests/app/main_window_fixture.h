@@ -8,8 +8,8 @@
 #include "app/program.h"
 #include "app/st.h"
 #include "components/application.h"
-#include "settings/memory_registry.h"
 #include "platform/headless/headless_backend.h"
+#include "settings/memory_registry.h"
 
 namespace lumora {
 
@@ -51,9 +51,7 @@ class MainWindowTest : public ::testing::Test {
             form->Button2->Caption()};
   }
 
-  TColorValue Pixel(std::int32_t x, std::int32_t y) {
-    return form->Image1->Canvas().Pixels(x, y);
-  }
+  TColorValue Pixel(std::int32_t x, std::int32_t y) { return form->Image1->Canvas().Pixels(x, y); }
 
   HeadlessBackend backend;
   MemoryRegistry registry;

@@ -49,9 +49,9 @@ TEST_F(PanelTest, EveryStoredValueShowsInItsControl) {
   HeadlessBackend be;
   MemoryRegistry reg;
   const std::pair<const char*, std::int32_t> stored[] = {
-      {"int", 250},        {"num", 9},           {"total", 60},       {"int2", 700},
-      {"randomcolor", 0},  {"shownumber", 0},    {"pingpong", 1},     {"randomnew", 0},
-      {"framearound", 1},  {"displaytime", 1},   {"closeonmove", 1},  {"closeonclick", 0},
+      {"int", 250},       {"num", 9},         {"total", 60},      {"int2", 700},
+      {"randomcolor", 0}, {"shownumber", 0},  {"pingpong", 1},    {"randomnew", 0},
+      {"framearound", 1}, {"displaytime", 1}, {"closeonmove", 1}, {"closeonclick", 0},
       {"onlyeven", 0}};
   for (auto [name, value] : stored) reg.SetDWord(kKey, name, value);
   auto program = CreateProgram(be, reg, {"/c"});
@@ -61,9 +61,9 @@ TEST_F(PanelTest, EveryStoredValueShowsInItsControl) {
   EXPECT_EQ(f.Edit2->Text(), "60");
   EXPECT_EQ(f.Edit4->Text(), "700");
   const std::pair<TCheckBox*, bool> boxes[] = {
-      {f.CheckBox1, false}, {f.CheckBox2, false}, {f.CheckBox3, true}, {f.CheckBox4, false},
-      {f.CheckBox5, true},  {f.CheckBox6, true},  {f.CheckBox7, true}, {f.CheckBox8, false},
-      {f.CheckBox9, false}};
+      {f.CheckBox1, false}, {f.CheckBox2, false}, {f.CheckBox3, true},
+      {f.CheckBox4, false}, {f.CheckBox5, true},  {f.CheckBox6, true},
+      {f.CheckBox7, true},  {f.CheckBox8, false}, {f.CheckBox9, false}};
   for (auto [box, checked] : boxes) EXPECT_EQ(box->Checked(), checked) << box->Name;
 }
 
@@ -176,7 +176,8 @@ TEST_F(PanelTest, HidingTheCountDuringAFigureBlanksItsBoxOnly) {
   const TPoint at = form->Image1->Canvas().PenPos();
   form->CheckBox2->UserClick();
   for (std::int32_t y = 1; y < h + 6; ++y) {
-    for (std::int32_t x = 1; x < (3 * h + 1) / 2; ++x) ASSERT_EQ(Pixel(x, y), clBlack) << x << "," << y;
+    for (std::int32_t x = 1; x < (3 * h + 1) / 2; ++x)
+      ASSERT_EQ(Pixel(x, y), clBlack) << x << "," << y;
   }
   EXPECT_EQ(form->Image1->Canvas().Pen.Color, pen) << "the remaining edges keep their colour";
   EXPECT_EQ(form->Image1->Canvas().PenPos(), at);
@@ -196,8 +197,7 @@ TEST_F(PanelTest, ColourDialogOpensOnItsLastChoiceAndResetsTheScene) {
   form->Button5->UserClick();
   EXPECT_EQ(form->DrawColor, 0x0000FFu);
   EXPECT_EQ(registry.DWord(kKey, "drawcolor"), 0x0000FF);
-  EXPECT_EQ(backend.ColorDialogOpenedWith,
-            (std::vector<TColorValue>{clBlack, clBlack, 0x102030}));
+  EXPECT_EQ(backend.ColorDialogOpenedWith, (std::vector<TColorValue>{clBlack, clBlack, 0x102030}));
   EXPECT_EQ(form->Timer1->Interval(), 333u) << "the figure goes on";
 }
 

@@ -17,7 +17,7 @@ TEST_F(RunModeTest, SecondCharacterDecidesTheMode) {
   struct Case {
     std::vector<std::string> args;
     bool config;
-  } cases[] = {{{"/c"}, true}, {{"-C"}, true},  {{"/c:1234"}, true}, {{"/s"}, false},
+  } cases[] = {{{"/c"}, true},  {{"-C"}, true}, {{"/c:1234"}, true}, {{"/s"}, false},
                {{"-s"}, false}, {{"p"}, false}, {{}, false},         {{"/a"}, false}};
   for (const Case& c : cases) {
     auto program = CreateProgram(backend, registry, c.args);

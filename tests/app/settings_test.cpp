@@ -1,6 +1,5 @@
-#include "main_window_fixture.h"
-
 #include "app/settings_table.h"
+#include "main_window_fixture.h"
 
 namespace lumora {
 namespace {
@@ -25,11 +24,22 @@ TEST_F(SettingsTest, EmptyStoreGivesTheDefaultsAndTheFirstSaveWritesAllSixteen) 
   EXPECT_EQ(form->Figure.PointCount, 7);
   EXPECT_EQ(form->Figure.EndCount, 128);
   // In the order of the save.
-  const std::pair<const char*, std::int32_t> stored[] = {
-      {"int", 333},       {"num", 7},          {"total", 128},      {"bgcolor", 0},
-      {"drawcolor", 0x00FF00}, {"fontcolor", 0xFFFFFF}, {"int2", 1500}, {"randomcolor", 1},
-      {"shownumber", 1},  {"pingpong", 0},     {"randomnew", 1},    {"framearound", 0},
-      {"displaytime", 0}, {"closeonmove", 0},  {"closeonclick", 1}, {"onlyeven", 1}};
+  const std::pair<const char*, std::int32_t> stored[] = {{"int", 333},
+                                                         {"num", 7},
+                                                         {"total", 128},
+                                                         {"bgcolor", 0},
+                                                         {"drawcolor", 0x00FF00},
+                                                         {"fontcolor", 0xFFFFFF},
+                                                         {"int2", 1500},
+                                                         {"randomcolor", 1},
+                                                         {"shownumber", 1},
+                                                         {"pingpong", 0},
+                                                         {"randomnew", 1},
+                                                         {"framearound", 0},
+                                                         {"displaytime", 0},
+                                                         {"closeonmove", 0},
+                                                         {"closeonclick", 1},
+                                                         {"onlyeven", 1}};
   std::vector<std::string> saveOrder;
   for (auto [name, value] : stored) saveOrder.push_back(name);
   EXPECT_EQ(WrittenNames(0, 16), saveOrder);
@@ -60,8 +70,8 @@ TEST_F(SettingsTest, StoredValuesAreUsedAndBooleansAreNonZero) {
 
 TEST_F(SettingsTest, ValueOfTheWrongTypeEndsTheLoadAndStartUp) {
   registry.SetValue(kKey, "num", RegValueType::String);
-  registry.SetDWord(kKey, "int", 100);    // before num: read
-  registry.SetDWord(kKey, "total", 50);   // after num: not read
+  registry.SetDWord(kKey, "int", 100);   // before num: read
+  registry.SetDWord(kKey, "total", 50);  // after num: not read
   registry.SetDWord(kKey, "shownumber", 0);
   Start();
   ASSERT_EQ(backend.MessageBoxes.size(), 1u);
@@ -82,11 +92,22 @@ TEST(SettingsLoadOrderTest, AValueOfTheWrongTypeStopsTheLoadAtItsPlace) {
     const char* name;
     std::int32_t value;  // differs from the default
   };
-  const Stored loadOrder[] = {
-      {"int", 100},        {"num", 12},          {"total", 50},          {"bgcolor", 0x123456},
-      {"int2", 900},       {"drawcolor", 0x654321}, {"fontcolor", 0x00AA00}, {"randomcolor", 0},
-      {"shownumber", 0},   {"pingpong", 1},      {"randomnew", 0},       {"framearound", 1},
-      {"displaytime", 1},  {"closeonmove", 1},   {"closeonclick", 0},    {"onlyeven", 0}};
+  const Stored loadOrder[] = {{"int", 100},
+                              {"num", 12},
+                              {"total", 50},
+                              {"bgcolor", 0x123456},
+                              {"int2", 900},
+                              {"drawcolor", 0x654321},
+                              {"fontcolor", 0x00AA00},
+                              {"randomcolor", 0},
+                              {"shownumber", 0},
+                              {"pingpong", 1},
+                              {"randomnew", 0},
+                              {"framearound", 1},
+                              {"displaytime", 1},
+                              {"closeonmove", 1},
+                              {"closeonclick", 0},
+                              {"onlyeven", 0}};
   for (std::size_t wrong = 0; wrong < std::size(loadOrder); ++wrong) {
     MemoryRegistry store;
     for (const Stored& s : loadOrder) store.SetDWord(kKey, s.name, s.value);
@@ -338,9 +359,10 @@ TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheFirstSaveItRefusesShows
       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
   for (const char* line :
        {"\"int\"=dword:00000064", "\"num\"=dword:00000009", "\"total\"=dword:00000080",
-        "\"bgcolor\"=dword:00000000", "\"drawcolor\"=dword:0000ff00", "\"fontcolor\"=dword:00ffffff",
-        "\"int2\"=dword:000005dc", "\"randomcolor\"=dword:00000001", "\"shownumber\"=dword:00000001",
-        "\"pingpong\"=dword:00000000", "\"randomnew\"=dword:00000001", "\"framearound\"=dword:00000000",
+        "\"bgcolor\"=dword:00000000", "\"drawcolor\"=dword:0000ff00",
+        "\"fontcolor\"=dword:00ffffff", "\"int2\"=dword:000005dc", "\"randomcolor\"=dword:00000001",
+        "\"shownumber\"=dword:00000001", "\"pingpong\"=dword:00000000",
+        "\"randomnew\"=dword:00000001", "\"framearound\"=dword:00000000",
         "\"displaytime\"=dword:00000000", "\"closeonmove\"=dword:00000000",
         "\"closeonclick\"=dword:00000001", "\"onlyeven\"=dword:00000001"}) {
     stored += std::string(line) + "\r\n";
@@ -389,7 +411,8 @@ TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheFirstSaveItRefusesShows
       EXPECT_TRUE(program->Terminated());
       ASSERT_EQ(backend.MessageBoxes.size(), 2u);
       EXPECT_EQ(backend.MessageBoxes[0].Icon, TMessageIcon::Information);
-      EXPECT_EQ(backend.MessageBoxes[0].Text.rfind(c.problem, 0), 0u) << backend.MessageBoxes[0].Text;
+      EXPECT_EQ(backend.MessageBoxes[0].Text.rfind(c.problem, 0), 0u)
+          << backend.MessageBoxes[0].Text;
       EXPECT_EQ(backend.MessageBoxes[1].Icon, TMessageIcon::Error);
       EXPECT_EQ(backend.MessageBoxes[1].Text, "Failed to set data for 'int'.");
       const std::string told = "lumora: " + backend.MessageBoxes[0].Text + "\n";
@@ -399,7 +422,8 @@ TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheFirstSaveItRefusesShows
         ++count;
       }
       EXPECT_EQ(count, 1u) << all;
-      EXPECT_NE(all.find("lumora: cannot save settings to " + file.string() + ": "), std::string::npos)
+      EXPECT_NE(all.find("lumora: cannot save settings to " + file.string() + ": "),
+                std::string::npos)
           << "each refused save still prints its cause\n"
           << all;
     }

@@ -180,7 +180,8 @@ TEST(XScreenSaverListTest, WindowsLineEndsStayAndNewLinesGetThem) {
     std::string file;
   } cases[] = {
       {"XScreenSaver's own format", kOwnHead + kOwnTail},
-      {"the app-defaults' ending", "programs: \\\n  maze -root \\n\\\n  deco -root \\n\nlock: False\n"},
+      {"the app-defaults' ending",
+       "programs: \\\n  maze -root \\n\\\n  deco -root \\n\nlock: False\n"},
       {"a last entry with no \\n", "programs: \\\n  maze -root \\n\\\n  deco -root\n"},
       {"a continuation into the end of the file", "programs: \\\n  maze -root \\n\\\n"},
       {"no list, no last newline", "# mine\ntimeout:\t0:05:00\nlock:\t\tTrue"},

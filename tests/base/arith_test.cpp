@@ -36,10 +36,9 @@ struct DivModCase {
 
 TEST(Arith, DivTruncatesAndModTakesTheSignOfTheDividend) {
   const DivModCase cases[] = {
-      {7, 2, 3, 1},       {-7, 2, -3, -1},  {7, -2, -3, 1},     {-7, -2, 3, -1},
-      {-1, 5, 0, -1},     {-1, 2, 0, -1},   {-1, 1, -1, 0},     {0, 3, 0, 0},
-      {kMin, -1, kMin, 0}, {kMax, -1, -kMax, 0}, {kMin, 2, kMin / 2, 0},
-      {kMin, kMax, -1, -1},
+      {7, 2, 3, 1},        {-7, 2, -3, -1},      {7, -2, -3, 1},         {-7, -2, 3, -1},
+      {-1, 5, 0, -1},      {-1, 2, 0, -1},       {-1, 1, -1, 0},         {0, 3, 0, 0},
+      {kMin, -1, kMin, 0}, {kMax, -1, -kMax, 0}, {kMin, 2, kMin / 2, 0}, {kMin, kMax, -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + " / " + std::to_string(c.b));
@@ -70,14 +69,27 @@ struct RoundCase {
 
 TEST(Arith, RoundGoesToNearestWithTiesToEven) {
   const RoundCase cases[] = {
-      {0.5L, 0},          {1.5L, 2},           {2.5L, 2},          {3.5L, 4},
-      {-0.5L, 0},         {-1.5L, -2},         {-2.5L, -2},        {0.49999L, 0},
-      {0.50001L, 1},      {-47.02L, -47},      {499.5L, 500},      {500.5L, 500},
-      {213.333L, 213},    {-0.0L, 0},          {2147483647.0L, kMax},
+      {0.5L, 0},
+      {1.5L, 2},
+      {2.5L, 2},
+      {3.5L, 4},
+      {-0.5L, 0},
+      {-1.5L, -2},
+      {-2.5L, -2},
+      {0.49999L, 0},
+      {0.50001L, 1},
+      {-47.02L, -47},
+      {499.5L, 500},
+      {500.5L, 500},
+      {213.333L, 213},
+      {-0.0L, 0},
+      {2147483647.0L, kMax},
       {-2147483648.0L, kMin},
       // Beyond 32 bits the 64-bit result wraps around.
-      {2147483648.0L, kMin},                   {4294967301.0L, 5},
-      {-4294967296.5L, 0},                     {-9223372036854775808.0L, 0},
+      {2147483648.0L, kMin},
+      {4294967301.0L, 5},
+      {-4294967296.5L, 0},
+      {-9223372036854775808.0L, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<double>(c.x)));

@@ -109,10 +109,16 @@ TEST(PrintableText, EscapesWhatCannotBeShownAndCutsToFit) {
     std::string shown;
   } cases[] = {
       {"plain text", "\"int\"=dword:1", 60, "\"int\"=dword:1"},
-      {"UTF-8 stays", "Gr\xC3\xBC\xC3\x9F \xF0\x9F\x8C\x9F", 60, "Gr\xC3\xBC\xC3\x9F \xF0\x9F\x8C\x9F"},
+      {"UTF-8 stays", "Gr\xC3\xBC\xC3\x9F \xF0\x9F\x8C\x9F", 60,
+       "Gr\xC3\xBC\xC3\x9F \xF0\x9F\x8C\x9F"},
       {"a NUL and a tab", std::string("a\0b\tc", 5), 60, "a\\x00b\\x09c"},
       {"escape and DEL", "\x1B[31m\x7F", 60, "\\x1B[31m\\x7F"},
-      {"a C1 control", "a\xC2\x85" "b", 60, "a\\xC2\\x85" "b"},
+      {"a C1 control",
+       "a\xC2\x85"
+       "b",
+       60,
+       "a\\xC2\\x85"
+       "b"},
       {"invalid bytes, then a good character", "\xFF\xC3\xC3\xBC", 60, "\\xFF\\xC3\xC3\xBC"},
       {"an encoded surrogate", "\xED\xA0\x80", 60, "\\xED\\xA0\\x80"},
       {"U+FFFD itself stays", "\xEF\xBF\xBD", 60, "\xEF\xBF\xBD"},

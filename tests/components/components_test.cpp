@@ -10,9 +10,9 @@
 #include "components/application.h"
 #include "components/controls.h"
 #include "components/form.h"
-#include "platform/headless/headless_backend.h"
 #include "components/image.h"
 #include "components/timer.h"
+#include "platform/headless/headless_backend.h"
 #include "standard_error.h"
 
 namespace lumora {
@@ -282,8 +282,9 @@ TEST_F(ComponentTest, DesignedBoundsAndFontsFollowTheFormsDensity) {
   // At 150 %: each edge to the nearest pixel, halves away from zero.
   form->UserDpiChanged(144, TRect{0, 0, 300, 200});
   EXPECT_EQ(resizes, 1) << "one resize, for the size and the density together";
-  EXPECT_EQ((TRect{box->Left(), box->Top(), box->Left() + box->Width(), box->Top() + box->Height()}),
-            (TRect{2, 5, 17, 20}));
+  EXPECT_EQ(
+      (TRect{box->Left(), box->Top(), box->Left() + box->Width(), box->Top() + box->Height()}),
+      (TRect{2, 5, 17, 20}));
   EXPECT_EQ(button->Width(), 75) << "outside the form it keeps 96";
 
   // Put into the form, it takes the form's density (left, top, width and

@@ -5,8 +5,8 @@
 #include "components/application.h"
 #include "components/controls.h"
 #include "components/form.h"
-#include "platform/headless/headless_backend.h"
 #include "components/image.h"
+#include "platform/headless/headless_backend.h"
 
 namespace lumora {
 namespace {

@@ -104,8 +104,7 @@ TEST(LineStepper, SkipLandsWhereTheWalkWouldBe) {
       ASSERT_EQ(s.Remaining(), std::int64_t(all.size() - n));
       std::vector<TPoint> rest;
       for (; !s.Done(); s.Next()) rest.push_back(s.Pixel());
-      EXPECT_TRUE(std::equal(rest.begin(), rest.end(), all.begin() + std::ptrdiff_t(n),
-                             all.end()));
+      EXPECT_TRUE(std::equal(rest.begin(), rest.end(), all.begin() + std::ptrdiff_t(n), all.end()));
     }
     // A leap worked out once, taken again and again from there.
     for (const std::int64_t k : {1, 2, 15, 16, 61}) {
@@ -134,8 +133,10 @@ TEST(LineStepper, FillSetsThePixelsOfTheWalk) {
   std::vector<Case> cases;
   for (const LineCase& c : kLines) {
     const TPoint shift{20, 15};
-    cases.push_back({{c.from.x + shift.x, c.from.y + shift.y}, {c.to.x + shift.x, c.to.y + shift.y},
-                     buffer, 0});
+    cases.push_back({{c.from.x + shift.x, c.from.y + shift.y},
+                     {c.to.x + shift.x, c.to.y + shift.y},
+                     buffer,
+                     0});
   }
   cases.push_back({{-100, 3}, {200, 27}, buffer, 0});
   cases.push_back({{39, -50}, {2, 90}, buffer, 0});
@@ -144,8 +145,9 @@ TEST(LineStepper, FillSetsThePixelsOfTheWalk) {
   cases.push_back({{0, 29}, {39, 0}, buffer, 12});
   for (const Case& c : cases) {
     std::vector<TPoint> expected = Walk(c.from, c.to, c.clip);
-    expected.erase(expected.begin(),
-                   expected.begin() + std::min<std::ptrdiff_t>(c.skipped, std::ptrdiff_t(expected.size())));
+    expected.erase(
+        expected.begin(),
+        expected.begin() + std::min<std::ptrdiff_t>(c.skipped, std::ptrdiff_t(expected.size())));
     std::vector<std::uint32_t> words(std::size_t(kWide * kHigh), 0);
     LineStepper s(c.from, c.to, c.clip);
     if (c.skipped) s.Skip(c.skipped);
@@ -155,9 +157,8 @@ TEST(LineStepper, FillSetsThePixelsOfTheWalk) {
     for (std::int32_t y = 0; y < kHigh; ++y)
       for (std::int32_t x = 0; x < kWide; ++x)
         if (words[std::size_t(y * kWide + x)]) lit.push_back({x, y});
-    std::sort(expected.begin(), expected.end(), [](TPoint a, TPoint b) {
-      return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::sort(expected.begin(), expected.end(),
+              [](TPoint a, TPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     EXPECT_THAT(lit, ElementsAreArray(expected))
         << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << "," << c.to.y << ")";
   }

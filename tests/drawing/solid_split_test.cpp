@@ -60,12 +60,9 @@ TEST(SolidSplitTest, CoversTheAskedPartExactlyOnce) {
     TRect rect;
   };
   const Case cases[] = {
-      {"whole picture", false, {0, 0, 40, 40}},
-      {"with a dot", true, {0, 0, 40, 40}},
-      {"unaligned part", true, {5, 3, 37, 29}},
-      {"reaching outside", true, {-10, 30, 100, 100}},
-      {"one pixel", true, {20, 20, 21, 21}},
-      {"empty", true, {10, 10, 10, 30}},
+      {"whole picture", false, {0, 0, 40, 40}},   {"with a dot", true, {0, 0, 40, 40}},
+      {"unaligned part", true, {5, 3, 37, 29}},   {"reaching outside", true, {-10, 30, 100, 100}},
+      {"one pixel", true, {20, 20, 21, 21}},      {"empty", true, {10, 10, 10, 30}},
       {"wholly outside", true, {50, 50, 60, 60}},
   };
   for (const Case& c : cases) {

@@ -239,8 +239,8 @@ int Run(const Options& o) {
   }
   auto px = [&](int x, int y) { return shot.At(X0 + x, Y0 + y); };
   auto lit = [&](int x, int y) { return px(x, y) != kBackground; };
-  std::cout << "surface " << W << "x" << H << " at (" << X0 << "," << Y0 << ") of a "
-            << shot.width << "x" << shot.height << " screenshot\n";
+  std::cout << "surface " << W << "x" << H << " at (" << X0 << "," << Y0 << ") of a " << shot.width
+            << "x" << shot.height << " screenshot\n";
 
   int failures = 0;
   auto fail = [&](const std::string& what) {
@@ -268,7 +268,8 @@ int Run(const Options& o) {
       check(W - 1, y);
     }
     if (o.color >= 0 && ring != std::uint32_t(o.color))
-      fail("border pixel (0,0) is " + Hex(ring) + ", not the pen colour " + Hex(std::uint32_t(o.color)));
+      fail("border pixel (0,0) is " + Hex(ring) + ", not the pen colour " +
+           Hex(std::uint32_t(o.color)));
     else if (!IsPaletteColour(ring) && o.color < 0)
       fail("border pixel (0,0) is " + Hex(ring) + ", not a pen colour");
     else if (wrong)
@@ -302,7 +303,8 @@ int Run(const Options& o) {
     for (int x = 1; x < W - 1; ++x) {
       if (inBox(x, y) || !lit(x, y)) continue;
       ++litCount;
-      const bool pen = o.color >= 0 ? px(x, y) == std::uint32_t(o.color) : IsPaletteColour(px(x, y));
+      const bool pen =
+          o.color >= 0 ? px(x, y) == std::uint32_t(o.color) : IsPaletteColour(px(x, y));
       if (!pen && offPalette++ == 0)
         firstOff = "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + Hex(px(x, y));
     }
@@ -316,12 +318,16 @@ int Run(const Options& o) {
       std::cout << "ok: nothing drawn inside the ring\n";
   } else {
     if (offPalette)
-      fail(std::to_string(offPalette) + " lit pixels are not a pen colour (blended or wrong "
-                                        "colour?), first " + firstOff);
+      fail(std::to_string(offPalette) +
+           " lit pixels are not a pen colour (blended or wrong "
+           "colour?), first " +
+           firstOff);
     // The mismatch of the first k edges, k = 0, 1, ...: each edge changes it
     // only where it lights a pixel the earlier ones did not.
     std::vector<std::uint8_t> want(std::size_t(W) * H, 0);
-    auto inside = [&](int x, int y) { return x >= 1 && y >= 1 && x < W - 1 && y < H - 1 && !inBox(x, y); };
+    auto inside = [&](int x, int y) {
+      return x >= 1 && y >= 1 && x < W - 1 && y < H - 1 && !inBox(x, y);
+    };
     long mismatch = litCount;
     ExpectedFigure figure(W, H, o.points);
     int edges = 0, matchK = -1, bestK = 0;
@@ -372,9 +378,11 @@ int Run(const Options& o) {
     out << "P6\n" << W << " " << H << "\n255\n";
     for (int y = 0; y < H; ++y) {
       for (int x = 0; x < W; ++x) {
-        std::uint8_t k = bestDiff.empty() ? std::uint8_t(lit(x, y)) : bestDiff[std::size_t(y) * W + x];
+        std::uint8_t k =
+            bestDiff.empty() ? std::uint8_t(lit(x, y)) : bestDiff[std::size_t(y) * W + x];
         if (x == 0 || y == 0 || x == W - 1 || y == H - 1 || inBox(x, y)) k = lit(x, y);
-        static const unsigned char colours[4][3] = {{0, 0, 0}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}};
+        static const unsigned char colours[4][3] = {
+            {0, 0, 0}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}};
         out.write(reinterpret_cast<const char*>(colours[k]), 3);
       }
     }

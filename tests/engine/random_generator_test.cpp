@@ -47,9 +47,8 @@ TEST(RandomGenerator, KnownDraws) {
 
 TEST(StarColors, EachColourFromItsMillisecond) {
   const std::pair<std::int64_t, TColorValue> cases[] = {
-      {0, 0xFFFFFF},  {5, 0xFF0000},  {10, 0x00FF00},       {14, 0x0000FF},
-      {19, 0xFF00FF}, {23, 0xFFFF00}, {28, 0x00FFFF},       {999, 0x00FF00},
-      {45296789, 0x0000FF},           {86399999, 0xFFFF00},
+      {0, 0xFFFFFF},  {5, 0xFF0000},  {10, 0x00FF00},  {14, 0x0000FF},       {19, 0xFF00FF},
+      {23, 0xFFFF00}, {28, 0x00FFFF}, {999, 0x00FF00}, {45296789, 0x0000FF}, {86399999, 0xFFFF00},
   };
   for (const auto& [ms, colour] : cases) {
     EXPECT_EQ(PickColor(ms), colour) << ms << " ms";

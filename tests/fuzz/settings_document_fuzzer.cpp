@@ -14,22 +14,21 @@
 //    size, never reads nor replaces a file over the bound nor lets one grow
 //    past it, and otherwise puts on disk exactly the document written.
 // Any failure aborts with a description, which libFuzzer then reports.
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <set>
-#include <string>
-#include <vector>
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "settings/pending_writes.h"
 #include "settings/reg_document.h"
@@ -202,7 +201,9 @@ bool KeyExistsByDefinition(const RegDocument& doc, const std::string& keyPath) {
     const std::size_t slash = name.find('\\');
     const std::string root = name.substr(0, slash);
     if (!RegNamesEqual(root, "HKEY_CURRENT_USER") && !RegNamesEqual(root, "HKCU")) continue;
-    sections.emplace_back(deletion, slash == std::string::npos ? "" : lumora::NormalizeKeyPath(name.substr(slash + 1)));
+    sections.emplace_back(deletion, slash == std::string::npos
+                                        ? ""
+                                        : lumora::NormalizeKeyPath(name.substr(slash + 1)));
   }
   for (std::size_t i = 0; i < sections.size(); ++i) {
     if (sections[i].first || !atOrBelow(sections[i].second, key)) continue;
@@ -232,7 +233,8 @@ void CheckSavingBackChangesNothing(const RegDocument& original, const std::strin
     }
     RegDocument doc = original;
     saves.ApplyTo(doc);
-    if (doc.Serialize() != bytes) Fail("saving back the stored values changed the text", doc.Serialize());
+    if (doc.Serialize() != bytes)
+      Fail("saving back the stored values changed the text", doc.Serialize());
   }
 }
 
@@ -285,7 +287,8 @@ void CheckStoreKeepsTheBound(const std::string& bytes, const Write& w, int slack
   const std::string now = ReadFile(path);
   if (bytes.size() > bound) {
     if (now != bytes) Fail("a file over the bound was rewritten", bytes);
-    if (!refused || problems.empty()) Fail("a file over the bound was not refused and named", bytes);
+    if (!refused || problems.empty())
+      Fail("a file over the bound was not refused and named", bytes);
     return;
   }
   RegDocument expected = RegDocument::Parse(bytes, path);
@@ -350,7 +353,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckLinesKept(original, reread, writes);
   CheckNoNewWarnings(original, reread);
   for (const char* key : kKeys) {
-    if (original.KeyExists(key) != KeyExistsByDefinition(original, key)) Fail("whether a key exists", key);
+    if (original.KeyExists(key) != KeyExistsByDefinition(original, key))
+      Fail("whether a key exists", key);
   }
   CheckSavingBackChangesNothing(original, bytes);
   CheckStoreKeepsTheBound(bytes, writes[0], data[6] % 3 - 1);

@@ -1,3 +1,5 @@
+#include "platform/qt/qt_backend.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,8 +12,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <chrono>
@@ -26,9 +28,8 @@
 #include "components/controls.h"
 #include "components/form.h"
 #include "components/image.h"
-#include "platform/qt/qt_backend.h"
-#include "platform/qt/qt_peers.h"
 #include "components/timer.h"
+#include "platform/qt/qt_peers.h"
 
 namespace lumora {
 namespace {
@@ -87,8 +88,7 @@ TEST(QtBackendStart, NothingButWindowsTimersAndDialogsNeedsTheDisplay) {
 TEST(QtBackendStart, PlatformFacts) {
   auto backend = CreateQtBackend(argc, argv);
   const std::string dir = backend->ExecutableDirectory();
-  EXPECT_EQ(std::filesystem::path(dir),
-            std::filesystem::canonical("/proc/self/exe").parent_path());
+  EXPECT_EQ(std::filesystem::path(dir), std::filesystem::canonical("/proc/self/exe").parent_path());
   EXPECT_NE(dir.back(), '/');
 
   const std::int64_t ms = backend->UtcMillisecondsSinceMidnight();
@@ -211,7 +211,7 @@ TEST_F(QtBackendTest, ImageShowsTheRasterAndRepaintsOnlyWhatChanged) {
   const QImage shot = w->grab().toImage();
   EXPECT_EQ(shot.pixelColor(20, 30), QColor(0, 255, 0));
   EXPECT_EQ(shot.pixelColor(59, 30), QColor(0, 255, 0));
-  EXPECT_EQ(shot.pixelColor(60, 30), QColor(0, 0, 0));  // the end pixel is not drawn
+  EXPECT_EQ(shot.pixelColor(60, 30), QColor(0, 0, 0));         // the end pixel is not drawn
   EXPECT_EQ(shot.pixelColor(190, 20), QColor(192, 192, 192));  // past the picture: the form
 }
 
@@ -452,8 +452,7 @@ TEST_F(QtBackendTest, ButtonClickAndLooks) {
   EXPECT_EQ(label->font().pixelSize(), 13);
   EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 128));
   // Disabled text still looks disabled.
-  EXPECT_NE(label->palette().color(QPalette::Disabled, QPalette::WindowText),
-            QColor(0, 0, 128));
+  EXPECT_NE(label->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(0, 0, 128));
 }
 
 TEST_F(QtBackendTest, TabKeyFollowsTabOrderNotCreationOrder) {
@@ -534,7 +533,8 @@ TEST_F(QtBackendTest, TimersFireAtTheirIntervalUntilStopped) {
   timer->SetInterval(5);
   QElapsedTimer clock;
   clock.start();
-  while (fired < 3 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (fired < 3 && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_EQ(fired, 3);
   EXPECT_LT(clock.elapsed(), 1000);
   QTest::qWait(30);
@@ -660,8 +660,8 @@ TEST(QtConversions, ColoursAndFonts) {
 
   TFont font;
   font.Name = "Terminal";
-  for (const auto& [height, pixels] : std::vector<std::pair<std::int32_t, int>>{
-           {13, 13}, {-11, 11}, {INT32_MIN, 4096}}) {
+  for (const auto& [height, pixels] :
+       std::vector<std::pair<std::int32_t, int>>{{13, 13}, {-11, 11}, {INT32_MIN, 4096}}) {
     font.Height = height;
     EXPECT_EQ(ToQFont(font).pixelSize(), pixels) << height;
   }

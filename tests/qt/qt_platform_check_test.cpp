@@ -1,9 +1,9 @@
+#include "platform/qt/qt_platform_check.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "platform/qt/qt_platform_check.h"
 
 namespace lumora {
 namespace {

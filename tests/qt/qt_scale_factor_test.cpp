@@ -1,3 +1,5 @@
+#include "platform/qt/qt_scale_factor.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +12,6 @@
 #include "components/form.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_peers.h"
-#include "platform/qt/qt_scale_factor.h"
 
 namespace lumora {
 namespace {

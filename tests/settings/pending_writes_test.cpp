@@ -14,7 +14,8 @@ const char* const kKey = "Software\\Velmoth";
 // The file as another process left it: int missing, of another type, or
 // one of a few numbers; num is there to be kept.
 RegDocument FileWith(int theirs) {
-  std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
+  std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
   if (theirs == -2) text += "\"int\"=\"text\"\r\n";
   if (theirs >= 0) text += "\"int\"=dword:0000000" + std::to_string(theirs) + "\r\n";
   return RegDocument::Parse(text + "\"num\"=dword:00000009\r\n\r\n", "f.reg");

@@ -26,7 +26,8 @@ std::string Crlf(const std::string& lf) {
 
 // A file of one section under the header, CRLF line endings.
 std::string Velmoth(const std::string& body) {
-  return Crlf("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n" + body + "\n");
+  return Crlf("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n" +
+              body + "\n");
 }
 
 std::string Utf16(const std::string& ascii) {
@@ -70,8 +71,8 @@ TEST(RegDocumentTest, ValueLinesGiveTheirStoredType) {
 }
 
 TEST(RegDocumentTest, NamesWithEscapesAndAnyCase) {
-  const RegDocument doc =
-      RegDocument::Parse(Velmoth("\"say \\\"hi\\\" \\\\ there\"=dword:00000001\n@=dword:00000002"), "f.reg");
+  const RegDocument doc = RegDocument::Parse(
+      Velmoth("\"say \\\"hi\\\" \\\\ there\"=dword:00000001\n@=dword:00000002"), "f.reg");
   EXPECT_EQ(doc.Find(kKey, "say \"hi\" \\ there").dword, 1u);
   EXPECT_EQ(doc.Find(kKey, "SAY \"HI\" \\ THERE").dword, 1u);
   EXPECT_EQ(doc.Find(kKey, "").dword, 2u);
@@ -185,7 +186,8 @@ TEST(RegDocumentTest, DeletedKeysAndSubkeys) {
   EXPECT_FALSE(doc.KeyExists(kKey));
   EXPECT_EQ(doc.Find(kKey, "int").type, RegValueType::None);
   doc.SetDWord(kKey, "int", 5);
-  EXPECT_EQ(doc.Serialize(), deleted + "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n\"int\"=dword:00000005\r\n\r\n");
+  EXPECT_EQ(doc.Serialize(),
+            deleted + "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n\"int\"=dword:00000005\r\n\r\n");
   EXPECT_TRUE(doc.KeyExists(kKey));
 
   const RegDocument sub = RegDocument::Parse(
@@ -247,14 +249,15 @@ TEST(RegDocumentTest, UnreadableLinesAreKeptAndReportedWithTheirLine) {
       "\"str\"=\"unterminated\n"
       "\"bin\"=hex:1,2,xyz\n";
   RegDocument doc = RegDocument::Parse(text, "/home/u/settings.reg");
-  EXPECT_THAT(doc.Warnings(),
-              ElementsAre(HasSubstr("/home/u/settings.reg:3: value outside of any key"),
-                          HasSubstr("/home/u/settings.reg:5: value data not understood: \"int\"=dword:zz"),
-                          HasSubstr("/home/u/settings.reg:6: value data not understood"),
-                          HasSubstr("/home/u/settings.reg:7: line not understood: \"open"),
-                          HasSubstr("/home/u/settings.reg:9: key name not understood"),
-                          HasSubstr("/home/u/settings.reg:11: value data not understood"),
-                          HasSubstr("/home/u/settings.reg:12: value data not understood")));
+  EXPECT_THAT(
+      doc.Warnings(),
+      ElementsAre(HasSubstr("/home/u/settings.reg:3: value outside of any key"),
+                  HasSubstr("/home/u/settings.reg:5: value data not understood: \"int\"=dword:zz"),
+                  HasSubstr("/home/u/settings.reg:6: value data not understood"),
+                  HasSubstr("/home/u/settings.reg:7: line not understood: \"open"),
+                  HasSubstr("/home/u/settings.reg:9: key name not understood"),
+                  HasSubstr("/home/u/settings.reg:11: value data not understood"),
+                  HasSubstr("/home/u/settings.reg:12: value data not understood")));
   EXPECT_EQ(doc.Find(kKey, "total").dword, 3u);
   EXPECT_EQ(doc.Find(kKey, "int").type, RegValueType::None);
   // After a broken key name the values belong to no key.
@@ -263,7 +266,8 @@ TEST(RegDocumentTest, UnreadableLinesAreKeptAndReportedWithTheirLine) {
   EXPECT_EQ(doc.Serialize(), text);
   doc.SetDWord(kKey, "int", 1);
   std::string expected = text;
-  expected.insert(expected.find("[HKEY_CURRENT_USER\\Software\\Velmoth\n"), "\"int\"=dword:00000001\n");
+  expected.insert(expected.find("[HKEY_CURRENT_USER\\Software\\Velmoth\n"),
+                  "\"int\"=dword:00000001\n");
   EXPECT_EQ(doc.Serialize(), expected);
 }
 
@@ -271,7 +275,8 @@ TEST(RegDocumentTest, UnreadableLinesAreKeptAndReportedWithTheirLine) {
 // a broken file (NULs, escapes, invalid UTF-8) never reach standard error or
 // a box as they are.
 TEST(RegDocumentTest, WarningsQuoteUnreadableLinesAsPrintableText) {
-  const std::string text = std::string("Windows Registry Editor Version 5.00\r\n") + "\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n" +
+  const std::string text = std::string("Windows Registry Editor Version 5.00\r\n") +
+                           "\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n" +
                            std::string("\"a\0b\"=\x1B[2J\xFF\xFE caf\xC3\xA9\r\n", 20);
   const RegDocument doc = RegDocument::Parse(text, "f.reg");
   ASSERT_EQ(doc.Warnings().size(), 1u);
@@ -286,21 +291,24 @@ TEST(RegDocumentTest, MissingHeaderIsReportedAndAddedOnWrite) {
   EXPECT_EQ(doc.Find(kKey, "int").dword, 1u);
   doc.SetDWord(kKey, "int", 2);
   EXPECT_EQ(doc.Serialize(),
-            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n\"int\"=dword:00000002\n");
+            "Windows Registry Editor Version "
+            "5.00\n\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n\"int\"=dword:00000002\n");
 
   // Only blank lines: nothing to report, written as a fresh file.
   RegDocument blank = RegDocument::Parse("\n  \n", "f.reg");
   EXPECT_TRUE(blank.Warnings().empty());
   blank.SetDWord(kKey, "int", 1);
   EXPECT_EQ(blank.Serialize(),
-            "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n\"int\"=dword:00000001\n\n");
+            "Windows Registry Editor Version "
+            "5.00\n\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n\"int\"=dword:00000001\n\n");
 }
 
 TEST(RegDocumentTest, Utf16ExportsAreReadAndWrittenBackInUtf16) {
   // What regedit exports: UTF-16 LE with a byte-order mark and CRLF.
-  std::string text = Utf16(Crlf(
-      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n\"int\"=dword:00000020\n"
-      "\"title\"=\"x\"\n\n"));
+  std::string text =
+      Utf16(Crlf("Windows Registry Editor Version "
+                 "5.00\n\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n\"int\"=dword:00000020\n"
+                 "\"title\"=\"x\"\n\n"));
   // Put a non-ASCII character (U+00FC) and a surrogate pair (U+1F600) into the title.
   const std::size_t x = text.find(std::string("x\0\"\0", 4));
   text.replace(x, 2, std::string("\xFC\x00\x3D\xD8\x00\xDE", 6));
@@ -416,7 +424,8 @@ TEST(RegDocumentTest, AnyBytesParseWithoutLoss) {
       "[",
       "\"",
       "\r",
-      "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n\"a\"=hex:01,\\",
+      "Windows Registry Editor Version "
+      "5.00\n[HKEY_CURRENT_USER\\Software\\Velmoth]\n\"a\"=hex:01,\\",
       "Windows Registry Editor Version 5.00\n[]\n[-]\n\"a\"=hex(\n\"b\"=hex(zz):00\n@\n=\n",
       "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\xC3\x28\xFF\r\n",
   };
@@ -424,7 +433,8 @@ TEST(RegDocumentTest, AnyBytesParseWithoutLoss) {
     RegDocument doc = RegDocument::Parse(in, "f.reg");
     EXPECT_EQ(doc.Serialize(), in);
     doc.SetDWord(kKey, "int", 1);
-    EXPECT_EQ(RegDocument::Parse(doc.Serialize(), "f.reg").Find(kKey, "int").dword, 1u) << doc.Serialize();
+    EXPECT_EQ(RegDocument::Parse(doc.Serialize(), "f.reg").Find(kKey, "int").dword, 1u)
+        << doc.Serialize();
   }
   // Half a UTF-16 character at the end is reported, not a crash, and kept
   // like a surrogate without its pair.

@@ -4,8 +4,10 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
-#include <sched.h>
+#include <gmock/gmock.h>
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -13,9 +15,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,11 +31,11 @@
 #include <string>
 
 #include "base/error.h"
-#include "settings/registry.h"
-#include "settings/value_names.h"
 #include "error_of.h"
 #include "save_rule_cases.h"
 #include "settings/posix_files.h"
+#include "settings/registry.h"
+#include "settings/value_names.h"
 
 namespace lumora {
 namespace {
@@ -45,7 +44,8 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string kHeader = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
+const std::string kHeader =
+    "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -70,7 +70,8 @@ std::string Tree(const fs::path& dir) {
     struct stat st {};
     ::lstat(e.path().c_str(), &st);
     std::string line = fs::relative(e.path(), dir).string() + " mode " + std::to_string(st.st_mode);
-    if (S_ISREG(st.st_mode)) line += " inode " + std::to_string(st.st_ino) + " [" + ReadBytes(e.path()) + "]";
+    if (S_ISREG(st.st_mode))
+      line += " inode " + std::to_string(st.st_ino) + " [" + ReadBytes(e.path()) + "]";
     lines.insert(line);
   }
   std::string all;
@@ -118,8 +119,10 @@ class RegFileTest : public ::testing::Test {
 
   void TearDown() override {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_directory(ec) && !it->is_symlink(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
     fs::remove_all(root, ec);
   }
@@ -149,13 +152,16 @@ TEST_F(RegFileTest, FirstWriteMakesAnExactExportFile) {
   EXPECT_EQ(ReadBytes(file), kHeader + "\"int\"=dword:0000014d\r\n\r\n");
   reg.WriteBool("pingpong", true);
   reg.Flush();
-  EXPECT_EQ(ReadBytes(file), kHeader + "\"int\"=dword:0000014d\r\n\"pingpong\"=dword:00000001\r\n\r\n");
+  EXPECT_EQ(ReadBytes(file),
+            kHeader + "\"int\"=dword:0000014d\r\n\"pingpong\"=dword:00000001\r\n\r\n");
 
   EXPECT_EQ(Mode(dir), 0700u);
   EXPECT_EQ(Mode(file), 0600u);
   std::set<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"settings.reg", "settings.reg.lock"})) << "no temporary file left";
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"settings.reg", "settings.reg.lock"}))
+      << "no temporary file left";
   EXPECT_TRUE(TRegistry(backend).OpenKey(settings::kKeyPath, false));
   EXPECT_EQ(warnings.str(), "");
 }
@@ -164,8 +170,8 @@ TEST_F(RegFileTest, IntegersRoundTripAsTwosComplementHex) {
   const struct {
     std::int32_t value;
     const char* hex;
-  } cases[] = {{0, "00000000"},       {320, "00000140"},        {-1, "ffffffff"},
-               {-7, "fffffff9"},      {INT32_MIN, "80000000"}, {INT32_MAX, "7fffffff"}};
+  } cases[] = {{0, "00000000"},  {320, "00000140"},       {-1, "ffffffff"},
+               {-7, "fffffff9"}, {INT32_MIN, "80000000"}, {INT32_MAX, "7fffffff"}};
   RegFileBackend backend(file.string(), warnings);
   TRegistry reg(backend);
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, true));
@@ -254,7 +260,8 @@ TEST_F(RegFileTest, MalformedLinesAreKeptAndReportedOnceWithFileAndLine) {
 
   std::string expected = original;
   const std::string after = "\"bgcolor\"=dword:00ff0000\r\n";
-  expected.insert(expected.find(after) + after.size(), "\"num\"=dword:0000000c\r\n\"total\"=dword:00000080\r\n");
+  expected.insert(expected.find(after) + after.size(),
+                  "\"num\"=dword:0000000c\r\n\"total\"=dword:00000080\r\n");
   EXPECT_EQ(ReadBytes(file), expected);
 }
 
@@ -264,8 +271,9 @@ TEST_F(RegFileTest, AFileThatCannotBeReadLeavesEveryValueMissing) {
   TRegistry reg(backend);
   EXPECT_TRUE(reg.OpenKey(settings::kKeyPath, true));
   EXPECT_FALSE(reg.ValueExists("int"));
-  const std::string problem = "The settings file " + file.string() +
-                              " is not a regular file but a directory: it is not read and not changed.";
+  const std::string problem =
+      "The settings file " + file.string() +
+      " is not a regular file but a directory: it is not read and not changed.";
   EXPECT_THAT(reg.CurrentKey()->Problems(), ElementsAre(problem));
   EXPECT_THAT(reg.CurrentKey()->Warnings(), ElementsAre()) << "not a line of the file";
   EXPECT_EQ(warnings.str(), "lumora: " + problem + "\n") << "printed once";
@@ -310,7 +318,8 @@ TEST_F(RegFileTest, Utf16ExportsStayUtf16) {
   EXPECT_EQ(reg.ReadInteger("int"), 32);
   reg.WriteInteger("num", 7);
   reg.Flush();
-  EXPECT_EQ(ReadBytes(file), utf16(kHeader + "\"int\"=dword:00000020\r\n\"num\"=dword:00000007\r\n\r\n"));
+  EXPECT_EQ(ReadBytes(file),
+            utf16(kHeader + "\"int\"=dword:00000020\r\n\"num\"=dword:00000007\r\n\r\n"));
 }
 
 TEST_F(RegFileTest, ALinkedFileIsUpdatedThroughTheLink) {
@@ -342,7 +351,8 @@ std::string NestedCause(const Error& e) {
 }
 
 std::string Replaced(std::string text, const std::string& token, const std::string& by) {
-  for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + by.size())) {
+  for (std::size_t at = text.find(token); at != std::string::npos;
+       at = text.find(token, at + by.size())) {
     text.replace(at, token.size(), by);
   }
   return text;
@@ -352,7 +362,8 @@ std::string Replaced(std::string text, const std::string& token, const std::stri
 std::string ReadReport(int fd) {
   std::string out;
   char buf[1024];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<std::size_t>(n));
   ::close(fd);
   return out;
 }
@@ -374,7 +385,8 @@ bool DropToNobody() {
 // own; an alarm turns a hang into a failure.
 TEST_F(RegFileTest, HostileFilesFoldersAndLocksRefuseChangesAndLoseNothing) {
   std::string good = kHeader + "; keep me\r\n";
-  for (const char* name : settings::kSaveOrder) good += "\"" + std::string(name) + "\"=dword:00000001\r\n";
+  for (const char* name : settings::kSaveOrder)
+    good += "\"" + std::string(name) + "\"=dword:00000001\r\n";
   good += "\r\n";
   // The settings folder as a normal run leaves it.
   auto prepare = [&](const fs::path& d) {
@@ -395,9 +407,9 @@ TEST_F(RegFileTest, HostileFilesFoldersAndLocksRefuseChangesAndLoseNothing) {
     bool mounts;
     bool unprivileged;
     rlim_t fileSizeLimit;
-    std::string problem;    // "" when the store is sound
-    bool readable;          // the stored values can be read (and written back)
-    std::string refusal;    // the sentence of a save that changes the file
+    std::string problem;  // "" when the store is sound
+    bool readable;        // the stored values can be read (and written back)
+    std::string refusal;  // the sentence of a save that changes the file
   } cases[] = {
       {"read-only folder",
        [&](const fs::path& d) {
@@ -441,7 +453,8 @@ TEST_F(RegFileTest, HostileFilesFoldersAndLocksRefuseChangesAndLoseNothing) {
          for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
          return true;
        },
-       true, false, 0, "", true, "The settings cannot be saved to {file}: No space left on device."},
+       true, false, 0, "", true,
+       "The settings cannot be saved to {file}: No space left on device."},
       {"read-only file system",
        [&](const fs::path& d) {
          if (!mountTmpfs(d)) return false;
@@ -471,14 +484,15 @@ TEST_F(RegFileTest, HostileFilesFoldersAndLocksRefuseChangesAndLoseNothing) {
          fs::create_symlink("/dev/null", d / "settings.reg");
          return true;
        },
-       false, false, 0, notAFile + "a character device: it is not read and not changed.", false, ""},
+       false, false, 0, notAFile + "a character device: it is not read and not changed.", false,
+       ""},
       {"file in place of the folder",
        [&](const fs::path& d) {
          WriteBytes(d, "not a folder");
          return true;
        },
-       false, false, 0, "The settings file {file} cannot be read (Not a directory): it is not changed.",
-       false, ""},
+       false, false, 0,
+       "The settings file {file} cannot be read (Not a directory): it is not changed.", false, ""},
       {"named pipe in place of the lock",
        [&](const fs::path& d) {
          prepare(d);
@@ -509,8 +523,9 @@ TEST_F(RegFileTest, HostileFilesFoldersAndLocksRefuseChangesAndLoseNothing) {
          fs::resize_file(d / "settings.reg", (1u << 20) + 1);  // the values, then zeros
          return true;
        },
-       false, false, 0, "The settings file {file} is too large (over 1 MiB): it is not read and not changed.",
-       false, ""},
+       false, false, 0,
+       "The settings file {file} is too large (over 1 MiB): it is not read and not changed.", false,
+       ""},
   };
 
   std::string skipped;
@@ -529,8 +544,9 @@ TEST_F(RegFileTest, HostileFilesFoldersAndLocksRefuseChangesAndLoseNothing) {
     if (pid == 0) {
       ::close(report[0]);
       ::alarm(20);
-      const bool ns = !c.mounts || (::unshare(CLONE_NEWNS) == 0 &&
-                                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+      const bool ns =
+          !c.mounts || (::unshare(CLONE_NEWNS) == 0 &&
+                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
       if (!ns || !c.setup(d)) ::_exit(77);
       const std::string before = Tree(caseRoot);
       if (c.fileSizeLimit) {
@@ -642,8 +658,10 @@ TEST_F(RegFileTest, TwoProcessesWritingAtOnceLoseNothing) {
   ASSERT_TRUE(reg.OpenKey(settings::kKeyPath, false));
   int missing = 0;
   for (int i = 0; i < kValues; ++i) {
-    missing += !reg.ValueExists("a" + std::to_string(i)) || reg.ReadInteger("a" + std::to_string(i)) != i;
-    missing += !reg.ValueExists("b" + std::to_string(i)) || reg.ReadInteger("b" + std::to_string(i)) != -i;
+    missing +=
+        !reg.ValueExists("a" + std::to_string(i)) || reg.ReadInteger("a" + std::to_string(i)) != i;
+    missing +=
+        !reg.ValueExists("b" + std::to_string(i)) || reg.ReadInteger("b" + std::to_string(i)) != -i;
   }
   EXPECT_EQ(missing, 0);
   const std::string text = ReadBytes(file);
@@ -757,7 +775,8 @@ TEST_F(RegFileTest, ARefusedWriteKeepsItsSavesForTheNextSave) {
       rl.rlim_cur = RLIM_INFINITY;
       if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(21);
       reg.Flush();
-      out += "flush with room: " + std::string(ReadBytes(file) == base ? "nothing" : "something") + "\n";
+      out += "flush with room: " + std::string(ReadBytes(file) == base ? "nothing" : "something") +
+             "\n";
       reg.WriteInteger("int", 0);
       reg.Flush();
       out += store.sink.str();
@@ -770,12 +789,14 @@ TEST_F(RegFileTest, ARefusedWriteKeepsItsSavesForTheNextSave) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  EXPECT_EQ(out, "flush: Failed to set data for 'num'\n"
-                 "on disk: nothing\n"
-                 "read: 7\n"
-                 "flush again: \n"
-                 "flush with room: nothing\n"
-                 "lumora: cannot save settings to " + file.string() + ": File too large\n");
+  EXPECT_EQ(out,
+            "flush: Failed to set data for 'num'\n"
+            "on disk: nothing\n"
+            "read: 7\n"
+            "flush again: \n"
+            "flush with room: nothing\n"
+            "lumora: cannot save settings to " +
+                file.string() + ": File too large\n");
   for (const char* name : {"num", "total", "int2", "drawcolor", "fontcolor"}) {
     EXPECT_EQ(ReadFresh(file, name), 7) << name;
   }
@@ -921,7 +942,9 @@ TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo
     SCOPED_TRACE(c.what);
     fs::remove_all(dir);
     char loaded[40] = "";
-    if (c.loaded) std::snprintf(loaded, sizeof loaded, "\"int\"=dword:%08x\r\n", static_cast<unsigned>(*c.loaded));
+    if (c.loaded)
+      std::snprintf(loaded, sizeof loaded, "\"int\"=dword:%08x\r\n",
+                    static_cast<unsigned>(*c.loaded));
     WriteBytes(file, kHeader + loaded + other + "\r\n");
     std::ostringstream sink;
     RegFileBackend backend(file.string(), sink);
@@ -942,7 +965,8 @@ TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo
     }
     char theirs[40] = "";
     if (c.theirs == SaveRuleCase::Theirs::DWord) {
-      std::snprintf(theirs, sizeof theirs, "\"int\"=dword:%08x\r\n", static_cast<unsigned>(c.theirValue));
+      std::snprintf(theirs, sizeof theirs, "\"int\"=dword:%08x\r\n",
+                    static_cast<unsigned>(c.theirValue));
     } else if (c.theirs == SaveRuleCase::Theirs::Text) {
       std::snprintf(theirs, sizeof theirs, "\"int\"=\"text\"\r\n");
     }
@@ -980,7 +1004,8 @@ struct SettingsRun {
 // other run saves once more. Each change stays.
 TEST_F(RegFileTest, TwoRunsOnOneFileKeepEachOthersChanges) {
   std::string text = kHeader;
-  for (const char* name : settings::kSaveOrder) text += "\"" + std::string(name) + "\"=dword:00000000\r\n";
+  for (const char* name : settings::kSaveOrder)
+    text += "\"" + std::string(name) + "\"=dword:00000000\r\n";
   WriteBytes(file, text + "\r\n");
   SettingsRun config(file), saver(file);
 
@@ -1020,8 +1045,9 @@ TEST_F(RegFileTest, ALockHeldElsewhereDelaysChangesButNothingElse) {
   EXPECT_EQ(ReadBytes(file), stored);
   EXPECT_EQ(reg.ReadInteger("int"), 2) << "this process sees its own values";
   EXPECT_EQ(reg.ReadInteger("num"), 3);
-  EXPECT_EQ(warnings.str(), "lumora: " + lock.string() +
-                                " is locked by another program: the settings are saved once it is free\n");
+  EXPECT_EQ(warnings.str(),
+            "lumora: " + lock.string() +
+                " is locked by another program: the settings are saved once it is free\n");
 
   holder.Close();
   reg.Flush();
@@ -1258,7 +1284,8 @@ TEST_F(RegFileTest, AFileAtTheSizeBoundIsReadButNeverGrowsPastIt) {
     reg.WriteInteger("num", 3);
     ADD_FAILURE() << "a line was added";
   } catch (const Error& e) {
-    EXPECT_EQ(NestedCause(e), "The settings cannot be saved to " + file.string() + ": it would grow over 1 MiB.");
+    EXPECT_EQ(NestedCause(e),
+              "The settings cannot be saved to " + file.string() + ": it would grow over 1 MiB.");
   }
   reg.Flush();
   EXPECT_EQ(ReadBytes(file), before);
@@ -1275,7 +1302,8 @@ TEST(SettingsPathTest, FollowsXdgConfigHome) {
       {"", "/home/u", "/home/u/.config/lumora/settings.reg"},
       {"relative/cfg", "/home/u", "/home/u/.config/lumora/settings.reg"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SettingsPathFor(c.xdg, c.home), c.path) << (c.xdg ? c.xdg : "(unset)");
+  for (const auto& c : cases)
+    EXPECT_EQ(SettingsPathFor(c.xdg, c.home), c.path) << (c.xdg ? c.xdg : "(unset)");
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/error.h"
-#include "settings/memory_registry.h"
-#include "settings/value_names.h"
 #include "error_of.h"
 #include "save_rule_cases.h"
+#include "settings/memory_registry.h"
+#include "settings/value_names.h"
 
 namespace lumora {
 namespace {

@@ -16,8 +16,8 @@ struct SaveRuleCase {
   bool readAsBool;                     // read with ReadBool instead of ReadInteger
   std::int32_t ours;                   // what this process saves, twice
   enum class Theirs { Missing, DWord, Text } theirs;  // the store's value at the save
-  std::int32_t theirValue;                           // for DWord
-  std::int32_t stored;                               // the DWORD stored after each save
+  std::int32_t theirValue;                            // for DWord
+  std::int32_t stored;                                // the DWORD stored after each save
   Refused refused = Refused::None;
 };
 
@@ -42,8 +42,8 @@ inline constexpr SaveRuleCase kSaveRuleCases[] = {
      SaveRuleCase::Theirs::DWord, 7, 5, SaveRuleCase::Refused::Other},
     {"full disk for another value, unchanged, deleted there", 1, false, 1,
      SaveRuleCase::Theirs::Missing, 0, 1, SaveRuleCase::Refused::Other},
-    {"full disk for this value, then changed there", 1, false, 5, SaveRuleCase::Theirs::DWord, 7,
-     5, SaveRuleCase::Refused::This},
+    {"full disk for this value, then changed there", 1, false, 5, SaveRuleCase::Theirs::DWord, 7, 5,
+     SaveRuleCase::Refused::This},
     {"full disk for this value, set there to ours", 1, false, 5, SaveRuleCase::Theirs::DWord, 5, 5,
      SaveRuleCase::Refused::This},
     {"true read from 5, full disk for another, set false there", 5, true, 1,

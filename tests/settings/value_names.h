@@ -10,13 +10,13 @@ constexpr const char* kKeyPath = "Software\\Velmoth";
 // The order the program reads them in (`num` twice, for two fields) and the
 // order it writes them in.
 constexpr std::array<const char*, 17> kLoadOrder = {
-    "int",         "num",        "num",      "total",     "bgcolor",     "int2",
-    "drawcolor",   "fontcolor",  "randomcolor", "shownumber", "pingpong", "randomnew",
+    "int",         "num",         "num",         "total",        "bgcolor",  "int2",
+    "drawcolor",   "fontcolor",   "randomcolor", "shownumber",   "pingpong", "randomnew",
     "framearound", "displaytime", "closeonmove", "closeonclick", "onlyeven"};
 
 constexpr std::array<const char*, 16> kSaveOrder = {
-    "int",        "num",        "total",     "bgcolor",     "drawcolor",   "fontcolor",
-    "int2",       "randomcolor", "shownumber", "pingpong",   "randomnew",   "framearound",
+    "int",         "num",         "total",        "bgcolor",  "drawcolor", "fontcolor",
+    "int2",        "randomcolor", "shownumber",   "pingpong", "randomnew", "framearound",
     "displaytime", "closeonmove", "closeonclick", "onlyeven"};
 
 }  // namespace lumora::settings

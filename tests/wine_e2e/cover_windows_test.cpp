@@ -6,7 +6,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

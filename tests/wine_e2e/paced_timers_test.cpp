@@ -5,7 +5,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -5,9 +5,9 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "components/backend.h"
 #include "drawing/freetype/freetype_font_engine.h"
 #include "settings/reg_file_backend.h"
-#include "components/backend.h"
 
 namespace lumora {
 

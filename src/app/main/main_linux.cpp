@@ -18,9 +18,9 @@
 #include "app/main/add_to_xscreensaver.h"
 #include "app/main/config_program_linux.h"
 #include "app/main/linux_run.h"
-#include "settings/reg_file_backend.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_display.h"
+#include "settings/reg_file_backend.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
-#include "settings/win_registry_backend.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_backend.h"
+#include "settings/win_registry_backend.h"
 
 namespace {
 

@@ -111,8 +111,8 @@ void DamageList::DropTilesIn(const TRect& rect) {
   if (inside.IsEmpty()) return;
   // The tiles wholly inside, clipped to the grid: the last row and column
   // may be cut short by the picture's edge.
-  const auto whole = [](std::int32_t from, std::int32_t to, std::int32_t origin,
-                        std::int32_t limit, std::int32_t& first, std::int32_t& last) {
+  const auto whole = [](std::int32_t from, std::int32_t to, std::int32_t origin, std::int32_t limit,
+                        std::int32_t& first, std::int32_t& last) {
     first = (from - origin + kTile - 1) / kTile;
     last = to == limit ? (to - origin + kTile - 1) / kTile : (to - origin) / kTile;
   };

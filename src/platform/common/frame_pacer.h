@@ -40,7 +40,7 @@ class FramePacer {
 
  private:
   const TimerQueue& timers_;
-  TimePoint frameEnd_{};  // no frame is shown before it
+  TimePoint frameEnd_{};                  // no frame is shown before it
   TimePoint shownOf_ = TimePoint::min();  // the time the last frame showed
 };
 

@@ -24,7 +24,8 @@ void TimerQueue::Trim(Slot& slot, TimePoint now) {
   const std::int64_t latest = (now - slot.start) / slot.interval;
   const std::int64_t backlog =
       slot.intervalMs < kCatchUpBelowMs
-          ? std::max<std::int64_t>(1, std::chrono::duration_cast<Duration>(kMaxBacklog) / slot.interval)
+          ? std::max<std::int64_t>(
+                1, std::chrono::duration_cast<Duration>(kMaxBacklog) / slot.interval)
           : 1;
   if (latest - slot.delivered > backlog) slot.delivered = latest - backlog;
 }

@@ -67,7 +67,9 @@ class TimerQueue {
     std::uint64_t turn = 0;      // when it was started or last run
     std::function<void()> fire;
   };
-  static TimePoint NextOf(const Slot& slot) { return slot.start + slot.interval * (slot.delivered + 1); }
+  static TimePoint NextOf(const Slot& slot) {
+    return slot.start + slot.interval * (slot.delivered + 1);
+  }
   // Skips the expiries owed at now beyond what the slot may make up.
   static void Trim(Slot& slot, TimePoint now);
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "drawing/fixed_font.h"
 #include "base/error.h"
 #include "components/form.h"
 #include "components/timer.h"
+#include "drawing/fixed_font.h"
 
 namespace lumora {
 

@@ -16,8 +16,8 @@ std::string LongTimeText(std::chrono::system_clock::time_point at) {
   // The user's time format needs the user's locale, set once.
   static std::once_flag localeSet;
   std::call_once(localeSet, [] { std::setlocale(LC_ALL, ""); });
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(
-      std::chrono::floor<std::chrono::seconds>(at));
+  const std::time_t seconds =
+      std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(at));
   std::tm local{};
   localtime_r(&seconds, &local);
   char text[256];

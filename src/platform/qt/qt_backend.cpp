@@ -1,6 +1,5 @@
 #include "platform/qt/qt_backend.h"
 
-
 #include <QApplication>
 #include <QColorDialog>
 #include <QEvent>
@@ -14,8 +13,8 @@
 #include <functional>
 #include <optional>
 
-#include "drawing/raster.h"
 #include "base/error.h"
+#include "drawing/raster.h"
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_peers.h"
@@ -98,8 +97,7 @@ class QtBackend final : public PosixBackend {
   void ShowMessageBox(const std::string& caption, const std::string& text,
                       TMessageIcon icon) override {
     App();
-    QMessageBox box(icon == TMessageIcon::Error ? QMessageBox::Critical
-                                                : QMessageBox::Information,
+    QMessageBox box(icon == TMessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
                     ToQString(caption), ToQString(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);

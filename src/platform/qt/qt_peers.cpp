@@ -514,9 +514,8 @@ class ImageWidget : public QWidget {
     QImage image;
     if (!picture.isEmpty()) {
       // The raster's pixels are already in Qt's RGB32 layout: shown in place.
-      image = QImage(reinterpret_cast<const uchar*>(raster.Data()), raster.Width(),
-                     raster.Height(), static_cast<qsizetype>(raster.Width()) * 4,
-                     QImage::Format_RGB32);
+      image = QImage(reinterpret_cast<const uchar*>(raster.Data()), raster.Width(), raster.Height(),
+                     static_cast<qsizetype>(raster.Width()) * 4, QImage::Format_RGB32);
     }
     const QColor background = palette().color(QPalette::Window);
     for (const QRect& rect : event->region()) {
@@ -672,8 +671,7 @@ class ButtonPeer : public QtPeer {
   void FitCaption() {
     QFont font = ToQFont(control_.Font());
     const int room = control_.Width() - 6;
-    while (font.pixelSize() > 8 &&
-           QFontMetrics(font).horizontalAdvance(view_->text()) > room) {
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(view_->text()) > room) {
       font.setPixelSize(font.pixelSize() - 1);
     }
     view_->setFont(font);
@@ -792,10 +790,9 @@ class MemoPeer : public QtPeer {
   bool FillsSystemColor() const override { return true; }
 
   void ApplyExtras() override {
-    view_->setLineWrapMode(memo_.WordWrap ? QPlainTextEdit::WidgetWidth
-                                            : QPlainTextEdit::NoWrap);
+    view_->setLineWrapMode(memo_.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     view_->setVerticalScrollBarPolicy(memo_.VerticalScrollBar ? Qt::ScrollBarAlwaysOn
-                                                                : Qt::ScrollBarAsNeeded);
+                                                              : Qt::ScrollBarAsNeeded);
     view_->setReadOnly(memo_.ReadOnly);
     ShowLines();
   }

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "drawing/canvas.h"
 #include "components/backend.h"
+#include "drawing/canvas.h"
 #include "platform/common/paced_backend.h"
 
 class QWidget;

@@ -32,7 +32,9 @@ std::string Lower(std::string text) {
 
 // A platform as Qt names it: without the options after a colon
 // ("offscreen:fontengine=freetype"), in any case.
-std::string NameOf(const std::string& platform) { return Lower(platform.substr(0, platform.find(':'))); }
+std::string NameOf(const std::string& platform) {
+  return Lower(platform.substr(0, platform.find(':')));
+}
 
 Kind KindOf(const std::string& platform) {
   const std::string name = NameOf(platform);
@@ -130,8 +132,8 @@ std::optional<std::string> WaylandProblem(const std::string& name) {
   const int error = errno;
   ::close(fd);
   if (result == 0) return std::nullopt;
-  return "cannot reach the Wayland display '" + name + "' (" + path + ": " +
-         std::strerror(error) + ")";
+  return "cannot reach the Wayland display '" + name + "' (" + path + ": " + std::strerror(error) +
+         ")";
 }
 
 // The platforms the installed plugins provide, lower-case, as their
@@ -161,7 +163,8 @@ std::set<std::string> InstalledPlatforms() {
          it.increment(error)) {
       if (it->path().extension() != ".so") continue;
       const QPluginLoader plugin(QString::fromStdString(it->path().string()));
-      const QJsonArray keys = plugin.metaData().value("MetaData").toObject().value("Keys").toArray();
+      const QJsonArray keys =
+          plugin.metaData().value("MetaData").toObject().value("Keys").toArray();
       for (const QJsonValue& key : keys) names.insert(Lower(key.toString().toStdString()));
     }
     error.clear();

@@ -60,8 +60,7 @@ UINT PrimaryMonitorDpi() {
   static HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (shcore) {
     FARPROC proc = GetProcAddress(shcore, "GetDpiForMonitor");
-    auto forMonitor =
-        reinterpret_cast<DpiForMonitorFn>(reinterpret_cast<void (*)()>(proc));
+    auto forMonitor = reinterpret_cast<DpiForMonitorFn>(reinterpret_cast<void (*)()>(proc));
     HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     UINT x = 0;
     UINT y = 0;

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "drawing/gdi/gdi_font_engine.h"
 #include "components/form.h"
 #include "components/image.h"
+#include "drawing/gdi/gdi_font_engine.h"
 #include "platform/common/paced_backend.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/form_window.h"
@@ -170,7 +170,8 @@ class Win32Backend final : public PacedBackend {
     }
     // Whole milliseconds, rounded up: no wake-up before it is due.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - ClockNow()).count();
-    return wake_.Set(static_cast<std::uint32_t>(std::clamp<std::int64_t>(left, 0, USER_TIMER_MAXIMUM)));
+    return wake_.Set(
+        static_cast<std::uint32_t>(std::clamp<std::int64_t>(left, 0, USER_TIMER_MAXIMUM)));
   }
 
   GdiFontEngine fonts_;

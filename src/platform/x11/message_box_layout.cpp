@@ -23,8 +23,9 @@ std::size_t NextCharacter(const std::string& text, std::size_t i) {
 // A word wider than maxWidth (a file's path, say) broken into pieces that
 // fit: each piece as long as fits, ending after its last '/' when it has
 // one, so a path breaks between its folders; at least one character each.
-std::vector<std::string> BreakWord(const std::string& word, std::int32_t maxWidth,
-                                   const std::function<std::int32_t(const std::string&)>& textWidth) {
+std::vector<std::string> BreakWord(
+    const std::string& word, std::int32_t maxWidth,
+    const std::function<std::int32_t(const std::string&)>& textWidth) {
   std::vector<std::string> pieces;
   std::size_t at = 0;
   while (at < word.size()) {

@@ -26,7 +26,7 @@ bool HasCorner(const TRect& rect, const TPoint& corner) {
 }  // namespace
 
 ScreenMonitors ChooseMonitors(const std::vector<ReportedMonitor>& randr,
-                             const std::vector<TRect>& xinerama, const TSize& screen) {
+                              const std::vector<TRect>& xinerama, const TSize& screen) {
   const TRect whole{0, 0, screen.Width, screen.Height};
   ScreenMonitors layout;
   std::ptrdiff_t primary = -1;

@@ -33,7 +33,7 @@ struct ScreenMonitors {
 // primary is RandR's (else its first); with Xinerama's heads, the head at
 // RandR's primary's corner, else the first head.
 ScreenMonitors ChooseMonitors(const std::vector<ReportedMonitor>& randr,
-                             const std::vector<TRect>& xinerama, const TSize& screen);
+                              const std::vector<TRect>& xinerama, const TSize& screen);
 
 // Where the full-screen form and the dark windows go on these monitors: the
 // form on their primary, the dark windows where every front end puts its

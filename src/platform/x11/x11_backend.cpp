@@ -60,8 +60,8 @@ bool WaitForServer(Display* display, std::optional<Clock::time_point> until, int
 }
 
 // Makes the target once the display is open and its errors trapped.
-using TargetMaker =
-    std::function<std::unique_ptr<X11Target>(Display* display, X11ErrorTrap& errors, X11Forms& forms)>;
+using TargetMaker = std::function<std::unique_ptr<X11Target>(Display* display, X11ErrorTrap& errors,
+                                                             X11Forms& forms)>;
 
 // What both targets share: the event loop on the shared timer queue and frame
 // pacer, the forms and their images, and the X error policy. What differs is
@@ -175,8 +175,8 @@ class X11Backend final : public PosixBackend, private X11ModalLoop {
         target_->NoSuchWindow(error->Resource);
       if (!reported_.insert({error->Code, error->Request}).second) continue;
       std::cerr << "lumora: the X server refused a request: " << X11ErrorText(display_, error->Code)
-                << " (request " << error->Request << ", resource "
-                << HexWindowId(error->Resource) << ")" << std::endl;
+                << " (request " << error->Request << ", resource " << HexWindowId(error->Resource)
+                << ")" << std::endl;
     }
   }
 

@@ -78,8 +78,7 @@ void X11FormInput::OnFormWindow(X11OwnFormWindow& window, XEvent& event) {
   }
 }
 
-void X11FormInput::OnDarkMonitor(X11OwnFormWindow& covering, const TRect& monitor,
-                                 XEvent& event) {
+void X11FormInput::OnDarkMonitor(X11OwnFormWindow& covering, const TRect& monitor, XEvent& event) {
   TForm& form = covering.Peer().Form();
   switch (event.type) {
     case KeyPress:
@@ -90,11 +89,10 @@ void X11FormInput::OnDarkMonitor(X11OwnFormWindow& covering, const TRect& monito
       if (!image) break;
       // Where the pointer is from the image's corner.
       const TPoint corner = image->Corner();
-      image->Image().UserMouseMove(
-          ClampToInt32(std::int64_t(monitor.left) + event.xmotion.x - covering.ClientLeft() -
-                       corner.x),
-          ClampToInt32(std::int64_t(monitor.top) + event.xmotion.y - covering.ClientTop() -
-                       corner.y));
+      image->Image().UserMouseMove(ClampToInt32(std::int64_t(monitor.left) + event.xmotion.x -
+                                                covering.ClientLeft() - corner.x),
+                                   ClampToInt32(std::int64_t(monitor.top) + event.xmotion.y -
+                                                covering.ClientTop() - corner.y));
       break;
     }
     case ButtonPress:
@@ -115,4 +113,3 @@ void X11FormInput::OnDarkMonitor(X11OwnFormWindow& covering, const TRect& monito
 }
 
 }  // namespace lumora
-

@@ -25,7 +25,7 @@ class X11FormInput {
   void OnDarkMonitor(X11OwnFormWindow& covering, const TRect& monitor, ::_XEvent& event);
 
  private:
-  ClickTracker<TControl*> clicks_;         // on the forms' windows
+  ClickTracker<TControl*> clicks_;          // on the forms' windows
   ClickTracker<unsigned long> darkClicks_;  // on the dark windows
 };
 

@@ -31,12 +31,14 @@ void X11Forms::FollowScreen(const TSize& old, const TSize& now) {
   if (now.Width == old.Width && now.Height == old.Height) return;
   std::vector<TForm*> following;
   for (X11FormPeer* form : forms_) {
-    if (form->Form().Visible() && form->Form().CoversScreen(old)) following.push_back(&form->Form());
+    if (form->Form().Visible() && form->Form().CoversScreen(old))
+      following.push_back(&form->Form());
   }
   // A resize's handlers may take another form's peer away.
   for (TForm* form : following) {
-    const bool hasPeer = std::any_of(forms_.begin(), forms_.end(),
-                                     [form](const X11FormPeer* peer) { return &peer->Form() == form; });
+    const bool hasPeer = std::any_of(forms_.begin(), forms_.end(), [form](const X11FormPeer* peer) {
+      return &peer->Form() == form;
+    });
     if (hasPeer) form->UserResized(now.Width, now.Height);
   }
   DamageAll();

@@ -16,10 +16,10 @@ namespace {
 // holds is refused here, naming it, rather than by the first scene reset.
 void CheckDrawableSize(unsigned long window, const TSize& size) {
   if (std::int64_t(size.Width) * size.Height <= Raster::kMaxPixels) return;
-  throw Error("the window " + HexWindowId(window) + " is too large to draw into: " +
-              std::to_string(size.Width) + " x " + std::to_string(size.Height) +
-              " pixels, more than the " + std::to_string(Raster::kMaxPixels) +
-              " a picture can hold");
+  throw Error("the window " + HexWindowId(window) +
+              " is too large to draw into: " + std::to_string(size.Width) + " x " +
+              std::to_string(size.Height) + " pixels, more than the " +
+              std::to_string(Raster::kMaxPixels) + " a picture can hold");
 }
 
 }  // namespace
@@ -44,8 +44,8 @@ X11HostWindow::X11HostWindow(::_XDisplay* display, bool root, std::uint32_t id,
   size_ = {attributes.width, attributes.height};
   CheckDrawableSize(window_, size_);
   XSelectInput(display_, window_, ExposureMask | StructureNotifyMask);
-  writer_ = std::make_unique<X11ImageWriter>(display_, attributes.visual, attributes.depth,
-                                             window_);
+  writer_ =
+      std::make_unique<X11ImageWriter>(display_, attributes.visual, attributes.depth, window_);
   XSync(display_, False);
   if (errors.Take()) throw WentAway();
 }

@@ -43,8 +43,8 @@ void X11ImagePeer::DamageAll() { damage_.Add(image_.Picture.Bitmap.Pixels().Boun
 
 void X11ImagePeer::DamageWindowPart(const TRect& rect) {
   const TPoint corner = Corner();
-  Invalidate({rect.left - corner.x, rect.top - corner.y, rect.right - corner.x,
-              rect.bottom - corner.y});
+  Invalidate(
+      {rect.left - corner.x, rect.top - corner.y, rect.right - corner.x, rect.bottom - corner.y});
 }
 
 void X11ImagePeer::Present() {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-
 #include <map>
 #include <vector>
 
@@ -144,8 +143,18 @@ constexpr std::int64_t kSplitFromPixels = 256 * 1024;
 }  // namespace
 
 X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned long drawable)
-    : state_(new State{static_cast<Display*>(display), static_cast<Visual*>(visual), depth,
-                       drawable, nullptr, false, nullptr, false, {}, false, false, {}}) {
+    : state_(new State{static_cast<Display*>(display),
+                       static_cast<Visual*>(visual),
+                       depth,
+                       drawable,
+                       nullptr,
+                       false,
+                       nullptr,
+                       false,
+                       {},
+                       false,
+                       false,
+                       {}}) {
   State& s = *state_;
   s.gc = XCreateGC(s.display, s.drawable, 0, nullptr);
   int count = 0;
@@ -156,9 +165,8 @@ X11ImageWriter::X11ImageWriter(void* display, void* visual, int depth, unsigned 
     }
     XFree(formats);
   }
-  s.direct = (depth == 24 || depth == 32) && bitsPerPixel == 32 &&
-             s.visual->red_mask == 0xFF0000 && s.visual->green_mask == 0x00FF00 &&
-             s.visual->blue_mask == 0x0000FF;
+  s.direct = (depth == 24 || depth == 32) && bitsPerPixel == 32 && s.visual->red_mask == 0xFF0000 &&
+             s.visual->green_mask == 0x00FF00 && s.visual->blue_mask == 0x0000FF;
 }
 
 X11ImageWriter::~X11ImageWriter() {
@@ -209,10 +217,9 @@ void X11ImageWriter::FillSolids(const std::vector<SolidArea>& solids, std::int32
   std::map<std::uint32_t, std::vector<XRectangle>> byColor;
   for (const SolidArea& solid : solids) {
     for (const TRect& fill : s.shown.Fill(Moved(solid.Rect, left, top), solid.Native)) {
-      byColor[solid.Native].push_back(
-          {static_cast<short>(fill.left), static_cast<short>(fill.top),
-           static_cast<unsigned short>(fill.right - fill.left),
-           static_cast<unsigned short>(fill.bottom - fill.top)});
+      byColor[solid.Native].push_back({static_cast<short>(fill.left), static_cast<short>(fill.top),
+                                       static_cast<unsigned short>(fill.right - fill.left),
+                                       static_cast<unsigned short>(fill.bottom - fill.top)});
     }
   }
   for (auto& [native, rects] : byColor) {
@@ -221,8 +228,8 @@ void X11ImageWriter::FillSolids(const std::vector<SolidArea>& solids, std::int32
   }
 }
 
-void X11ImageWriter::Copy(const Raster& raster, const TRect& r, std::int32_t left,
-                          std::int32_t top, bool mayShare) {
+void X11ImageWriter::Copy(const Raster& raster, const TRect& r, std::int32_t left, std::int32_t top,
+                          bool mayShare) {
   State& s = *state_;
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
@@ -233,8 +240,8 @@ void X11ImageWriter::Copy(const Raster& raster, const TRect& r, std::int32_t lef
     // The server reads the part from the raster's own memory.
     if (XImage* image = s.ViewOf(raster, segment, segmentAddress)) {
       s.sharedBefore = true;
-      XShmPutImage(s.display, s.drawable, s.gc, image, r.left, r.top, left + r.left,
-                   top + r.top, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
+      XShmPutImage(s.display, s.drawable, s.gc, image, r.left, r.top, left + r.left, top + r.top,
+                   static_cast<unsigned>(w), static_cast<unsigned>(h), False);
       return;
     }
   }
@@ -242,8 +249,7 @@ void X11ImageWriter::Copy(const Raster& raster, const TRect& r, std::int32_t lef
     if (s.shared && (s.shared->Width() < raster.Width() || s.shared->Height() < raster.Height()))
       s.shared.reset();
     if (!s.shared && !s.sharedRefused) {
-      s.shared = X11ShmImage::Create(s.display, s.visual, s.depth, raster.Width(),
-                                     raster.Height());
+      s.shared = X11ShmImage::Create(s.display, s.visual, s.depth, raster.Width(), raster.Height());
       s.sharedRefused = !s.shared;
     }
     if (s.shared) {
@@ -270,8 +276,8 @@ void X11ImageWriter::Copy(const Raster& raster, const TRect& r, std::int32_t lef
   XImage* image = XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
                                nullptr, static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
   if (!image) return;
-  image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) *
-                                               static_cast<std::size_t>(h)));
+  image->data = static_cast<char*>(
+      std::malloc(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h)));
   if (!image->data) {
     XDestroyImage(image);
     return;

@@ -1,7 +1,7 @@
 #include "platform/x11/x11_message_box.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -171,8 +171,8 @@ X11MessageBox::X11MessageBox(void* display, FontEngine& fonts, const std::string
                                   : area;
   const std::int32_t left = on.left + std::max(0, (on.Width() - l.Width) / 2);
   const std::int32_t top = on.top + std::max(0, (on.Height() - l.Height) / 2);
-  s.window = std::make_unique<X11TopWindow>(display, X11TopWindow::Kind::Dialog, left, top,
-                                            l.Width, l.Height, owner);
+  s.window = std::make_unique<X11TopWindow>(display, X11TopWindow::Kind::Dialog, left, top, l.Width,
+                                            l.Height, owner);
   s.window->SetTitle(caption);
   s.writer = std::make_unique<X11ImageWriter>(s.display, DefaultVisual(s.display, screen),
                                               DefaultDepth(s.display, screen), s.window->Id());

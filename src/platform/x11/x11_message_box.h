@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/geometry.h"
-#include "drawing/font_engine.h"
 #include "components/types.h"
+#include "drawing/font_engine.h"
 
 namespace lumora {
 

@@ -28,15 +28,15 @@ std::vector<ReportedMonitor> RandrMonitors(Display* display) {
   int errors = 0;
   int major = 0;
   int minor = 0;
-  if (!XRRQueryExtension(display, &events, &errors) ||
-      !XRRQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 5))
+  if (!XRRQueryExtension(display, &events, &errors) || !XRRQueryVersion(display, &major, &minor) ||
+      major < 1 || (major == 1 && minor < 5))
     return monitors;
   int count = 0;
   XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
   if (!info) return monitors;
   for (int i = 0; i < count; ++i)
-    monitors.push_back({Box(info[i].x, info[i].y, info[i].width, info[i].height),
-                        info[i].primary != 0});
+    monitors.push_back(
+        {Box(info[i].x, info[i].y, info[i].width, info[i].height), info[i].primary != 0});
   XRRFreeMonitors(info);
   return monitors;
 }

@@ -70,12 +70,14 @@ void X11OwnFormWindow::Place() {
 
 std::int64_t X11OwnFormWindow::ClientLeft() const {
   const TForm& form = peer_.Form();
-  return std::int64_t(target_.Origin().x) + form.Left() + target_.FrameInsets(form.BorderStyle()).Left;
+  return std::int64_t(target_.Origin().x) + form.Left() +
+         target_.FrameInsets(form.BorderStyle()).Left;
 }
 
 std::int64_t X11OwnFormWindow::ClientTop() const {
   const TForm& form = peer_.Form();
-  return std::int64_t(target_.Origin().y) + form.Top() + target_.FrameInsets(form.BorderStyle()).Top;
+  return std::int64_t(target_.Origin().y) + form.Top() +
+         target_.FrameInsets(form.BorderStyle()).Top;
 }
 
 }  // namespace lumora

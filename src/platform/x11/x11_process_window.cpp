@@ -19,8 +19,8 @@ long PidOf(Display* display, Window window, Atom pidAtom) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   long pid = -1;
-  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
       type == XA_CARDINAL && format == 32 && count == 1 && data) {
     pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
   }

@@ -33,7 +33,8 @@ std::optional<SharedPixelBlock> MakeBlock(std::size_t bytes) {
     return std::nullopt;
   }
   const auto base = reinterpret_cast<std::uintptr_t>(range);
-  const std::uintptr_t aligned = (base + kLargePixelBlock - 1) / kLargePixelBlock * kLargePixelBlock;
+  const std::uintptr_t aligned =
+      (base + kLargePixelBlock - 1) / kLargePixelBlock * kLargePixelBlock;
   void* at = shmat(id, reinterpret_cast<void*>(aligned), SHM_REMAP);
   // Gone with the last detach: nothing is left behind when the program dies.
   shmctl(id, IPC_RMID, nullptr);
@@ -117,8 +118,7 @@ void PrepareSharedRaster(std::int32_t width, std::int32_t height) {
 void DropPreparedSharedRaster() {
   std::optional<Prepared>& prepared = PreparedBlock();
   if (!prepared) return;
-  if (const std::optional<SharedPixelBlock> block = prepared->block.get())
-    shmdt(block->Address);
+  if (const std::optional<SharedPixelBlock> block = prepared->block.get()) shmdt(block->Address);
   prepared.reset();
 }
 

@@ -10,7 +10,7 @@
 namespace lumora {
 
 struct SharedPixelBlock {
-  int Id = -1;                 // the shared memory segment
+  int Id = -1;                    // the shared memory segment
   const char* Address = nullptr;  // where it lies in this process
   std::size_t Bytes = 0;
 };

@@ -66,8 +66,8 @@ std::unique_ptr<X11ShmImage> X11ShmImage::Create(void* displayPointer, void* vis
                                  static_cast<unsigned>(depth), ZPixmap, nullptr, &state->segment,
                                  static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (!state->image) return nullptr;
-  const std::size_t bytes = static_cast<std::size_t>(state->image->bytes_per_line) *
-                            static_cast<std::size_t>(height);
+  const std::size_t bytes =
+      static_cast<std::size_t>(state->image->bytes_per_line) * static_cast<std::size_t>(height);
   state->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (state->segment.shmid < 0) {
     XDestroyImage(state->image);

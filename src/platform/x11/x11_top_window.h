@@ -21,8 +21,8 @@ class X11TopWindow {
   };
 
   // display is a Display*; transientFor 0 or the window the dialog belongs to.
-  X11TopWindow(void* display, Kind kind, std::int32_t left, std::int32_t top,
-               std::int32_t width, std::int32_t height, unsigned long transientFor = 0);
+  X11TopWindow(void* display, Kind kind, std::int32_t left, std::int32_t top, std::int32_t width,
+               std::int32_t height, unsigned long transientFor = 0);
   ~X11TopWindow();
   X11TopWindow(const X11TopWindow&) = delete;
   X11TopWindow& operator=(const X11TopWindow&) = delete;

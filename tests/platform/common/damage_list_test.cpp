@@ -88,19 +88,27 @@ TEST(DamageListTest, FillsInTheirOrderThenBoxesShowThePicture) {
   };
   const Case cases[] = {
       {"a fill paints over an earlier box",
-       {{false, {1, 1, 3, 3}, 0}, {true, {0, 0, 8, 8}, 7}}, 1, 0},
-      {"a drawing on a fill keeps both",
-       {{true, {0, 0, 8, 8}, 7}, {false, {2, 2, 4, 4}, 0}}, 1, 1},
+       {{false, {1, 1, 3, 3}, 0}, {true, {0, 0, 8, 8}, 7}},
+       1,
+       0},
+      {"a drawing on a fill keeps both", {{true, {0, 0, 8, 8}, 7}, {false, {2, 2, 4, 4}, 0}}, 1, 1},
       {"two fills that overlap, in their order",
-       {{true, {0, 0, 6, 6}, 7}, {true, {3, 3, 8, 8}, 9}}, 2, 0},
+       {{true, {0, 0, 6, 6}, 7}, {true, {3, 3, 8, 8}, 9}},
+       2,
+       0},
       {"a later fill hides a fill it covers",
-       {{true, {2, 2, 4, 4}, 7}, {true, {0, 0, 8, 8}, 9}}, 1, 0},
+       {{true, {2, 2, 4, 4}, 7}, {true, {0, 0, 8, 8}, 9}},
+       1,
+       0},
       {"a box over a fill it covers replaces it",
-       {{true, {2, 2, 4, 4}, 7}, {false, {1, 1, 5, 5}, 0}}, 0, 1},
-      {"a fill inside an earlier box",
-       {{false, {0, 0, 8, 8}, 0}, {true, {2, 2, 4, 4}, 7}}, 1, 1},
+       {{true, {2, 2, 4, 4}, 7}, {false, {1, 1, 5, 5}, 0}},
+       0,
+       1},
+      {"a fill inside an earlier box", {{false, {0, 0, 8, 8}, 0}, {true, {2, 2, 4, 4}, 7}}, 1, 1},
       {"a box, a fill across it, a box inside the first",
-       {{false, {0, 0, 6, 6}, 0}, {true, {2, 2, 8, 8}, 7}, {false, {3, 3, 5, 5}, 0}}, 1, 1},
+       {{false, {0, 0, 6, 6}, 0}, {true, {2, 2, 8, 8}, 7}, {false, {3, 3, 5, 5}, 0}},
+       1,
+       1},
       {"a scene reset: a fill, its border, text and an edge",
        {{true, {0, 0, 8, 8}, 7},
         {true, {0, 0, 8, 1}, 9},
@@ -109,7 +117,8 @@ TEST(DamageListTest, FillsInTheirOrderThenBoxesShowThePicture) {
         {true, {7, 0, 8, 8}, 9},
         {false, {1, 1, 3, 2}, 0},
         {false, {2, 3, 6, 4}, 0}},
-       5, 2},
+       5,
+       2},
   };
   for (const Case& c : cases) {
     Model model;
@@ -151,13 +160,12 @@ TEST(DamageListTest, LinesAreShownFromTheirTilesAmongFillsAndBoxes) {
     for (int op = 0; op < 12; ++op) {
       const std::uint32_t colour = std::uint32_t(round * 100 + op + 2);
       const TPoint a{x(rng), y(rng)}, b{x(rng), y(rng)};
-      const TRect rect = Intersect({std::min(a.x, b.x), std::min(a.y, b.y),
-                                    std::max(a.x, b.x), std::max(a.y, b.y)}, bounds);
+      const TRect rect = Intersect(
+          {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, bounds);
       const int k = kind(rng);
       if (k <= 3) {  // most often a line
-        ForEachLinePixel(a, b, bounds, [&](std::int32_t px, std::int32_t py) {
-          picture[py * W + px] = colour;
-        });
+        ForEachLinePixel(a, b, bounds,
+                         [&](std::int32_t px, std::int32_t py) { picture[py * W + px] = colour; });
         damage.AddLine(a, b, bounds);
       } else if (k == 4) {
         for (std::int32_t py = rect.top; py < rect.bottom; ++py)
@@ -165,7 +173,8 @@ TEST(DamageListTest, LinesAreShownFromTheirTilesAmongFillsAndBoxes) {
         damage.AddFill(rect, colour);
       } else {
         for (std::int32_t py = rect.top; py < rect.bottom; ++py)
-          for (std::int32_t px = rect.left; px < rect.right; ++px) picture[py * W + px] = colour + 7;
+          for (std::int32_t px = rect.left; px < rect.right; ++px)
+            picture[py * W + px] = colour + 7;
         damage.Add(rect);
       }
     }
@@ -176,7 +185,8 @@ TEST(DamageListTest, LinesAreShownFromTheirTilesAmongFillsAndBoxes) {
     for (const TRect& box : damage.Take()) {
       ASSERT_EQ(Intersect(box, bounds), box);
       for (std::int32_t py = box.top; py < box.bottom; ++py)
-        for (std::int32_t px = box.left; px < box.right; ++px) screen[py * W + px] = picture[py * W + px];
+        for (std::int32_t px = box.left; px < box.right; ++px)
+          screen[py * W + px] = picture[py * W + px];
     }
     ASSERT_EQ(screen, picture) << "round " << round;
     EXPECT_TRUE(damage.Empty());

@@ -104,9 +104,9 @@ TEST(FramePacerTest, TimersAloneAndWithTheClockRunAtTheirRateInFewWakeUps) {
     std::vector<std::uint32_t> intervals;
     int maxWakes;
   } cases[] = {
-      {{1}, 63},        {{5}, 63},         {{15}, 63},         {{16}, 62},
-      {{17}, 58},       {{333}, 3},        {{1, 125}, 63},     {{5, 125}, 63},
-      {{15, 125}, 63},  {{16, 125}, 70},   {{17, 125}, 66},    {{333, 125}, 11},
+      {{1}, 63},       {{5}, 63},       {{15}, 63},      {{16}, 62},
+      {{17}, 58},      {{333}, 3},      {{1, 125}, 63},  {{5, 125}, 63},
+      {{15, 125}, 63}, {{16, 125}, 70}, {{17, 125}, 66}, {{333, 125}, 11},
   };
   for (const Case& c : cases) {
     std::string label;

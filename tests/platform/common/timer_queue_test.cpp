@@ -107,8 +107,16 @@ TEST_F(TimerQueueTest, TimersChangedInsideABatchCountAtOnce) {
     }
   });
   RunAt(16ms);
-  EXPECT_EQ(runs, (std::vector<Run>{{'a', 1}, {'a', 2}, {'a', 3}, {'a', 4}, {'a', 5},
-                                    {'b', 8}, {'a', 10}, {'a', 12}, {'a', 14}, {'a', 16}}));
+  EXPECT_EQ(runs, (std::vector<Run>{{'a', 1},
+                                    {'a', 2},
+                                    {'a', 3},
+                                    {'a', 4},
+                                    {'a', 5},
+                                    {'b', 8},
+                                    {'a', 10},
+                                    {'a', 12},
+                                    {'a', 14},
+                                    {'a', 16}}));
   // Started by the handler due at 8 (for 2 ms), not at the wake-up's 16.
   EXPECT_EQ(*queue.DueOf(&a), t0 + 18ms);
 }

@@ -6,7 +6,9 @@ namespace lumora {
 namespace {
 
 // Every character 10 pixels wide.
-std::int32_t TenEach(const std::string& text) { return static_cast<std::int32_t>(text.size()) * 10; }
+std::int32_t TenEach(const std::string& text) {
+  return static_cast<std::int32_t>(text.size()) * 10;
+}
 
 TEST(MessageBoxLayoutTest, WrapsAtSpacesAndLineBreaks) {
   struct Case {
@@ -22,7 +24,8 @@ TEST(MessageBoxLayoutTest, WrapsAtSpacesAndLineBreaks) {
       // A word too long for any line is broken: after its last '/' that
       // fits, else where it must, never splitting a UTF-8 character.
       {"averyveryverylongword x", 50, {"avery", "veryv", "erylo", "ngwor", "d x"}},
-      {"at /home/someone/.config/lumora now", 120,
+      {"at /home/someone/.config/lumora now",
+       120,
        {"at", "/home/", "someone/", ".config/", "lumora now"}},
       {"/a/b/c", 20, {"/a", "/b", "/c"}},
       {"ab \xC3\xA9\xC3\xA9\xC3\xA9", 30, {"ab", "\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},

@@ -44,10 +44,8 @@ TEST_F(PlaceInFormTest, ItsCornerSumsTheContainersAndItShowsWhenAllOfThemAreVisi
     bool showing;
   };
   const Case cases[] = {
-      {"all visible", nullptr, true},
-      {"the image hidden", &image, false},
-      {"its container hidden", &inner, false},
-      {"the outer container hidden", &outer, false},
+      {"all visible", nullptr, true},          {"the image hidden", &image, false},
+      {"its container hidden", &inner, false}, {"the outer container hidden", &outer, false},
       {"the form hidden", &form, false},
   };
   const PlaceInForm place(image);
