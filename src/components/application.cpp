@@ -13,9 +13,12 @@ TScreen* Screen = &theScreen;
 
 TApplication::TApplication(Backend& backend) : TComponent(nullptr), backend_(backend) {
   Application = this;
+  // A stop signal ends the run as Escape does: no close, no box after it.
+  backend_.SetStopHandler([this] { Terminate(); });
 }
 
 TApplication::~TApplication() {
+  backend_.SetStopHandler(nullptr);
   ReportRepeatedErrors();
   // Forms and their timers are freed by the base destructor, which still
   // needs the application to reach the backend; clear the pointer last.

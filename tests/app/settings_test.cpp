@@ -145,6 +145,31 @@ TEST_F(SettingsTest, ClosingSavesTheStartCountAndEscapeSavesNothing) {
   EXPECT_EQ(registry.DWord(kKey, "int"), 999) << "loaded by this run and saved back";
 }
 
+// A boolean is written as 0 or 1: one stored as another non-zero number
+// reads as true and is saved as 1, at the start-up's save or the close's,
+// whichever comes first.
+TEST_F(SettingsTest, BooleansStoredAsOtherNumbersAreSavedAsOne) {
+  for (const char* mode : {"/s", "/c"}) {
+    SCOPED_TRACE(mode);
+    HeadlessBackend be;
+    MemoryRegistry store;
+    store.SetDWord(kKey, "randomcolor", 5);
+    store.SetDWord(kKey, "closeonclick", 7);
+    store.SetDWord(kKey, "onlyeven", -1);
+    auto program = CreateProgram(be, store, {mode});
+    program->Run();
+    if (std::string(mode) == "/s") {
+      Form1->Image1->UserClick();
+    } else {
+      Form1->UserCloseRequest();
+    }
+    EXPECT_TRUE(program->Terminated());
+    EXPECT_EQ(store.DWord(kKey, "randomcolor"), 1);
+    EXPECT_EQ(store.DWord(kKey, "closeonclick"), 1);
+    EXPECT_EQ(store.DWord(kKey, "onlyeven"), 1);
+  }
+}
+
 TEST_F(SettingsTest, SpeedKeysWriteOnlyTheLineDelay) {
   Start();
   registry.ClearWriteLog();

@@ -17,6 +17,7 @@
 #include "platform/common/paced_backend.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/form_window.h"
+#include "platform/win32/full_screen_box.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/image_presenter.h"
 #include "platform/win32/message_loop.h"
@@ -24,6 +25,7 @@
 #include "platform/win32/standard_controls.h"
 #include "platform/win32/wake_timer.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_peer.h"
 
 namespace lumora {
 
@@ -34,6 +36,28 @@ namespace {
 HWND DialogOwner() {
   HWND active = GetActiveWindow();
   return active && IsWindowVisible(active) ? active : nullptr;
+}
+
+// The shown form of this thread that covers the screen, if any.
+TForm* CoveringForm(const TSize& screen) {
+  struct Search {
+    TSize screen;
+    TForm* found = nullptr;
+  } search{screen};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        const Win32Peer* peer = PeerOf(hwnd);
+        auto* form = peer ? dynamic_cast<TForm*>(&peer->Control()) : nullptr;
+        if (form && form->Visible() && IsWindowVisible(hwnd) && form->CoversScreen(s.screen)) {
+          s.found = form;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 // The wall clock's time as a FILETIME (100 ns since 1601, UTC).
@@ -128,9 +152,16 @@ class Win32Backend final : public PacedBackend {
 
   void ShowMessageBox(const std::string& caption, const std::string& text,
                       TMessageIcon icon) override {
-    HWND owner = DialogOwner();
     UINT flags = MB_OK | MB_SETFOREGROUND |
                  (icon == TMessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION);
+    if (TForm* covering = CoveringForm(ScreenSize())) {
+      // Owned by nothing, so that the full-screen window stays enabled for
+      // what ends the run; above it, as it is on top too.
+      const FullScreenBox open(*covering);
+      MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), flags | MB_TOPMOST);
+      return;
+    }
+    HWND owner = DialogOwner();
     // Without a window of its own to sit on, the box must still come up
     // above a full-screen window.
     if (!owner) flags |= MB_TOPMOST | MB_TASKMODAL;
