@@ -38,25 +38,26 @@ HWND DialogOwner() {
   return active && IsWindowVisible(active) ? active : nullptr;
 }
 
+struct CoveringSearch {
+  TSize screen;
+  TForm* found = nullptr;
+};
+
+BOOL CALLBACK LookForCoveringForm(HWND hwnd, LPARAM data) {
+  auto& search = *reinterpret_cast<CoveringSearch*>(data);
+  const Win32Peer* peer = PeerOf(hwnd);
+  auto* form = peer ? dynamic_cast<TForm*>(&peer->Control()) : nullptr;
+  if (form && form->Visible() && IsWindowVisible(hwnd) && form->CoversScreen(search.screen)) {
+    search.found = form;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The shown form of this thread that covers the screen, if any.
 TForm* CoveringForm(const TSize& screen) {
-  struct Search {
-    TSize screen;
-    TForm* found = nullptr;
-  } search{screen};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        const Win32Peer* peer = PeerOf(hwnd);
-        auto* form = peer ? dynamic_cast<TForm*>(&peer->Control()) : nullptr;
-        if (form && form->Visible() && IsWindowVisible(hwnd) && form->CoversScreen(s.screen)) {
-          s.found = form;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  CoveringSearch search{screen};
+  EnumThreadWindows(GetCurrentThreadId(), LookForCoveringForm, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
