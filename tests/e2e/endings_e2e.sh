@@ -98,8 +98,9 @@ end_run() {
 # run_case MODE ENDING FREED: FREED is "freed" when the lock is freed a
 # tenth of a second after the end, "kept" when it stays held.
 run_case() {
-  local mode=$1 ending=$2 freed=$3
-  local label="lumora $mode, $([[ $ending == X ]] && echo "the X server killed" || echo "$ending"), the lock $freed"
+  local mode=$1 ending=$2 freed=$3 how=$2
+  [[ $ending == X ]] && how="the X server killed"
+  local label="lumora $mode, $how, the lock $freed"
   local name=${label//[^a-zA-Z0-9]/-}
   echo "--- $label"
   write_settings

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cwchar>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,15 @@ BOOL CALLBACK LookForCoveringForm(HWND hwnd, LPARAM data) {
     search.found = form;
     return FALSE;
   }
+  return TRUE;
+}
+
+// Closes every dialog of this thread (a message box, the colour chooser) as
+// Escape would, once its own loop takes the message: the program is ending.
+BOOL CALLBACK CloseDialogOfThread(HWND hwnd, LPARAM) {
+  wchar_t name[16] = L"";
+  GetClassNameW(hwnd, name, 16);
+  if (std::wcscmp(name, L"#32770") == 0) PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
   return TRUE;
 }
 
@@ -160,6 +170,7 @@ class Win32Backend final : public PacedBackend {
       // what ends the run; above it, as it is on top too.
       const FullScreenBox open(*covering);
       MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), flags | MB_TOPMOST);
+      KeepQuitRequest();
       return;
     }
     HWND owner = DialogOwner();
@@ -167,6 +178,7 @@ class Win32Backend final : public PacedBackend {
     // above a full-screen window.
     if (!owner) flags |= MB_TOPMOST | MB_TASKMODAL;
     MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), flags);
+    KeepQuitRequest();
   }
 
   bool ExecuteColorDialog(TColorValue& color) override {
@@ -176,7 +188,9 @@ class Win32Backend final : public PacedBackend {
     dialog.rgbResult = ColorRefOf(color);
     dialog.lpCustColors = customColors_;
     dialog.Flags = CC_RGBINIT;
-    if (!ChooseColorW(&dialog)) return false;
+    const bool chosen = ChooseColorW(&dialog) != FALSE;
+    KeepQuitRequest();
+    if (!chosen) return false;
     color = static_cast<TColorValue>(dialog.rgbResult & 0x00FFFFFF);
     return true;
   }
@@ -191,9 +205,18 @@ class Win32Backend final : public PacedBackend {
     if (quitRequested_) return;
     quitRequested_ = true;
     PostQuitMessage(0);
+    // A box open now closes: the run is over (a click on the full-screen
+    // window under it, say).
+    EnumThreadWindows(GetCurrentThreadId(), CloseDialogOfThread, 0);
   }
 
  private:
+  // A dialog's own loop may have taken the request to quit the program's
+  // loop (wine's does, and ends nothing): it is made again.
+  void KeepQuitRequest() {
+    if (quitRequested_) PostQuitMessage(0);
+  }
+
   bool ArmWake() override {
     const std::optional<TimerQueue::TimePoint> wake = Frames().NextWake(ChangesWaiting());
     if (!wake) {
