@@ -34,12 +34,12 @@ class BackgroundWriter {
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
   // Whether a job was handed over and its result not taken in yet.
-  bool Busy() const { return busy_; }
+  bool Pending() const { return pending_; }
 
   // Hands the job over; only when not Busy. The thread is made with the
   // first job; false when none can be made (the job is then not taken).
   bool Hand(Job job) {
-    if (busy_ || stopped_) return false;
+    if (pending_ || stopped_) return false;
     if (!thread_.joinable()) {
       try {
         std::shared_ptr<Shared> shared = shared_;
@@ -53,7 +53,7 @@ class BackgroundWriter {
       shared_->job = std::move(job);
     }
     shared_->changed.notify_all();
-    busy_ = true;
+    pending_ = true;
     return true;
   }
 
@@ -65,14 +65,14 @@ class BackgroundWriter {
       done = std::move(shared_->done);
       shared_->done.reset();
     }
-    if (done) busy_ = false;
+    if (done) pending_ = false;
     return done;
   }
 
   // Waits at most wait for the job to end, or to find itself waiting for
   // something outside (it asks keepWaiting every few milliseconds then).
   void Wait(std::chrono::milliseconds wait) {
-    if (!busy_) return;
+    if (!pending_) return;
     std::unique_lock<std::mutex> lock(shared_->mutex);
     shared_->waitedOutside = false;
     shared_->changed.wait_for(
@@ -100,7 +100,7 @@ class BackgroundWriter {
     } else {
       thread_.detach();
     }
-    if (done) busy_ = false;
+    if (done) pending_ = false;
     return done;
   }
 
@@ -145,7 +145,7 @@ class BackgroundWriter {
 
   std::shared_ptr<Shared> shared_;
   std::thread thread_;
-  bool busy_ = false;
+  bool pending_ = false;
   bool stopped_ = false;
 };
 

@@ -108,7 +108,7 @@ class RegFile {
   void Start(std::optional<SaveError>& failure, bool last, std::chrono::milliseconds lockWait);
   // Takes in the end of the write on the store's thread, when it has ended.
   void TakeIn(std::optional<SaveError>& failure) {
-    if (!writer_ || !writer_->Busy()) return;
+    if (!writer_ || !writer_->Pending()) return;
     if (std::optional<FileWritten> done = writer_->TakeDone()) Finish(*done, failure, false);
   }
   void Finish(FileWritten& written, std::optional<SaveError>& failure, bool closing);
@@ -192,7 +192,7 @@ void RegFile::Save(const SettingSave& save) {
 void RegFile::Flush() {
   std::optional<SaveError> failure;
   TakeIn(failure);
-  if (!writer_ || !writer_->Busy()) {
+  if (!writer_ || !writer_->Pending()) {
     // In the caller's thread a write found locked is not waited for again at
     // once: the next flush tries it anew.
     const bool waited = !options_.background && queue_.State() == SaveState::LockedOut;

@@ -55,9 +55,9 @@ Writer::Work WaitingAt(std::shared_ptr<Gate> gate) {
 TEST(BackgroundWriterTest, OneJobAtATimeOnAThreadOfItsOwn) {
   auto gate = std::make_shared<Gate>();
   Writer writer(WaitingAt(gate));
-  EXPECT_FALSE(writer.Busy());
+  EXPECT_FALSE(writer.Pending());
   ASSERT_TRUE(writer.Hand(1));
-  EXPECT_TRUE(writer.Busy());
+  EXPECT_TRUE(writer.Pending());
   EXPECT_FALSE(writer.Hand(2)) << "the slot holds one job";
   EXPECT_EQ(writer.TakeDone(), std::nullopt) << "still at the gate";
   writer.Wait(10s);  // returns once the job waits at the gate
@@ -70,7 +70,7 @@ TEST(BackgroundWriterTest, OneJobAtATimeOnAThreadOfItsOwn) {
     done = writer.TakeDone();
   }
   EXPECT_EQ(done, 10);
-  EXPECT_FALSE(writer.Busy());
+  EXPECT_FALSE(writer.Pending());
   ASSERT_TRUE(writer.Hand(2)) << "free again";
   for (done.reset(); !done;) {
     writer.Wait(10ms);
@@ -92,7 +92,7 @@ TEST(BackgroundWriterTest, AStopEndsTheWaitAtItsDeadline) {
   EXPECT_EQ(done, -1) << "it stopped waiting";
   EXPECT_GE(took, 100ms);
   EXPECT_LT(took, 2s);
-  EXPECT_FALSE(writer.Busy());
+  EXPECT_FALSE(writer.Pending());
   EXPECT_FALSE(writer.Hand(4)) << "no job after the stop";
 }
 
@@ -130,7 +130,7 @@ TEST(BackgroundWriterTest, AJobThatDoesNotAnswerIsLeftToEndAlone) {
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(writer.Stop(start + 50ms), std::nullopt);
     EXPECT_LT(Clock::now() - start, 2s);
-    EXPECT_TRUE(writer.Busy()) << "its result never came";
+    EXPECT_TRUE(writer.Pending()) << "its result never came";
   }
   gate->Open();
   for (int i = 0; i < 1000 && !*ended; ++i) std::this_thread::sleep_for(1ms);

@@ -1181,9 +1181,10 @@ TEST_F(RegFileTest, AnExitWithTheStoreOpenStillWritesOrNamesWhatIsLeft) {
       ::close(report[0]);
       ::dup2(report[1], STDERR_FILENO);
       ::alarm(20);
-      // Never destroyed: the process ends first.
-      auto* backend = new RegFileBackend(file.string(), std::cerr, Background());
-      auto* reg = new TRegistry(*backend);
+      // Never destroyed: the process ends first (kept where a leak checker
+      // finds them).
+      static auto* backend = new RegFileBackend(file.string(), std::cerr, Background());
+      static auto* reg = new TRegistry(*backend);
       reg->OpenKey(settings::kKeyPath, true);
       reg->WriteInteger("int", 7);
       reg->Flush();
