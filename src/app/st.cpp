@@ -1,5 +1,6 @@
 #include "app/st.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "app/settings_table.h"
@@ -115,10 +116,13 @@ void TForm1::FormResize() {
 void TForm1::FormClose() {
   // A click or a move that closes the full-screen run ends it, whatever its
   // save does: the run is over before the save, so that a failure goes to
-  // standard error rather than into a box that would hold the screen. The
-  // configuration window keeps its box, modal to the form, before it goes.
+  // standard error rather than into a box that would hold the screen.
   if (!ConfigMode) Application->Terminate();
   RegSave();
+  // The configuration window keeps its box, modal to the form, before it
+  // goes: it waits a moment for its save to reach the disk, so that a
+  // refusal found there shows too.
+  if (ConfigMode) Application->Settle(std::chrono::seconds(1));
 }
 
 void TForm1::Formalize() {
@@ -253,9 +257,9 @@ void TForm1::FormKeyPress(char& key) {
     default:
       return;
   }
-  if (SaveSettings) {
-    Saves.Write([this] { Reg->WriteInteger(LineDelaySetting().Value.Name, LineDelay); });
-  }
+  // A store that writes in the background refuses later, and this handler
+  // has gone on by then: the line timer takes the new delay all the same.
+  if (SaveSettings) Reg->WriteInteger(LineDelaySetting().Value.Name, LineDelay);
   Timer1->SetInterval(IntervalOf(LineDelay));
 }
 

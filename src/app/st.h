@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/save_failures.h"
 #include "base/color.h"
 #include "components/controls.h"
 #include "components/form.h"
@@ -78,8 +77,6 @@ class TForm1 : public TForm {
   SettingsOverrides Overrides;
   // False for a run whose settings must stay as stored.
   bool SaveSettings = true;
-  // Which failed saves the user has seen a box for.
-  SaveFailures Saves;
 
   // The figure being drawn and the rule for the next count.
   FigureSequencer Figure;

@@ -3,6 +3,7 @@
 // close.
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings_table.h"
@@ -42,27 +43,27 @@ void TForm1::RegLoad() {
   Reg = std::make_unique<TRegistry>(registry_);
   // The store may hold the values of a save back until the handlers that
   // wrote them are done; then they go to disk in one piece, on the store's
-  // own time: a failure it finds later is reported at a later flush.
-  Application->AddFlushHandler(TApplication::FlushHandler{[this] {
-                                                            if (Reg)
-                                                              Saves.Flush([this] {
-                                                                Reg->Flush();
-                                                                return Reg->Settled();
-                                                              });
-                                                          },
-                                                          [this] { return Reg && Reg->Working(); },
-                                                          [this](std::chrono::milliseconds wait) {
-                                                            if (Reg) Reg->Wait(wait);
-                                                          }});
+  // own time: a refusal it finds later is reported at a later flush, as the
+  // error of the user's save it refused, unless it refused the same saves
+  // again with no new save since.
+  TApplication::FlushHandler flush;
+  flush.Flush = [this] {
+    if (Reg) Reg->Flush();
+  };
+  flush.Pending = [this] { return Reg && Reg->Pending(); };
+  flush.Wait = [this](std::chrono::milliseconds wait) {
+    if (Reg) Reg->Wait(wait);
+  };
+  flush.Source = [](const std::exception& e) {
+    const auto* refused = dynamic_cast<const SaveError*>(&e);
+    return refused && refused->Again() ? ErrorSource::Writer : ErrorSource::UserAction;
+  };
+  Application->AddFlushHandler(std::move(flush));
   // When the key cannot be opened no value exists and every save fails,
   // which the user then sees.
   Reg->OpenKey(kSettingsKey, true);
   if (Reg->CurrentKey()) {
-    const std::vector<std::string> problems = Reg->CurrentKey()->Problems();
-    // These problems last: the first save one of them refuses still shows
-    // its box (which tells what the refusal cost), and no later save does.
-    for (const std::string& problem : problems) Saves.Lasting(problem);
-    ShowStoreProblems(problems, Application->GetBackend(), Application->Title);
+    ShowStoreProblems(Reg->CurrentKey()->Problems(), Application->GetBackend(), Application->Title);
   }
   if (ConfigMode && Reg->CurrentKey()) {
     const std::vector<std::string> warnings = Reg->CurrentKey()->Warnings();
@@ -82,16 +83,14 @@ void TForm1::RegLoad() {
 
 void TForm1::RegSave() {
   if (!SaveSettings) return;
-  Saves.Write([this] {
-    for (const Setting* setting : SaveOrder()) {
-      const std::int32_t value = setting->Field.Get(*this);
-      if (setting->Value.Kind == SettingKind::Switch) {
-        Reg->WriteBool(setting->Value.Name, value != 0);
-      } else {
-        Reg->WriteInteger(setting->Value.Name, value);
-      }
+  for (const Setting* setting : SaveOrder()) {
+    const std::int32_t value = setting->Field.Get(*this);
+    if (setting->Value.Kind == SettingKind::Switch) {
+      Reg->WriteBool(setting->Value.Name, value != 0);
+    } else {
+      Reg->WriteInteger(setting->Value.Name, value);
     }
-  });
+  }
 }
 
 // After the load and the panel's display of it, so that neither the panel nor

@@ -3,8 +3,8 @@
 // to read, a lock that is no regular file, ...), told at start-up whatever
 // the run mode, in one box. Standard error is the store's own: it prints each
 // problem there once, when it finds it, so the box adds no second line.
-// The box tells what is wrong with the store, not which save it cost: the
-// first save a problem refuses still shows its own box (SaveFailures::Lasting).
+// The box tells what is wrong with the store, not which save it cost: a save
+// a problem refuses shows its own box.
 #include <string>
 #include <vector>
 

@@ -13,9 +13,12 @@ TScreen* Screen = &theScreen;
 
 TApplication::TApplication(Backend& backend) : TComponent(nullptr), backend_(backend) {
   Application = this;
+  // A stop signal ends the run as Escape does: no close, no box after it.
+  backend_.SetStopHandler([this] { Terminate(); });
 }
 
 TApplication::~TApplication() {
+  backend_.SetStopHandler(nullptr);
   ReportRepeatedErrors();
   // Forms and their timers are freed by the base destructor, which still
   // needs the application to reach the backend; clear the pointer last.
@@ -43,8 +46,12 @@ std::string TApplication::MessageWithFullStop(const std::string& message) {
   return message + ".";
 }
 
+std::string TApplication::Where(const TComponent& component, const char* event) {
+  return component.Name.empty() ? std::string(event) : component.Name + "." + event;
+}
+
 void TApplication::AddFlushHandler(std::function<void()> flush) {
-  AddFlushHandler(FlushHandler{std::move(flush), nullptr, nullptr});
+  AddFlushHandler(FlushHandler{std::move(flush), nullptr, nullptr, nullptr});
 }
 
 void TApplication::AddFlushHandler(FlushHandler handler) {
@@ -52,102 +59,137 @@ void TApplication::AddFlushHandler(FlushHandler handler) {
 }
 
 void TApplication::Flush() noexcept {
-  // An error box shown for a failing flush flushes first; that must not
-  // start the same flush again.
+  // A box shown for a failing flush runs the loop, whose handlers flush: not
+  // this flush again from inside itself.
   if (flushing_) return;
   flushing_ = true;
+  struct Failure {
+    std::string message;
+    ErrorSource source;
+  };
+  std::vector<Failure> failures;
   bool pending = false;
   for (const FlushHandler& handler : flushHandlers_) {
     try {
-      handler.Flush();
-    } catch (const std::exception& e) {
-      HandleException(e);
+      try {
+        handler.Flush();
+      } catch (const std::exception& e) {
+        failures.push_back({e.what(), handler.Source ? handler.Source(e) : ErrorSource::Writer});
+      } catch (...) {
+        failures.push_back({"Unknown error", ErrorSource::Writer});
+      }
+      if (handler.Pending && handler.Pending()) pending = true;
     } catch (...) {
-      HandleException(std::runtime_error("Unknown error"));
+      // Out of memory while recording it: nothing more to do for this one.
     }
-    if (handler.Pending && handler.Pending()) pending = true;
   }
   flushing_ = false;
-  // Work still on its way is looked at again soon: its end runs the flush
-  // handlers once more, through this timer's dispatch.
-  if (pending && !flushAgain_) {
-    flushAgain_ = &Make<TTimer>();
-    flushAgain_->Name = "Application";
-    flushAgain_->OnTimer = [] {};
+  try {
+    // Work still on its way is looked at again soon: its end runs the flush
+    // handlers once more, through this timer's dispatch.
+    if (pending && !flushAgain_) {
+      flushAgain_ = &Make<TTimer>();
+      flushAgain_->Name = "Application";
+      flushAgain_->OnTimer = [] {};
+    }
+    if (flushAgain_) flushAgain_->SetInterval(pending ? 50 : 0);
+  } catch (const std::exception& e) {
+    failures.push_back({e.what(), ErrorSource::Writer});
   }
-  if (flushAgain_) flushAgain_->SetInterval(pending ? 50 : 0);
+  // Reported after the flush, so that the flushes the boxes' loops run take
+  // in what comes meanwhile.
+  for (const Failure& failure : failures) Report(failure.message, failure.source, "Flush");
 }
 
 void TApplication::Settle(std::chrono::milliseconds wait) noexcept {
   Flush();
   for (const FlushHandler& handler : flushHandlers_) {
-    if (handler.Wait) handler.Wait(wait);
+    try {
+      if (handler.Wait) handler.Wait(wait);
+    } catch (...) {
+      // A wait that fails has nothing to wait for.
+    }
   }
   Flush();
 }
 
-void TApplication::Count(Repeats& repeats, const std::string& text) {
+void TApplication::Count(const std::string& where, const std::string& text, Repeats& repeats) {
   ++repeats.count;
   // 1, 2, 4, 8, ...: a handler failing on every tick of a fast timer must
   // not flood standard error either.
   if ((repeats.count & (repeats.count - 1)) != 0) return;
-  std::cerr << "lumora: " << text << " (" << repeats.where << ", "
+  std::cerr << "lumora: " << text << " (" << where << ", "
             << (repeats.count == 1 ? std::string("once") : std::to_string(repeats.count) + " times")
-            << (repeats.shown ? ")" : "; not shown: another box was open)") << std::endl;
+            << ")" << std::endl;
   repeats.printed = repeats.count;
 }
 
 void TApplication::ReportRepeatedErrors() {
-  for (auto& [key, repeats] : errors_) {
+  for (auto& [key, repeats] : repeats_) {
     if (repeats.count <= repeats.printed || repeats.count < 2) continue;
-    std::cerr << "lumora: " << std::get<2>(key) << " (" << repeats.where << ", " << repeats.count
+    std::cerr << "lumora: " << key.second << " (" << key.first << ", " << repeats.count
               << " times in all)" << std::endl;
     repeats.printed = repeats.count;
   }
 }
 
-void TApplication::HandleException(const std::exception& e, const TComponent* source,
-                                   const char* event) {
+void TApplication::HandleException(const std::exception& e, ErrorSource source,
+                                   const std::string& where) noexcept {
   // What the handlers did before they failed is put where it lasts before
   // the modal box waits for the user.
   Flush();
-  if (dynamic_cast<const EAbort*>(&e)) return;
-  const std::string text = MessageWithFullStop(e.what());
-  const bool ownRule = dynamic_cast<const EShowAgain*>(&e) != nullptr;
-  Repeats* repeats = nullptr;
-  if (!ownRule) {
-    repeats = &errors_[{source, event, text}];
-    if (repeats->where.empty()) {
-      const std::string name = source ? source->Name : std::string();
-      repeats->where = name.empty() ? std::string(event) : name + "." + event;
-    }
-    if (repeats->shown) {
-      Count(*repeats, text);
+  Report(e.what(), source, where);
+}
+
+void TApplication::Report(const std::string& message, ErrorSource source,
+                          const std::string& where) noexcept {
+  try {
+    const std::string text = MessageWithFullStop(message);
+    if (terminated_) {
+      std::cerr << "lumora: " << text << std::endl;
       return;
     }
-  }
-  // The box is modal, and timers keep firing while it is open. One box at a
-  // time: an error while it is open is counted on standard error and shows
-  // its own box when it comes again after this one.
-  if (showingError_ && !terminated_) {
-    if (repeats) Count(*repeats, text);
-    return;
-  }
-  if (repeats) {
-    repeats->shown = true;
-    repeats->printed = ++repeats->count;
-  }
-  if (terminated_) {
-    // The run is over: no box may hold it.
-    std::cerr << "lumora: " << text << std::endl;
-    return;
-  }
-  showingError_ = true;
-  try {
-    backend_.ShowMessageBox(Title, text, TMessageIcon::Error);
+    switch (source) {
+      case ErrorSource::UserAction:
+        if (!shownInBurst_.insert(text).second) return;
+        break;
+      case ErrorSource::Timer:
+      case ErrorSource::Writer: {
+        Repeats& repeats = repeats_[{where, text}];
+        if (repeats.count > 0) {
+          Count(where, text, repeats);
+          return;
+        }
+        repeats.printed = repeats.count = 1;
+        break;
+      }
+    }
+    waiting_.push_back(text);
+    // The box open now shows this one when it closes.
+    if (!showingError_) ShowWaitingBoxes();
   } catch (...) {
-    showingError_ = false;
-    throw;
+    // Out of memory: the message cannot even be kept.
+  }
+}
+
+void TApplication::ShowWaitingBoxes() noexcept {
+  showingError_ = true;
+  while (!waiting_.empty()) {
+    const std::string text = waiting_.front();
+    waiting_.pop_front();
+    if (terminated_) {
+      // The run ended while a box was open: the rest goes where it can be
+      // read.
+      std::cerr << "lumora: " << text << std::endl;
+      continue;
+    }
+    try {
+      backend_.ShowMessageBox(Title, text, TMessageIcon::Error);
+    } catch (const std::exception& e) {
+      std::cerr << "lumora: " << text << " (no box could show it: " << e.what() << ")" << std::endl;
+    } catch (...) {
+      std::cerr << "lumora: " << text << " (no box could show it)" << std::endl;
+    }
   }
   showingError_ = false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/color.h"
 #include "base/geometry.h"
@@ -65,6 +67,12 @@ class Backend {
   // shown. May return nullptr for controls the backend does not show.
   virtual std::unique_ptr<ControlPeer> CreatePeer(TControl& control) = 0;
 
+  // Tells the user, and returns once the user has closed it (or the message
+  // loop was asked to quit meanwhile). While a form covers the screen the
+  // box leaves it what ends the full-screen run, whether or not a box is
+  // open: its clicks, its pointer's movements and the Escape key (typed into
+  // the box too) reach the form, and a click on the form never only closes
+  // or raises the box.
   virtual void ShowMessageBox(const std::string& caption, const std::string& text,
                               TMessageIcon icon) = 0;
   // Modal colour chooser opening on color; true and the choice in color when
@@ -75,6 +83,24 @@ class Backend {
   // loop was already asked to quit.
   virtual void RunMessageLoop() = 0;
   virtual void QuitMessageLoop() = 0;
+
+  // What ends the program when something outside it asks it to (a stop
+  // signal): the application sets it (to Terminate); without one the message
+  // loop quits.
+  void SetStopHandler(std::function<void()> handler) { stopHandler_ = std::move(handler); }
+
+ protected:
+  // Called by a backend's event loop, never inside a signal handler.
+  void RequestStop() {
+    if (stopHandler_) {
+      stopHandler_();
+    } else {
+      QuitMessageLoop();
+    }
+  }
+
+ private:
+  std::function<void()> stopHandler_;
 };
 
 }  // namespace lumora

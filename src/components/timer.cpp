@@ -17,9 +17,12 @@ void TTimer::SetInterval(std::uint32_t ms) {
 }
 
 void TTimer::Fire() {
-  Application->Dispatch(*this, "OnTimer", [this] {
-    if (OnTimer) OnTimer();
-  });
+  Application->Dispatch(
+      *this, "OnTimer",
+      [this] {
+        if (OnTimer) OnTimer();
+      },
+      ErrorSource::Timer);
 }
 
 }  // namespace lumora

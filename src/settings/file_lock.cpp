@@ -99,6 +99,20 @@ FileLock::Result FileLock::Take(const std::string& path, std::chrono::millisecon
   return result;
 }
 
+bool FileLock::TakeExisting(const std::string& path) {
+  Release();
+  // A lock that is not a regular file is not opened.
+  if (!NonFileKindAt(path).empty()) return false;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st;
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    return false;
+  }
+  fd_.Reset(fd.Detach());
+  return true;
+}
+
 }  // namespace lumora
 
 #endif  // _WIN32

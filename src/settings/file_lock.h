@@ -33,6 +33,9 @@ class FileLock {
   // each time the lock is found held: the wait ends early when it says no.
   Result Take(const std::string& path, std::chrono::milliseconds wait,
               const std::function<bool()>& keepWaiting = nullptr);
+  // Takes the lock at path without waiting and without making it: true when
+  // a regular file is there and nobody else holds it.
+  bool TakeExisting(const std::string& path);
   void Release() { fd_.Close(); }
   bool held() const { return fd_.ok(); }
 

@@ -81,7 +81,9 @@ const MemoryRegistry::Value* MemoryRegistry::Find(const std::string& path,
 }
 
 void MemoryRegistry::Write(const std::string& path, const std::string& name, std::int32_t value) {
-  if (refuseAll_ || refused_.count(name)) throw RegistryWriteError("write refused: " + name);
+  if (refuseAll_ || refused_.count(name)) {
+    throw SaveError(name, {SaveRefusal::What::System, path, 0, "write refused"});
+  }
   SetDWord(path, name, value);
   log_.emplace_back(name, value);
 }

@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 namespace lumora {
 
@@ -160,6 +162,17 @@ std::string TemporaryPrefix(const std::string& target) {
 
 namespace {
 
+// Whether name is one of the temporary pattern of prefix (a base name): six
+// letters or digits after it, as mkstemp and NameUnnamedFile make them.
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
 // A name of the temporary pattern for the unnamed file of fd, made with
 // linkat through /proc; false when that cannot be done here.
 bool NameUnnamedFile(int fd, const std::string& prefix, std::string& named) {
@@ -261,6 +274,29 @@ std::optional<ReplaceFailure> ReplaceWhole(const std::string& target, const std:
   Fd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.ok()) ::fsync(folder.get());
   return std::nullopt;
+}
+
+void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age) {
+  std::string target = path;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
+  DIR* d = ::opendir(DirName(target).c_str());
+  if (!d) return;
+  const std::string prefix = BaseName(TemporaryPrefix(target));
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!IsTemporaryName(name, prefix)) continue;
+    if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime > age.count()) {
+      ::unlinkat(::dirfd(d), name.c_str(), 0);
+    }
+  }
+  ::closedir(d);
 }
 
 }  // namespace lumora

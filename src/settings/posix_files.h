@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -115,6 +116,14 @@ struct ReplaceFailure {
 // user as its owner.
 std::optional<ReplaceFailure> ReplaceWhole(const std::string& target, const std::string& bytes,
                                            const struct stat* kept, mode_t newMode);
+
+// Removes the temporary files of the file path names (links followed: they
+// lie beside the file a link leads to) that a process killed before its
+// rename left: this user's, regular files, untouched for longer than age.
+// Only for a regular file or none, and only while no writer of the file can
+// be on its way (under its lock): a writer's own temporary file must not go
+// from under it.
+void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age);
 
 }  // namespace lumora
 

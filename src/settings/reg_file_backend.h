@@ -31,7 +31,8 @@ struct RegFileOptions {
   // the caller never waits for the disk or the lock (the program's choice);
   // otherwise on the caller's thread, within Flush.
   bool background = false;
-  // How long the last write, when the store closes, waits for the lock.
+  // How long the close waits, in all, for the write on its way and its own
+  // last write (the lock included).
   std::chrono::milliseconds closingLockWait{250};
 };
 
@@ -66,7 +67,9 @@ class RegFile;
 // the file untouched, and a process killed before the write loses that burst
 // only.
 //
-// In the background, one write is on its way at a time: the saves of the
+// Where the saves stand is one state (SaveQueue): gathering, on their way,
+// locked out by another program, refused, or on disk. In the background,
+// one write is on its way at a time (BackgroundWriter): the saves of the
 // bursts that come meanwhile are gathered, and go together, latest values
 // last, when it is done. A write's end (and a refusal) is taken in, and
 // reported, at a later Flush.
@@ -74,12 +77,17 @@ class RegFile;
 // A refused write keeps its saves: they are written with the next save's
 // burst (or when the store closes), each still with the value it was made
 // against, so that neither this process's changes nor another's are lost.
+// Saves made while it was on its way go at the next flush.
 //
 // The lock is waited for at most lockWait. When another process holds it
 // longer, the saves stay in memory (reads see them) and are tried again at
-// each later flush; in the background the caller never waits for it. When
-// the store closes, the saves not on disk get a last write (waiting at most
-// closingLockWait for the lock); what that cannot write is reported.
+// each later flush; in the background the caller never waits for it.
+//
+// The store closes when the backend goes, or when the process ends by exit()
+// first (a toolkit that ends the program when its display goes): the saves
+// not on disk get a last write, the write on its way and it together waiting
+// at most closingLockWait; what that cannot write is named on the warnings
+// stream ("lumora: not saved: int = 500").
 //
 // Temporary files left by a killed process are removed when the store is
 // opened, once they are a minute old.
@@ -98,8 +106,7 @@ class RegFile;
 // What is wrong with the store as a whole is a full sentence naming the file,
 // printed once and kept in Problems(). A refused write prints its cause, one
 // line per refusal: "lumora: cannot save settings to PATH: No space left on
-// device", and throws RegistryWriteError with a sentence that is the same for
-// the same cause (the Problems() sentence where the cause is one of those).
+// device", and throws SaveError, which carries the cause as a SaveRefusal.
 class RegFileBackend : public RegistryBackend {
  public:
   // Warnings go to standard error.

@@ -97,48 +97,34 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) {
   }
 }
 
-bool TRegistry::ReadBool(const std::string& name) {
-  const bool value = ReadInteger(name) != 0;
-  // This process holds the setting as true or false and writes it back as 1
-  // or 0: that is its own value, whatever non-zero number was stored.
-  bases_[name] = value ? 1 : 0;
-  return value;
-}
+bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
 
 void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
-  if (!key_) ThrowNamed("Failed to set data for", name);
+  if (!key_) throw SaveError(name, {SaveRefusal::What::NoKey, path_, 0, ""});
+  const auto base = bases_.find(name);
   try {
-    lastWritten_ = name;
-    const auto base = bases_.find(name);
     key_->MergeDWord(
         name, value,
         base == bases_.end() ? std::nullopt : std::optional<std::int32_t>(base->second));
-    // Only a write the store took changes what this process holds as its
-    // own: a refused one leaves the store as it was.
-    bases_[name] = value;
-  } catch (const std::exception&) {
-    // The user sees the fixed message; the store's reason rides along nested.
-    std::throw_with_nested(Error("Failed to set data for '" + name + "'"));
+  } catch (const SaveError&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The store could not even look at the value (another process changed
+    // it meanwhile): the save fails as a refusal would.
+    throw SaveError(name, {SaveRefusal::What::System, path_, 0, e.what()});
   }
+  // Only a write the store took changes what this process holds as its own:
+  // a refused one leaves the store as it was.
+  bases_[name] = value;
 }
 
 void TRegistry::Flush() {
-  if (!key_) return;
-  try {
-    key_->Flush();
-  } catch (const RegistryWriteError& e) {
-    // The refused writes stay with the store, each with the value it was
-    // made against: what this process remembers still matches them.
-    std::throw_with_nested(
-        Error("Failed to set data for '" + (e.Value().empty() ? lastWritten_ : e.Value()) + "'"));
-  } catch (const std::exception&) {
-    std::throw_with_nested(Error("Failed to set data for '" + lastWritten_ + "'"));
-  }
+  // The refused writes stay with the store, each with the value it was made
+  // against: what this process remembers still matches them.
+  if (key_) key_->Flush();
 }
 
-bool TRegistry::Settled() { return !key_ || key_->Settled(); }
-
-bool TRegistry::Working() { return key_ && key_->Working(); }
+bool TRegistry::Pending() { return key_ && key_->Pending(); }
 
 void TRegistry::Wait(std::chrono::milliseconds wait) {
   if (key_) key_->Wait(wait);

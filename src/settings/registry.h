@@ -4,9 +4,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "settings/save_error.h"
 
 // A small view of the registry the settings need: keys under the current
 // user holding named values, of which only 32-bit integers are read and
@@ -18,23 +19,6 @@ namespace lumora {
 // The stored type of a value. String covers plain and expandable strings;
 // Other is every remaining type (multi-strings, 64-bit numbers, ...).
 enum class RegValueType { None, DWord, String, Binary, Other };
-
-// Thrown by a key when the store refuses a write. TRegistry turns it into the
-// user-facing error and keeps it as the nested reason. Its text is the same
-// sentence each time the same cause refuses a write, so that a caller can
-// tell the causes apart by their texts.
-class RegistryWriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-  // A refusal found when the writes reach the store later (at a flush) names
-  // the first value it refused, the one the user is told of.
-  RegistryWriteError(const std::string& sentence, std::string value)
-      : std::runtime_error(sentence), value_(std::move(value)) {}
-  const std::string& Value() const { return value_; }
-
- private:
-  std::string value_;
-};
 
 // Whether a save of a setting may leave the stored value as it is. ours is
 // this process's value now, base what this process last read or wrote as its
@@ -56,8 +40,8 @@ class RegistryKey {
   virtual RegValueType ValueType(const std::string& name) = 0;
   // The value as signed 32 bits; only called for values of type DWord.
   virtual std::int32_t ReadDWord(const std::string& name) = 0;
-  // Stores the value. Throws RegistryWriteError when refused; a write that
-  // returns is kept, though a store may hold it back until Flush.
+  // Stores the value. Throws SaveError when refused; a write that returns is
+  // kept, though a store may hold it back until Flush.
   virtual void WriteDWord(const std::string& name, std::int32_t value) = 0;
   // Saves this process's value of a setting by the rule of KeepsStoredValue:
   // writes ours, or leaves the stored value when the rule says so (a store
@@ -69,18 +53,15 @@ class RegistryKey {
   // Puts the writes held back since the last flush where they last (one
   // update of the store for a burst of writes), or hands them to a writer of
   // the store's own that does so without the caller waiting. Throws
-  // RegistryWriteError when that fails, or when an earlier flush's writes
-  // failed since; the refused writes are kept, and go again with the next
-  // write (nothing a process saved is forgotten). Stores that write through
-  // have nothing to do.
+  // SaveError (naming the first value it could not set) when that fails, or
+  // when an earlier flush's writes failed since; the refused writes are
+  // kept, and go again with the next write (nothing a process saved is
+  // forgotten). Stores that write through have nothing to do.
   virtual void Flush() {}
-  // Whether every write so far is where it lasts (or was refused): false
-  // while writes are on their way or held back.
-  virtual bool Settled() { return true; }
-  // Whether the store is busy with writes that end without a further write
-  // (on their way to disk, or waiting for another program's lock): flush
-  // again shortly to learn how they ended.
-  virtual bool Working() { return false; }
+  // Whether writes are pending: on their way to where they last, or waiting
+  // for another program's lock, to end without a further write. Flush again
+  // shortly to learn how they ended.
+  virtual bool Pending() { return false; }
   // Waits at most wait until the writes on their way are where they last,
   // refused, or waiting for another program's lock.
   virtual void Wait(std::chrono::milliseconds /*wait*/) {}
@@ -112,15 +93,17 @@ struct RegNameLess {
 };
 
 // The registry object of the main window, rooted at HKEY_CURRENT_USER.
-// Failures are lumora::Error with the messages the user sees.
+// Failures are lumora::Error with the messages the user sees; a failed save
+// is a SaveError.
 //
 // It remembers, per value of the open key, the value this process last read
-// or wrote as its own, and saves through RegistryKey::MergeDWord with it: a
-// setting this process did not change since is not put back to its stale
-// copy over another process's change. A value's memory changes only with a
-// write the store took: a refused write leaves it as it was, and the writes
-// of a refused flush stay with the store for its next flush, so that a
-// failure neither loses this process's changes nor undoes another's.
+// (as stored, a boolean too) or wrote as its own, and saves through
+// RegistryKey::MergeDWord with it: a setting this process did not change
+// since is not put back to its stale copy over another process's change,
+// and a boolean read from another non-zero number than 1 is written as 1. A value's memory changes
+// only with a write the store took: a refused write leaves it as it was, and the writes of a
+// refused flush stay with the store for its next flush, so that a failure neither loses this
+// process's changes nor undoes another's.
 class TRegistry {
  public:
   explicit TRegistry(RegistryBackend& backend);
@@ -143,30 +126,28 @@ class TRegistry {
   // DWORD and Error("Failed to get data for 'NAME'") when it cannot be read
   // (missing value, no key open).
   std::int32_t ReadInteger(const std::string& name);
-  // Any non-zero value is true.
+  // Any non-zero value is true. What was stored stays the base of the next
+  // save: a true stored as 5 is this process's change when it saves 1.
   bool ReadBool(const std::string& name);
 
-  // Throws Error("Failed to set data for 'NAME'") when the store refuses the
-  // write or no key is open. Leaves the stored value instead when this
+  // Throws SaveError ("Failed to set data for 'NAME'") when the store refuses
+  // the write or no key is open. Leaves the stored value instead when this
   // process has not changed the setting since it last read or wrote it (see
   // KeepsStoredValue).
   void WriteInteger(const std::string& name, std::int32_t value);
   // Writes 1 or 0.
   void WriteBool(const std::string& name, bool value);
-  // Makes the writes so far last (see RegistryKey::Flush). Throws
-  // Error("Failed to set data for 'NAME'") when the store fails to, NAME
-  // being the value the store names, else the last value written.
+  // Makes the writes so far last (see RegistryKey::Flush). Throws SaveError
+  // when the store fails to.
   void Flush();
-  // See RegistryKey; true and false when no key is open.
-  bool Settled();
-  bool Working();
+  // See RegistryKey; false when no key is open.
+  bool Pending();
   void Wait(std::chrono::milliseconds wait);
 
  private:
   RegistryBackend& backend_;
   std::unique_ptr<RegistryKey> key_;
   std::string path_;
-  std::string lastWritten_;
   std::map<std::string, std::int32_t, RegNameLess> bases_;
 };
 

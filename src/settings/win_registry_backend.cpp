@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "base/utf16.h"
 
@@ -53,7 +54,7 @@ RegValueType TypeOf(DWORD type) {
 
 class WinRegistryKey : public RegistryKey {
  public:
-  explicit WinRegistryKey(HKEY key) : key_(key) {}
+  WinRegistryKey(HKEY key, std::string path) : key_(key), path_("HKEY_CURRENT_USER\\" + path) {}
   ~WinRegistryKey() override { RegCloseKey(key_); }
   WinRegistryKey(const WinRegistryKey&) = delete;
   WinRegistryKey& operator=(const WinRegistryKey&) = delete;
@@ -94,16 +95,23 @@ class WinRegistryKey : public RegistryKey {
 
   void WriteDWord(const std::string& name, std::int32_t value) override {
     const auto wideName = StrictWide(name);
-    if (!wideName) throw RegistryWriteError("the value name is not UTF-8");
+    if (!wideName) {
+      throw SaveError(name, {SaveRefusal::What::System, path_, ERROR_NO_UNICODE_TRANSLATION,
+                             "the value name is not UTF-8"});
+    }
     std::uint32_t data;
     std::memcpy(&data, &value, sizeof data);
     const LSTATUS status = RegSetValueExW(key_, wideName->c_str(), 0, REG_DWORD,
                                           reinterpret_cast<const BYTE*>(&data), sizeof data);
-    if (status != ERROR_SUCCESS) throw RegistryWriteError(ErrorText(status));
+    if (status != ERROR_SUCCESS) {
+      throw SaveError(
+          name, {SaveRefusal::What::System, path_, static_cast<int>(status), ErrorText(status)});
+    }
   }
 
  private:
   HKEY key_;
+  std::string path_;  // for the refusals
 };
 
 }  // namespace
@@ -125,7 +133,7 @@ std::unique_ptr<RegistryKey> WinRegistryBackend::OpenCurrentUserKey(const std::s
     status = RegOpenKeyExW(HKEY_CURRENT_USER, widePath->c_str(), 0, KEY_READ, &key);
   }
   if (status != ERROR_SUCCESS) return nullptr;
-  return std::make_unique<WinRegistryKey>(key);
+  return std::make_unique<WinRegistryKey>(key, NormalizeKeyPath(path));
 }
 
 }  // namespace lumora

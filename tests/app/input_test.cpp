@@ -156,5 +156,39 @@ TEST_F(InputTest, ClickClosesTheFullScreenRunOnlyWhenAllowed) {
   }
 }
 
+// What ends the full-screen run ends it with an error box open: Escape typed
+// into the box, a click, a move. Before the window shows, Escape in a box
+// closes only the box (see SaveFailuresTest).
+TEST_F(InputTest, AnErrorBoxOverTheFullScreenRunDoesNotKeepItFromEnding) {
+  for (const char by : {'e', 'c', 'm'}) {
+    SCOPED_TRACE(by);
+    HeadlessBackend be;
+    MemoryRegistry store;
+    store.SetDWord("Software\\Velmoth", "closeonmove", 1);
+    auto program = CreateProgram(be, store, {"/s"});
+    program->Run();
+    be.Advance(1000);
+    Form1->Figure.PointCount = 0;
+    be.WhileMessageBoxOpen = [&] {
+      switch (by) {
+        case 'e':
+          be.PressKey(*Form1, 27);
+          break;
+        case 'c':
+          Form1->Image1->UserClick();
+          break;
+        default:
+          Form1->Image1->UserMouseMove(10, 10);
+          Form1->Image1->UserMouseMove(20, 10);
+          break;
+      }
+      EXPECT_TRUE(program->Terminated()) << "while the box is open";
+    };
+    Form1->Button1->UserClick();  // fails on the count of 0
+    ASSERT_EQ(be.MessageBoxes.size(), 1u);
+    EXPECT_TRUE(program->Terminated());
+  }
+}
+
 }  // namespace
 }  // namespace lumora

@@ -108,6 +108,19 @@ TEST_F(PanelTest, StoredStartCountOfZeroBecomesOne) {
   EXPECT_TRUE(be.MessageBoxes.empty());
 }
 
+// A start count typed as "-0" is no "0" that becomes "1": the count is 0,
+// and every press of Start fails on it. Each press is the user's own, so
+// each shows its box.
+TEST_F(PanelTest, EveryPressOfStartOnACountOfZeroShowsItsBox) {
+  form->Edit1->UserChangedText("-0");
+  EXPECT_EQ(form->Figure.PointCount, 0);
+  for (int press = 1; press <= 3; ++press) {
+    form->Button1->UserClick();
+    ASSERT_EQ(backend.MessageBoxes.size(), static_cast<std::size_t>(press));
+    EXPECT_EQ(backend.MessageBoxes.back().Text, "Floating point division by zero.");
+  }
+}
+
 TEST_F(PanelTest, CountEditsStopTheEdgesAndDelayEditsDoNot) {
   form->Button1->UserClick();
   backend.Advance(333 * 2);

@@ -1,7 +1,9 @@
-// A settings store that cannot be written must never trap the user: a failed
-// save shows its box once per cause, a close ends the run whatever its save
-// does, Escape closes a box and then ends the run, and the store's problems
-// are told once at start-up in every run mode.
+// A settings store that cannot be written must never trap the user, and
+// never hide a failure from the user whose action it concerns: a failed save
+// of a user's action shows its box each time, the start-up's saves show one,
+// a close of the full-screen run ends it whatever its save does, Escape
+// closes a box and then ends the run, and the store's problems are told once
+// at start-up in every run mode.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -37,6 +39,10 @@ class TroubledStore : public RegistryBackend {
   }
 
  private:
+  static SaveRefusal Refusal(const std::string& cause) {
+    return {SaveRefusal::What::System, "memory", 0, cause};
+  }
+
   class Key : public RegistryKey {
    public:
     Key(TroubledStore& store, std::unique_ptr<RegistryKey> inner)
@@ -45,11 +51,11 @@ class TroubledStore : public RegistryBackend {
     RegValueType ValueType(const std::string& name) override { return inner_->ValueType(name); }
     std::int32_t ReadDWord(const std::string& name) override { return inner_->ReadDWord(name); }
     void WriteDWord(const std::string& name, std::int32_t value) override {
-      if (store_.WriteRefusal) throw RegistryWriteError(*store_.WriteRefusal);
+      if (store_.WriteRefusal) throw SaveError(name, Refusal(*store_.WriteRefusal));
       inner_->WriteDWord(name, value);
     }
     void Flush() override {
-      if (store_.FlushRefusal) throw RegistryWriteError(*store_.FlushRefusal);
+      if (store_.FlushRefusal) throw SaveError("int", Refusal(*store_.FlushRefusal));
     }
     std::vector<std::string> Problems() override { return store_.Problems; }
 
@@ -82,7 +88,10 @@ class SaveFailuresTest : public ::testing::Test {
   TForm1* form = nullptr;
 };
 
-TEST_F(SaveFailuresTest, AFailedSaveShowsItsBoxOncePerCauseUntilASaveGoesThrough) {
+// Each save a user's action makes that the store refuses shows its box,
+// whether the store refuses the write or the flush, for a cause seen before
+// or not: a button press cannot trap anyone.
+TEST_F(SaveFailuresTest, EveryRefusedSaveOfAUsersActionShowsItsBox) {
   // One save: a change in the panel, or the speed key, with the store
   // refusing its writes or its flush for a cause, or taking it ("").
   struct Save {
@@ -95,23 +104,19 @@ TEST_F(SaveFailuresTest, AFailedSaveShowsItsBoxOncePerCauseUntilASaveGoesThrough
     std::vector<Save> saves;
     std::size_t boxes;
   } cases[] = {
-      {"the same cause twice", {{'c', "disk full", ""}, {'c', "disk full", ""}}, 1},
+      {"the same cause three times",
+       {{'c', "disk full", ""}, {'c', "disk full", ""}, {'c', "disk full", ""}},
+       3},
       {"a save that goes through in between",
        {{'c', "disk full", ""}, {'c', "", ""}, {'c', "disk full", ""}},
        2},
       {"another cause", {{'c', "disk full", ""}, {'c', "read-only", ""}}, 2},
-      {"causes seen before, in another order",
-       {{'c', "disk full", ""}, {'c', "read-only", ""}, {'c', "disk full", ""}},
-       2},
       {"a refused flush and a refused write, one cause",
        {{'c', "", "disk full"}, {'c', "disk full", ""}, {'c', "", "disk full"}},
-       1},
+       3},
       {"the speed key saves under the same rule",
-       {{'c', "disk full", ""}, {'+', "disk full", ""}},
-       1},
-      {"a speed key that goes through ends the failure",
-       {{'c', "disk full", ""}, {'+', "", ""}, {'c', "disk full", ""}},
-       2},
+       {{'c', "disk full", ""}, {'+', "disk full", ""}, {'+', "disk full", ""}},
+       3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,8 +145,9 @@ TEST_F(SaveFailuresTest, AFailedSaveShowsItsBoxOncePerCauseUntilASaveGoesThrough
 
 // A click or a move that closes the full-screen run ends it at once, even
 // when its save fails: the failure goes to standard error, not into a box
-// that would keep the screen until OK. The configuration window shows its
-// box, modal to the form, before it goes.
+// that would keep the screen until OK, whether the same cause showed a box
+// before or not. The configuration window shows its box, modal to the form,
+// before it goes.
 TEST_F(SaveFailuresTest, ACloseEndsTheRunEvenWhenItsSaveFails) {
   const struct {
     const char* name;
@@ -152,9 +158,9 @@ TEST_F(SaveFailuresTest, ACloseEndsTheRunEvenWhenItsSaveFails) {
     bool printed;       // standard error has the failure
   } cases[] = {
       {"click, new cause: no box, standard error", "/s", 'c', false, 0, true},
-      {"click, cause seen before: no box", "/s", 'c', true, 1, false},
+      {"click, cause seen before: no box, standard error", "/s", 'c', true, 1, true},
       {"move, new cause", "/s", 'm', false, 0, true},
-      {"move, cause seen before", "/s", 'm', true, 1, false},
+      {"move, cause seen before", "/s", 'm', true, 1, true},
       {"configuration window, new cause: the box, then the end", "/c", 'x', false, 1, false},
   };
   for (const auto& c : cases) {
@@ -247,11 +253,10 @@ TEST_F(SaveFailuresTest, StoreProblemsShowInOneBoxInEveryRunMode) {
   }
 }
 
-// A problem of the store told at start-up lasts the whole run. Its notice
-// does not stand for the failed save's box: the first save it refuses shows
-// that box, and no later one does, not even after saves that went through in
-// between; another cause still shows its own.
-TEST_F(SaveFailuresTest, AProblemToldAtStartUpShowsTheFirstRefusedSavesBoxOnce) {
+// A problem of the store told at start-up does not stand for the failed
+// save's box: every save it refuses shows that box, the start-up's (once for
+// all its handlers) and each speed key's; another cause shows its own.
+TEST_F(SaveFailuresTest, AProblemToldAtStartUpLeavesEveryRefusedSaveItsBox) {
   const std::string problem = "/home/u/.config/lumora/settings.reg.lock is a FIFO.";
   // A file that cannot be read refuses every save from the start, the
   // start-up's saves of the loaded values included. A lock that is no file
@@ -262,17 +267,13 @@ TEST_F(SaveFailuresTest, AProblemToldAtStartUpShowsTheFirstRefusedSavesBoxOnce) 
     const char* mode;
     bool refusedFromTheStart;
     std::vector<std::string> saves;  // a speed key each, refused for this cause ("": taken)
-    std::vector<std::string> errorBoxes;
+    std::size_t errorBoxes;          // after the start-up's
   } cases[] = {
-      {"refused from the start, full screen", "/s", true, {problem, problem}, {kFailed}},
-      {"refused from the start, configuration", "/c", true, {problem}, {kFailed}},
-      {"start-up saves go through", "/c", false, {problem, problem}, {kFailed}},
-      {"a save goes through in between", "/s", false, {problem, "", problem, problem}, {kFailed}},
-      {"another cause still shows its own",
-       "/c",
-       true,
-       {problem, "disk full", problem},
-       {kFailed, kFailed}},
+      {"refused from the start, full screen", "/s", true, {problem, problem}, 2},
+      {"refused from the start, configuration", "/c", true, {problem}, 1},
+      {"start-up saves go through", "/c", false, {problem, problem}, 2},
+      {"a save goes through in between", "/s", false, {problem, "", problem, problem}, 3},
+      {"another cause shows its own", "/c", true, {problem, "disk full", problem}, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,19 +287,19 @@ TEST_F(SaveFailuresTest, AProblemToldAtStartUpShowsTheFirstRefusedSavesBoxOnce) 
     ASSERT_FALSE(be.MessageBoxes.empty());
     EXPECT_EQ(be.MessageBoxes[0].Icon, TMessageIcon::Information);
     EXPECT_EQ(be.MessageBoxes[0].Text, problem);
-    EXPECT_EQ(be.MessageBoxes.size(), c.refusedFromTheStart ? 2u : 1u)
-        << "the start-up's saves show the box when they are refused";
+    const std::size_t atStart = c.refusedFromTheStart ? 2u : 1u;
+    EXPECT_EQ(be.MessageBoxes.size(), atStart)
+        << "the start-up's saves show one box when they are refused";
     for (const std::string& refusal : c.saves) {
       st.WriteRefusal.reset();
       if (!refusal.empty()) st.WriteRefusal = refusal;
       Form1->UserKeyPress('+');
     }
-    std::vector<std::string> errorBoxes;
+    ASSERT_EQ(be.MessageBoxes.size(), atStart + c.errorBoxes);
     for (std::size_t i = 1; i < be.MessageBoxes.size(); ++i) {
       EXPECT_EQ(be.MessageBoxes[i].Icon, TMessageIcon::Error);
-      errorBoxes.push_back(be.MessageBoxes[i].Text);
+      EXPECT_EQ(be.MessageBoxes[i].Text, kFailed);
     }
-    EXPECT_EQ(errorBoxes, c.errorBoxes);
     EXPECT_FALSE(program->Terminated());
   }
 }

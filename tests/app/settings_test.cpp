@@ -145,6 +145,31 @@ TEST_F(SettingsTest, ClosingSavesTheStartCountAndEscapeSavesNothing) {
   EXPECT_EQ(registry.DWord(kKey, "int"), 999) << "loaded by this run and saved back";
 }
 
+// A boolean is written as 0 or 1: one stored as another non-zero number
+// reads as true and is saved as 1, at the start-up's save or the close's,
+// whichever comes first.
+TEST_F(SettingsTest, BooleansStoredAsOtherNumbersAreSavedAsOne) {
+  for (const char* mode : {"/s", "/c"}) {
+    SCOPED_TRACE(mode);
+    HeadlessBackend be;
+    MemoryRegistry store;
+    store.SetDWord(kKey, "randomcolor", 5);
+    store.SetDWord(kKey, "closeonclick", 7);
+    store.SetDWord(kKey, "onlyeven", -1);
+    auto program = CreateProgram(be, store, {mode});
+    program->Run();
+    if (std::string(mode) == "/s") {
+      Form1->Image1->UserClick();
+    } else {
+      Form1->UserCloseRequest();
+    }
+    EXPECT_TRUE(program->Terminated());
+    EXPECT_EQ(store.DWord(kKey, "randomcolor"), 1);
+    EXPECT_EQ(store.DWord(kKey, "closeonclick"), 1);
+    EXPECT_EQ(store.DWord(kKey, "onlyeven"), 1);
+  }
+}
+
 TEST_F(SettingsTest, SpeedKeysWriteOnlyTheLineDelay) {
   Start();
   registry.ClearWriteLog();
@@ -348,13 +373,13 @@ TEST_F(SettingsFileRunTest, AFileEndingInCutOffHexKeepsEveryValueWritten) {
 
 // A file, folder or lock the store cannot use: the store's sentence is told
 // once on standard error (the store's stream and the program's are one there)
-// and in one box at start-up. The first save the problem refuses still shows
-// the failed save's box (the start-up's save where the file is not read, else
-// the speed key's); the saves after it, the close's included, bring no other
-// box, and the click still ends the run. Each refused save prints its cause,
-// and what was there is as it was. The file holds every value, so that with
-// a lock that is no file the start-up's saves change nothing and go through.
-TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheFirstSaveItRefusesShowsItsBox) {
+// and in one box at start-up. Each save the problem refuses still shows the
+// failed save's box (the start-up's save where the file is not read, and the
+// speed key's); the close's goes to standard error, and the click still ends
+// the run. Each refused save prints its cause, and what was there is as it
+// was. The file holds every value, so that with a lock that is no file the
+// start-up's saves change nothing and go through.
+TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndEverySaveItRefusesShowsItsBox) {
   std::string stored =
       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n";
   for (const char* line :
@@ -373,25 +398,26 @@ TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheFirstSaveItRefusesShows
     std::function<void()> setup;
     std::string problem;
     fs::path kept;  // what must stay byte for byte as it was
+    bool refusedAtStartUp;
   } cases[] = {
       {"a FIFO at the lock",
        [&] {
          std::ofstream(file, std::ios::binary) << stored;
          ASSERT_EQ(::mkfifo((file.string() + ".lock").c_str(), 0600), 0);
        },
-       "The lock file " + file.string() + ".lock is not a regular file but a FIFO", file},
+       "The lock file " + file.string() + ".lock is not a regular file but a FIFO", file, false},
       {"a file over the bound",
        [&] { std::ofstream(file, std::ios::binary) << stored << std::string(1 << 20, ';'); },
-       "The settings file " + file.string() + " is too large (over 1 MiB)", file},
+       "The settings file " + file.string() + " is too large (over 1 MiB)", file, true},
       {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", file); },
-       "The settings file " + file.string() + " is not a regular file but a character device",
-       file},
+       "The settings file " + file.string() + " is not a regular file but a character device", file,
+       true},
       {"a plain file as the settings folder",
        [&] {
          fs::remove(dir);
          std::ofstream(dir, std::ios::binary) << "not a folder\n";
        },
-       "The settings file " + file.string() + " cannot be read (Not a directory)", dir},
+       "The settings file " + file.string() + " cannot be read (Not a directory)", dir, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -409,12 +435,14 @@ TEST_F(SettingsFileRunTest, AStoreProblemIsToldOnceAndTheFirstSaveItRefusesShows
       Form1->UserKeyPress('+');
       Form1->Image1->UserClick();
       EXPECT_TRUE(program->Terminated());
-      ASSERT_EQ(backend.MessageBoxes.size(), 2u);
+      ASSERT_EQ(backend.MessageBoxes.size(), c.refusedAtStartUp ? 3u : 2u);
       EXPECT_EQ(backend.MessageBoxes[0].Icon, TMessageIcon::Information);
       EXPECT_EQ(backend.MessageBoxes[0].Text.rfind(c.problem, 0), 0u)
           << backend.MessageBoxes[0].Text;
-      EXPECT_EQ(backend.MessageBoxes[1].Icon, TMessageIcon::Error);
-      EXPECT_EQ(backend.MessageBoxes[1].Text, "Failed to set data for 'int'.");
+      for (std::size_t i = 1; i < backend.MessageBoxes.size(); ++i) {
+        EXPECT_EQ(backend.MessageBoxes[i].Icon, TMessageIcon::Error);
+        EXPECT_EQ(backend.MessageBoxes[i].Text, "Failed to set data for 'int'.");
+      }
       const std::string told = "lumora: " + backend.MessageBoxes[0].Text + "\n";
       const std::string all = errors.str();
       std::size_t count = 0;
@@ -525,8 +553,8 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
     }
     // The value display's handlers save at start-up and the click saves
     // again: every save fails at its first value the file lacks (the stored
-    // int stays as it is), and prints its cause, but only the first shows a
-    // box.
+    // int stays as it is), prints its cause and shows its box: the
+    // start-up's one for all its handlers, and the click's.
     const std::string line =
         "lumora: cannot save settings to " + file.string() + ": " + c.cause + "\n";
     std::istringstream lines(text);
@@ -540,7 +568,7 @@ TEST_F(SettingsFileRunTest, ARefusedSaveShowsTheBoxAndPrintsTheCause) {
         ++causes;
       }
     }
-    EXPECT_EQ(boxes, 1) << text;
+    EXPECT_EQ(boxes, 2) << text;
     EXPECT_GE(causes, 2) << text;
     EXPECT_NE(text.find("file unchanged\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("in dir: .settings"), std::string::npos) << "no temporary file left\n"

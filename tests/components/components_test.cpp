@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "components/application.h"
@@ -125,56 +127,143 @@ TEST_F(ComponentTest, AnErrorShowsItsBoxOncePerHandlerAndStandardErrorCountsTheR
   EXPECT_EQ(backend.MessageBoxes[2].Text, "Division by zero.");
 }
 
-// While a box is open the timers go on; an error then shows no second box
-// over it. Standard error has it, and its own box shows when it comes again
-// after this one closed.
-TEST_F(ComponentTest, AnErrorWhileABoxIsOpenWaitsForItsOwnBox) {
-  StandardErrorCatcher errors;
-  auto* first = &form->Make<TTimer>();
-  first->OnTimer = [&] {
-    first->SetInterval(0);
-    throw Error("Division by zero");
+// The one rule by which an error reaches the user, a row per source: what
+// happens, the boxes that show (in order), and what standard error says.
+TEST(BoxRuleTest, EachSourceOfAnErrorReachesTheUserByOneRule) {
+  struct Rig {
+    HeadlessBackend backend;
+    TApplication app{backend};
+    TForm* form = &app.Make<TForm>();
+    TButton* button = &form->Make<TButton>();
+    TEdit* edit = &form->Make<TEdit>();
+    TTimer* timer = &form->Make<TTimer>();
+    Rig() {
+      button->Name = "Button1";
+      edit->Name = "Edit1";
+      timer->Name = "Timer1";
+    }
+    // A flush handler that fails with message at every flush, from source.
+    void FailingFlush(const std::string& message, ErrorSource source) {
+      TApplication::FlushHandler handler;
+      handler.Flush = [message] { throw Error(message); };
+      handler.Source = [source](const std::exception&) { return source; };
+      app.AddFlushHandler(std::move(handler));
+    }
   };
-  auto* second = &form->Make<TTimer>();
-  second->Name = "Timer2";
-  second->OnTimer = [] { throw Error("Not enough timers available"); };
-  first->SetInterval(10);
-  second->SetInterval(15);
-  // The first box stays open for a second, during which the other fails.
-  backend.WhileMessageBoxOpen = [&] {
-    backend.WhileMessageBoxOpen = nullptr;
-    backend.Advance(1000);
+  const struct {
+    const char* name;
+    std::function<void(Rig&)> run;
+    std::vector<std::string> boxes;
+    std::string standardError;
+  } cases[] = {
+      {"a user's action shows its box each time",
+       [](Rig& r) {
+         r.button->OnClick = [] { throw Error("Floating point division by zero"); };
+         for (int i = 0; i < 3; ++i) r.button->UserClick();
+       },
+       {"Floating point division by zero.", "Floating point division by zero.",
+        "Floating point division by zero."},
+       ""},
+      {"a user's action shows a message once, however many handlers it set off raise it",
+       [](Rig& r) {
+         r.edit->OnChange = [] { throw Error("Failed to set data for 'int'"); };
+         r.button->OnClick = [&r] {
+           r.edit->SetText("1");
+           r.edit->SetText("2");
+           throw Error("Failed to set data for 'int'");
+         };
+         r.button->UserClick();
+       },
+       {"Failed to set data for 'int'."},
+       ""},
+      {"a timer shows its box once, then standard error counts it",
+       [](Rig& r) {
+         r.timer->OnTimer = [] { throw Error("Division by zero"); };
+         r.timer->SetInterval(10);
+         r.backend.Advance(80);
+       },
+       {"Division by zero."},
+       "lumora: Division by zero. (Timer1.OnTimer, 2 times)\n"
+       "lumora: Division by zero. (Timer1.OnTimer, 4 times)\n"
+       "lumora: Division by zero. (Timer1.OnTimer, 8 times)\n"},
+      {"a store refusing again shows its box once, then standard error counts it",
+       [](Rig& r) {
+         r.FailingFlush("Failed to set data for 'int'", ErrorSource::Writer);
+         for (int i = 0; i < 3; ++i) r.app.Flush();
+       },
+       {"Failed to set data for 'int'."},
+       "lumora: Failed to set data for 'int'. (Flush, 2 times)\n"},
+      {"a store's refusal of a user's save is that action's: it shows each time",
+       [](Rig& r) {
+         r.FailingFlush("Failed to set data for 'int'", ErrorSource::UserAction);
+         for (int i = 0; i < 3; ++i) r.button->UserClick();
+       },
+       {"Failed to set data for 'int'.", "Failed to set data for 'int'.",
+        "Failed to set data for 'int'."},
+       ""},
+      {"errors that come while a box is open show when it closes, in order",
+       [](Rig& r) {
+         r.button->OnClick = [] { throw Error("Floating point division by zero"); };
+         r.timer->OnTimer = [&r] {
+           if (r.timer->Interval() == 10) {
+             r.timer->SetInterval(15);
+             throw Error("Not enough timers available");
+           }
+           r.timer->SetInterval(0);
+           throw Error("Division by zero");
+         };
+         r.backend.WhileMessageBoxOpen = [&r] {
+           r.backend.WhileMessageBoxOpen = nullptr;
+           r.timer->SetInterval(10);
+           r.backend.Advance(100);
+         };
+         r.button->UserClick();
+       },
+       {"Floating point division by zero.", "Not enough timers available.", "Division by zero."},
+       ""},
+      {"after Terminate errors go to standard error, those waiting for a box too",
+       [](Rig& r) {
+         r.timer->OnTimer = [&r] {
+           r.timer->SetInterval(0);
+           throw Error("Division by zero");
+         };
+         r.backend.WhileMessageBoxOpen = [&r] {
+           r.timer->SetInterval(10);
+           r.backend.Advance(10);
+           r.app.Terminate();
+         };
+         r.button->OnClick = [] { throw Error("Failed to set data for 'int'"); };
+         r.button->UserClick();
+         r.button->UserClick();
+       },
+       {"Failed to set data for 'int'."},
+       "lumora: Division by zero.\nlumora: Failed to set data for 'int'.\n"},
   };
-  backend.Advance(10);
-  ASSERT_EQ(backend.MessageBoxes.size(), 1u);
-  EXPECT_NE(errors.Text().find("lumora: Not enough timers available. (Timer2.OnTimer, once; not "
-                               "shown: another box was open)\n"),
-            std::string::npos)
-      << errors.Text();
-  backend.Advance(15);
-  ASSERT_EQ(backend.MessageBoxes.size(), 2u);
-  EXPECT_EQ(backend.MessageBoxes[1].Text, "Not enough timers available.");
-  backend.Advance(1000);
-  EXPECT_EQ(backend.MessageBoxes.size(), 2u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandardErrorCatcher errors;
+    Rig rig;
+    c.run(rig);
+    std::vector<std::string> boxes;
+    for (const auto& box : rig.backend.MessageBoxes) boxes.push_back(box.Text);
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(errors.Text(), c.standardError);
+  }
 }
 
-// Two kinds of error leave the rule: one whose thrower keeps its own rule
-// (EShowAgain, as a failed save's new cause) shows every time it comes, and
-// after Terminate nothing shows a box: the error goes to standard error.
-TEST_F(ComponentTest, ErrorsOfTheirOwnRuleAndErrorsAfterTheEndBypassTheOnceRule) {
+// Showing a box can fail (the window system refuses it): the error is left
+// on standard error, and nothing is thrown past the handler's dispatch.
+TEST_F(ComponentTest, ABoxThatCannotShowLeavesItsMessageOnStandardError) {
   StandardErrorCatcher errors;
+  backend.WhileMessageBoxOpen = [] { throw std::runtime_error("no display"); };
   auto* button = &form->Make<TButton>();
-  button->OnClick = [] { throw EShowAgain("Failed to set data for 'int'"); };
+  button->OnClick = [] { throw Error("Division by zero"); };
   button->UserClick();
   button->UserClick();
-  EXPECT_EQ(backend.MessageBoxes.size(), 2u);
-  button->OnClick = [&] {
-    app.Terminate();
-    throw Error("Failed to set data for 'num'");
-  };
-  button->UserClick();
-  EXPECT_EQ(backend.MessageBoxes.size(), 2u);
-  EXPECT_EQ(errors.Text(), "lumora: Failed to set data for 'num'.\n");
+  EXPECT_EQ(errors.Text(),
+            "lumora: Division by zero. (no box could show it: no display)\n"
+            "lumora: Division by zero. (no box could show it: no display)\n");
+  EXPECT_FALSE(backend.MessageBoxOpen());
 }
 
 // Work held back by handlers (the settings store's writes) is flushed once

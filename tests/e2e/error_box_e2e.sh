@@ -11,12 +11,19 @@
 # - A save that fails while the full-screen window shows (the settings file
 #   turned into a directory, then a speed key that saves) puts a box above the
 #   drawing, which goes on while the box is open. With no window manager to
-#   frame it the box draws its title bar itself. Escape closes the box and the
-#   next Escape ends the program with status 0.
+#   frame it the box draws its title bar itself. What ends the screen saver
+#   ends it with the box open, within a second, status 0: Escape typed into
+#   the box (bare X server), a click on the drawing beside the box (openbox).
+# - In the configuration window every press of Start on a start number of
+#   points typed as "-0" fails and shows its box, three presses three boxes;
+#   so does every check-box change the disk refuses (a file size limit of 0
+#   for the program, so that the store's own thread finds the refusal), three
+#   changes three boxes.
 set -euo pipefail
 export TEST_NAME=error_box
 # shellcheck source=tests/e2e/e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+require_tool "$WINDOW_CLOSE"
 
 # pixel NAME X Y: the colour of one pixel of screenshot NAME as rrggbb.
 pixel() {
@@ -150,20 +157,108 @@ save_error_case() {
     pass "$label: the drawing goes on while the box is open"
   fi
   rmdir "$E2E_TMP/config/lumora/settings.reg"
-  press_key "$BOX" Escape
-  if box_gone && kill -0 "$LUMORA_PID" 2>/dev/null; then
-    pass "$label: Escape closes the box and the run goes on"
+  local start
+  start=$(date +%s%N)
+  if [[ $titled == 1 ]]; then
+    press_key "$BOX" Escape
+    expect_exit 1 "$label, Escape in the box"
   else
-    fail "$label: after Escape in the box, the box is still open or the run ended"
+    # Far from the box, which is in the middle of the screen.
+    xdo mousemove 100 100 click 1
+    expect_exit 1 "$label, a click on the drawing with the box open"
   fi
-  sleep 0.3
-  press_key "$LUMORA_WID" Escape
-  expect_exit 5 "$label, the next Escape"
+  echo "    ended $(elapsed_ms "$start") ms after it"
 }
 
-xvfb_start 1920x1080x24
+# close_boxes LABEL COUNT: COUNT boxes titled Quillaris show, one after
+# another, each closed with Return; says how many did.
+close_boxes() {
+  local label=$1 want=$2 seen=0 box
+  for ((seen = 0; seen < want + 1; )); do
+    # Then one more look, shorter: no other may follow.
+    box=$(find_window "$XVFB_DISPLAY" Quillaris $((seen < want ? 3 : 1))) || break
+    seen=$((seen + 1))
+    shoot "${label// /-}-$seen"
+    press_key "$box" Return
+    box_gone || break
+  done
+  if ((seen == want)); then
+    pass "$label: $want boxes"
+  else
+    fail "$label: $seen boxes, not $want"
+  fi
+}
+
+# config_window LABEL NAME LIMIT: the configuration window on a complete
+# settings file, its output in NAME.log; with LIMIT set, no file of the
+# program's may grow past 0 bytes, so that every write of the settings is
+# refused (File too large) on the store's thread, while the start-up's
+# saves change nothing and write nothing. The output goes through a pipe,
+# to a file the limit does not bind. Sets LUMORA_WID and X, Y.
+config_window() {
+  local label=$1 name=$2 limit=$3
+  rm -rf "$E2E_TMP/config/lumora"
+  mkdir -p "$E2E_TMP/config/lumora"
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Velmoth]' '"int"=dword:00000064' '"num"=dword:00000007' \
+    '"total"=dword:00000080' '"bgcolor"=dword:00000000' '"drawcolor"=dword:0000ff00' \
+    '"fontcolor"=dword:00ffffff' '"int2"=dword:000005dc' '"randomcolor"=dword:00000001' \
+    '"shownumber"=dword:00000001' '"pingpong"=dword:00000000' '"randomnew"=dword:00000001' \
+    '"framearound"=dword:00000000' '"displaytime"=dword:00000000' \
+    '"closeonmove"=dword:00000000' '"closeonclick"=dword:00000001' \
+    '"onlyeven"=dword:00000001' '' >"$E2E_TMP/config/lumora/settings.reg"
+  (if [[ -n $limit ]]; then ulimit -f 0 && trap '' XFSZ; fi &&
+    exec "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" "$LUMORA" /c) \
+    </dev/null > >(cat >"$E2E_OUT/$name.log") 2>&1 &
+  LUMORA_PID=$!
+  lumora_window "$label" || return 1
+  read -r X Y _ _ <<<"$(window_geometry "$XVFB_DISPLAY" "$LUMORA_WID")"
+  wait_for_pixel "$name-up" $((X + 216 + 20)) $((Y + 16 + 12)) ffffff 10 || true
+}
+
+# config_boxes_case LABEL: the configuration window's boxes of the user's
+# own actions: three presses of Start on a count of "-0", three check-box
+# changes the disk refuses, and its close.
+config_boxes_case() {
+  local label=$1 press change
+  echo "--- $label: a box for every press of Start that fails"
+  config_window "$label" config-start "" || return 0
+  # The start number of points, typed as -0.
+  xdo mousemove $((X + 216 + 20)) $((Y + 16 + 12)) click 1
+  xdo key ctrl+a
+  xdo type --delay 50 -- -0
+  sleep 0.5
+  for press in 1 2 3; do
+    xdo mousemove $((X + 200 + 37)) $((Y + 140 + 12)) click 1
+    sleep 0.3
+    close_boxes "$label, Start pressed on -0, press $press" 1
+  done
+  close_window "$LUMORA_WID"
+  expect_exit 5 "$label, window closed"
+
+  echo "--- $label: a box for every save the disk refuses"
+  config_window "$label" config-refused yes || return 0
+  # Display Time, Draw frame and Close On Mouse Move ticked, one after
+  # another: each a change of the file.
+  for change in 192 210 224; do
+    xdo mousemove $((X + 16 + 8)) $((Y + change + 8)) click 1
+    sleep 0.5
+    close_boxes "$label, a check-box change the disk refuses, at $change" 1
+  done
+  close_window "$LUMORA_WID"
+  close_boxes "$label, the close's refused save" 1
+  expect_exit 5 "$label, window closed"
+  if [[ $(grep -c "cannot save settings to .*: File too large" "$E2E_OUT/config-refused.log") -ge 4 ]]; then
+    pass "$label: standard error says why, at each refusal"
+  else
+    fail "$label: standard error: $(tr '\n' ' ' <"$E2E_OUT/config-refused.log")"
+  fi
+}
+
+xvfb_start 1920x1080x24xvfb_start 1920x1080x24
 load_error_case "bare X server" Return
 save_error_case "bare X server" 1
+config_boxes_case "the configuration window"
 
 if command -v openbox >/dev/null; then
   lumora_env DISPLAY="$XVFB_DISPLAY" openbox --sm-disable </dev/null >"$E2E_OUT/openbox.log" 2>&1 &

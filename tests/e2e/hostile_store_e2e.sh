@@ -7,8 +7,8 @@
 #     to set data for 'int'."), where the start-up's save is refused already;
 #     then the full-screen window draws;
 #   - the speed key +, whose save changes the file and so meets the hostile
-#     store: the failed save's box where this is the first save its cause
-#     refuses, none where the start-up's save showed it already;
+#     store: the failed save's box wherever the store refuses it, as for
+#     every save of the user's;
 #   - a click, which saves once more and ends the run with status 0 within
 #     two seconds (the held lock within four: at the end the store waits its
 #     two seconds once more for the lock);
@@ -23,10 +23,10 @@
 #   FIFO lock              info            error          the lock is a FIFO
 #   link lock              info            error          the lock is a symbolic link
 #   held lock              -               -              locked by another program
-#   link to /dev/null      info error      -              a character device
-#   file over the bound    info error      -              too large (over 1 MiB)
-#   a file as the folder   info error      -              cannot be read (Not a directory)
-#   no HOME, as nobody     error           -              Permission denied
+#   link to /dev/null      info error      error          a character device
+#   file over the bound    info error      error          too large (over 1 MiB)
+#   a file as the folder   info error      error          cannot be read (Not a directory)
+#   no HOME, as nobody     error           error          Permission denied
 #
 # A save that leaves the file as it is touches nothing, so a complete file
 # starts without a word even on a full disk, or with a lock that is no file;
@@ -46,7 +46,7 @@
 #
 #   case                                    ends by   the file afterwards
 #   num dword:ffffffff (failed every tick)  Escape    as it was
-#   num dword:fffffffe                      a click   as it was
+#   num dword:fffffffe (its box left open)  a click   as it was
 #   full disk, + refused, another writer    a click   this run's int, the other's total
 #   held lock, + then Escape at once        Escape    as it was (the loss said)
 #   2,000 queued speed keys, then Escape    Escape    the last delay
@@ -188,6 +188,7 @@ held_lock() {
 link_to_dev_null() {
   ln -s /dev/null "$file"
   START_BOXES="info error"
+  PLUS_BOXES=error
   SAYS=("lumora: The settings file $file is not a regular file but a character device: it is not read and not changed."
     "$(cannot_save 'not a regular file but a character device')")
 }
@@ -195,6 +196,7 @@ over_the_bound() {
   settings_text >"$file"
   head -c $((1024 * 1024)) /dev/zero | tr '\0' ';' >>"$file"
   START_BOXES="info error"
+  PLUS_BOXES=error
   SAYS=("lumora: The settings file $file is too large (over 1 MiB): it is not read and not changed."
     "$(cannot_save 'it is too large (over 1 MiB)')")
 }
@@ -206,6 +208,7 @@ file_as_the_folder() {
   KEPT=$dir
   KEPT_WHAT="the file in the folder's place"
   START_BOXES="info error"
+  PLUS_BOXES=error
   SAYS=("lumora: The settings file $file cannot be read (Not a directory): it is not changed."
     "$(cannot_save 'it cannot be read (Not a directory)')")
 }
@@ -217,6 +220,7 @@ no_home() {
   as_nobody
   CASE_UNSET=(-u HOME -u XDG_CONFIG_HOME)
   START_BOXES=error
+  PLUS_BOXES=error
   SAYS=("$(cannot_save 'Permission denied')")
 }
 
@@ -503,7 +507,9 @@ file_as_before() {
 
 # A start count stored below 1, from a hand-edited or imported file (the
 # command line refuses it): the count reaches 0 once, which fails one tick.
-# One box, which closes; no other follows; the ending action ends the run.
+# One box. Ended by Escape: the box is closed first, no other follows, and
+# Escape ends the run. Ended by a click: the click comes while the box is
+# open, on the drawing beside it, and ends the run all the same.
 failing_count() {
   local label="num dword:$1, ended by $2" by=$2
   start_end_case "$label"
@@ -511,24 +517,31 @@ failing_count() {
   cp "$file" "$CASE_DIR/before"
   run_lumora
   case_window "$label" || return 0
-  # The box of the failing tick, then no other for two seconds.
   local seen=$BOXES box
   if box=$(find_window "$XVFB_DISPLAY" Quillaris 5); then
     seen=$((seen + 1))
     shoot "$name-box"
-    press_key "$box" "$([[ $by == Escape ]] && echo Escape || echo Return)"
-  fi
-  sleep 2
-  dismiss_boxes "$name-more" 1
-  if [[ $seen == 1 && $BOXES == 0 ]]; then
-    pass "$label: one box, and no other after it"
-  else
-    fail "$label: $seen box(es), then $BOXES more"
   fi
   if [[ $by == Escape ]]; then
+    # The box of the failing tick, then no other for two seconds.
+    [[ -n $box ]] && press_key "$box" Escape
+    sleep 2
+    dismiss_boxes "$name-more" 1
+    if [[ $seen == 1 && $BOXES == 0 ]]; then
+      pass "$label: one box, and no other after it"
+    else
+      fail "$label: $seen box(es), then $BOXES more"
+    fi
     press_key "$WID" Escape
   else
-    xdo mousemove 600 400 click 1
+    sleep 1
+    if [[ $seen == 1 ]] && find_window "$XVFB_DISPLAY" Quillaris 1 >/dev/null; then
+      pass "$label: one box, open when the click comes"
+    else
+      fail "$label: $seen box(es), none open for the click"
+    fi
+    # Far from the box, which is in the middle of the screen.
+    xdo mousemove 100 100 click 1
   fi
   end_within "$label, $by" 1
   file_as_before "$label" "$CASE_DIR/before"

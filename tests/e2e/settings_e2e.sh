@@ -4,6 +4,8 @@
 # and "Close On Mouse Move" is clicked on; both are saved at once. The window
 # is closed, and /s then draws a 12-point figure, pixel for pixel, and a
 # second mouse movement ends it.
+# Booleans are saved as 0 or 1: stored as 5 and 7 (a hand-edited file), a
+# run and its close by a click leave them 1.
 set -euo pipefail
 export TEST_NAME=settings
 # shellcheck source=tests/e2e/e2e_common.sh
@@ -66,5 +68,20 @@ xdo mousemove 700 500
 sleep 0.3
 xdo mousemove 760 540
 expect_exit 5 "/s with Close On Mouse Move, a second movement"
+
+echo "--- booleans stored as other numbers"
+printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+  '[HKEY_CURRENT_USER\Software\Velmoth]' '"randomcolor"=dword:00000005' \
+  '"closeonclick"=dword:00000007' '' >"$E2E_TMP/config/lumora/settings.reg"
+start_lumora booleans /s
+lumora_window "/s, booleans 5 and 7" || finish
+sleep 1
+xdo mousemove 700 500 click 1
+expect_exit 5 "/s, booleans 5 and 7, a click"
+if [[ "$(stored_int randomcolor) $(stored_int closeonclick)" == "1 1" ]]; then
+  pass "/s: randomcolor 5 and closeonclick 7 are saved as 1"
+else
+  fail "/s: randomcolor is '$(stored_int randomcolor)', closeonclick '$(stored_int closeonclick)'"
+fi
 
 finish

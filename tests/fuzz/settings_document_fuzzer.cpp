@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/pending_writes.h"
+#include "settings/pending_saves.h"
 #include "settings/reg_document.h"
 #include "settings/reg_file_backend.h"
 
@@ -221,7 +221,7 @@ bool KeyExistsByDefinition(const RegDocument& doc, const std::string& keyPath) {
 // the text must not change.
 void CheckSavingBackChangesNothing(const RegDocument& original, const std::string& bytes) {
   for (bool againstRead : {true, false}) {
-    lumora::PendingWrites saves;
+    lumora::PendingSaves saves;
     for (const char* key : kKeys) {
       for (const char* name : kNames) {
         const RegDocument::Value v = original.Find(key, name);
@@ -280,7 +280,7 @@ void CheckStoreKeepsTheBound(const std::string& bytes, const Write& w, int slack
     try {
       key->WriteDWord(w.name, w.value);
       key->Flush();
-    } catch (const lumora::RegistryWriteError&) {
+    } catch (const lumora::SaveError&) {
       refused = true;
     }
   }
@@ -292,7 +292,7 @@ void CheckStoreKeepsTheBound(const std::string& bytes, const Write& w, int slack
     return;
   }
   RegDocument expected = RegDocument::Parse(bytes, path);
-  lumora::PendingWrites save;
+  lumora::PendingSaves save;
   save.Add({lumora::NormalizeKeyPath(w.key), w.name, w.value, std::nullopt});
   save.ApplyTo(expected);
   const std::string text = expected.Serialize();

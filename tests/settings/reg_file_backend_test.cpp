@@ -25,6 +25,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -338,18 +339,6 @@ TEST_F(RegFileTest, ALinkedFileIsUpdatedThroughTheLink) {
   EXPECT_FALSE(fs::exists(real.parent_path() / "settings.reg.lock")) << "nor beside its target";
 }
 
-// The sentence a refused save carries, or "" when e has none nested.
-std::string NestedCause(const Error& e) {
-  try {
-    std::rethrow_if_nested(e);
-  } catch (const RegistryWriteError& cause) {
-    return cause.what();
-  } catch (...) {
-    return "(another exception)";
-  }
-  return "";
-}
-
 std::string Replaced(std::string text, const std::string& token, const std::string& by) {
   for (std::size_t at = text.find(token); at != std::string::npos;
        at = text.find(token, at + by.size())) {
@@ -574,8 +563,8 @@ TEST_F(RegFileTest, HostileFilesFoldersAndLocksRefuseChangesAndLoseNothing) {
           reg.WriteInteger("int", 7);
           reg.Flush();
           out += "changed save: passes\n";
-        } catch (const Error& e) {
-          out += "changed save: " + std::string(e.what()) + ": " + NestedCause(e) + "\n";
+        } catch (const SaveError& e) {
+          out += "changed save: " + std::string(e.what()) + ": " + e.Refusal().Sentence() + "\n";
         }
       }
       out += Tree(caseRoot) == before ? "nothing changed\n" : "something changed\n";
@@ -936,50 +925,44 @@ void WithoutRoom(F&& f) {
   ::signal(SIGXFSZ, signalBefore);
 }
 
+// The file store, as the save rule's table uses it: the other process
+// replaces the file at once, as its save does.
+class FileSaveRuleStore : public SaveRuleStore {
+ public:
+  explicit FileSaveRuleStore(fs::path path) : file(std::move(path)), backend(file.string(), sink) {}
+  RegistryBackend& Backend() override { return backend; }
+  void Plant(SaveRuleCase::Theirs kind, std::int32_t value) override {
+    char line[40] = "";
+    if (kind == SaveRuleCase::Theirs::DWord) {
+      std::snprintf(line, sizeof line, "\"int\"=dword:%08x\r\n", static_cast<unsigned>(value));
+    } else if (kind == SaveRuleCase::Theirs::Text) {
+      std::snprintf(line, sizeof line, "\"int\"=\"text\"\r\n");
+    }
+    ReplaceFile(file, kHeader + line + "\"num\"=dword:00000009\r\n\r\n");
+  }
+  std::optional<std::int32_t> Stored(const char* name) override {
+    std::ostringstream quiet;
+    RegFileBackend fresh(file.string(), quiet);
+    TRegistry reg(fresh);
+    if (!reg.OpenKey(settings::kKeyPath, false) || reg.GetDataType(name) != RegValueType::DWord)
+      return std::nullopt;
+    return reg.ReadInteger(name);
+  }
+  void WithoutRoom(const std::function<void()>& f) override { lumora::WithoutRoom(f); }
+
+  fs::path file;
+  std::ostringstream sink;
+  RegFileBackend backend;
+};
+
 TEST_F(RegFileTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo) {
-  const std::string other = "\"num\"=dword:00000009\r\n";  // kept through every save
   for (const SaveRuleCase& c : kSaveRuleCases) {
-    SCOPED_TRACE(c.what);
     fs::remove_all(dir);
-    char loaded[40] = "";
-    if (c.loaded)
-      std::snprintf(loaded, sizeof loaded, "\"int\"=dword:%08x\r\n",
-                    static_cast<unsigned>(*c.loaded));
-    WriteBytes(file, kHeader + loaded + other + "\r\n");
-    std::ostringstream sink;
-    RegFileBackend backend(file.string(), sink);
-    TRegistry mine(backend);
-    ASSERT_TRUE(mine.OpenKey(settings::kKeyPath, true));
-    if (c.loaded) {
-      if (c.readAsBool) {
-        mine.ReadBool("int");
-      } else {
-        mine.ReadInteger("int");
-      }
-    }
-    if (c.refused != SaveRuleCase::Refused::None) {
-      // The save is taken, and its write refused for want of room.
-      const bool other = c.refused == SaveRuleCase::Refused::Other;
-      mine.WriteInteger(other ? "total" : "int", other ? 9 : c.ours);
-      WithoutRoom([&] { EXPECT_THROW(mine.Flush(), Error); });
-    }
-    char theirs[40] = "";
-    if (c.theirs == SaveRuleCase::Theirs::DWord) {
-      std::snprintf(theirs, sizeof theirs, "\"int\"=dword:%08x\r\n",
-                    static_cast<unsigned>(c.theirValue));
-    } else if (c.theirs == SaveRuleCase::Theirs::Text) {
-      std::snprintf(theirs, sizeof theirs, "\"int\"=\"text\"\r\n");
-    }
-    ReplaceFile(file, kHeader + theirs + other + "\r\n");
-    for (int save = 1; save <= 2; ++save) {
-      mine.WriteInteger("int", c.ours);
-      mine.Flush();
-      EXPECT_EQ(ReadFresh(file, "int"), c.stored) << "save " << save;
-      EXPECT_EQ(ReadFresh(file, "num"), 9) << "save " << save;
-    }
+    FileSaveRuleStore store(file);
+    RunSaveRuleCase(c, store);
     // Only the refusal is reported.
     if (c.refused == SaveRuleCase::Refused::None) {
-      EXPECT_EQ(sink.str(), "");
+      EXPECT_EQ(store.sink.str(), "") << c.what;
     }
   }
 }
@@ -1071,8 +1054,9 @@ TEST_F(RegFileTest, ALockHeldPastTheEndIsReported) {
     reg.Flush();
   }
   EXPECT_EQ(ReadBytes(file), stored);
-  EXPECT_THAT(warnings.str(), HasSubstr("lumora: cannot save settings to " + file.string() + ": " +
-                                        lock.string() + " stayed locked by another program\n"));
+  EXPECT_THAT(warnings.str(),
+              HasSubstr("lumora: cannot save settings to " + file.string() + ": " + lock.string() +
+                        " stayed locked by another program\n" + "lumora: not saved: int = 2\n"));
 }
 
 // The store that writes in the background, with a lock wait no test could
@@ -1102,20 +1086,20 @@ TEST_F(RegFileTest, InTheBackgroundSavesNeverWaitForTheLockAndGather) {
     reg.WriteInteger("int", delay);
     reg.WriteInteger("num", delay % 7);
     reg.Flush();
-    EXPECT_TRUE(reg.Working());
+    EXPECT_TRUE(reg.Pending());
   }
   reg.Wait(std::chrono::hours(1));  // returns once the write waits for the lock
   reg.Flush();
   EXPECT_EQ(reg.ReadInteger("int"), 200) << "reads see the saves";
   EXPECT_EQ(ReadBytes(file), stored);
-  EXPECT_FALSE(reg.Settled());
+  EXPECT_TRUE(reg.Pending());
 
   holder.Close();
-  for (int round = 0; round < 100 && !reg.Settled(); ++round) {
+  for (int round = 0; round < 100 && reg.Pending(); ++round) {
     reg.Wait(std::chrono::seconds(10));
     reg.Flush();
   }
-  EXPECT_TRUE(reg.Settled());
+  EXPECT_FALSE(reg.Pending());
   EXPECT_EQ(ReadFresh(file, "int"), 200);
   EXPECT_EQ(ReadFresh(file, "num"), 200 % 7);
   EXPECT_LE(backend.Flushes(), 2u) << "the first write, then all that came meanwhile";
@@ -1133,7 +1117,7 @@ TEST_F(RegFileTest, InTheBackgroundARefusalIsReportedAtALaterFlush) {
   fs::remove(file);
   fs::create_directories(file / "inside");
   std::string error;
-  for (int round = 0; round < 100 && error.empty() && !reg.Settled(); ++round) {
+  for (int round = 0; round < 100 && error.empty() && reg.Pending(); ++round) {
     error = ErrorOf([&] { reg.Flush(); });
     reg.Wait(std::chrono::seconds(10));
   }
@@ -1141,7 +1125,7 @@ TEST_F(RegFileTest, InTheBackgroundARefusalIsReportedAtALaterFlush) {
   EXPECT_EQ(error, "Failed to set data for 'int'");
   EXPECT_THAT(warnings.str(), HasSubstr("lumora: cannot save settings to " + file.string() +
                                         ": not a regular file but a directory\n"));
-  EXPECT_FALSE(reg.Working()) << "no new save: nothing to try again";
+  EXPECT_FALSE(reg.Pending()) << "no new save: nothing to try again";
   EXPECT_EQ(reg.ReadInteger("int"), 2);
 }
 
@@ -1169,6 +1153,51 @@ TEST_F(RegFileTest, InTheBackgroundTheCloseWritesOrReportsWhatIsLeft) {
     EXPECT_EQ(ReadFresh(file, "int"), locked ? 1 : 3);
     EXPECT_EQ(sink.str().find("stayed locked by another program") != std::string::npos, locked)
         << sink.str();
+    EXPECT_EQ(sink.str().find("lumora: not saved: int = 3\n") != std::string::npos, locked)
+        << sink.str();
+  }
+}
+
+// A process that ends by exit() with the store still open (a toolkit ends
+// the program so when its display goes away) gives the saves not on disk
+// their last write all the same, within the close's wait: they land when
+// the lock is free, and are named on standard error when another program
+// keeps it.
+TEST_F(RegFileTest, AnExitWithTheStoreOpenStillWritesOrNamesWhatIsLeft) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "free");
+    WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
+    const fs::path lock = dir / "settings.reg.lock";
+    Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (locked) {
+      ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    }
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(report[0]);
+      ::dup2(report[1], STDERR_FILENO);
+      ::alarm(20);
+      // Never destroyed: the process ends first (kept where a leak checker
+      // finds them).
+      static auto* backend = new RegFileBackend(file.string(), std::cerr, Background());
+      static auto* reg = new TRegistry(*backend);
+      reg->OpenKey(settings::kKeyPath, true);
+      reg->WriteInteger("int", 7);
+      reg->Flush();
+      std::exit(0);
+    }
+    ::close(report[1]);
+    const std::string out = ReadReport(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(ReadFresh(file, "int"), locked ? 1 : 7);
+    EXPECT_EQ(out.find("lumora: not saved: int = 7\n") != std::string::npos, locked) << out;
   }
 }
 
@@ -1242,8 +1271,8 @@ TEST_F(RegFileTest, OwnersGroupsAndModesAreKept) {
         try {
           reg.WriteInteger("int", 2);
           reg.Flush();
-        } catch (const Error& e) {
-          out = std::string(e.what()) + ": " + NestedCause(e);
+        } catch (const SaveError& e) {
+          out = std::string(e.what()) + ": " + e.Refusal().Sentence();
         }
       }
       (void)!::write(report[1], out.data(), out.size());
@@ -1283,8 +1312,10 @@ TEST_F(RegFileTest, AFileAtTheSizeBoundIsReadButNeverGrowsPastIt) {
   try {
     reg.WriteInteger("num", 3);
     ADD_FAILURE() << "a line was added";
-  } catch (const Error& e) {
-    EXPECT_EQ(NestedCause(e),
+  } catch (const SaveError& e) {
+    EXPECT_EQ(e.Value(), "num");
+    EXPECT_EQ(e.Refusal(), (SaveRefusal{SaveRefusal::What::WouldGrow, file.string(), 0, "1 MiB"}));
+    EXPECT_EQ(e.Refusal().Sentence(),
               "The settings cannot be saved to " + file.string() + ": it would grow over 1 MiB.");
   }
   reg.Flush();

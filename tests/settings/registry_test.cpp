@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -66,15 +68,17 @@ TEST_F(RegistryTest, MissingValueFailsTheRead) {
   EXPECT_EQ(ErrorOf([&] { reg.ReadInteger("int"); }), "Failed to get data for 'int'");
 }
 
-TEST_F(RegistryTest, RefusedWriteFailsWithTheStoresReasonNested) {
+TEST_F(RegistryTest, RefusedWriteFailsWithTheStoresRefusal) {
   backend.RefuseWrite("total");
   reg.WriteInteger("int", 5);
   EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("total", 3); }), "Failed to set data for 'total'");
   EXPECT_FALSE(reg.ValueExists("total"));
   try {
     reg.WriteInteger("total", 3);
-  } catch (const Error& e) {
-    EXPECT_THROW(std::rethrow_if_nested(e), RegistryWriteError);
+    ADD_FAILURE() << "the write passed";
+  } catch (const SaveError& e) {
+    EXPECT_EQ(e.Value(), "total");
+    EXPECT_EQ(e.Refusal().detail, "write refused");
   }
 
   backend.RefuseAllWrites(true);
@@ -83,44 +87,43 @@ TEST_F(RegistryTest, RefusedWriteFailsWithTheStoresReasonNested) {
   ASSERT_EQ(backend.WriteLog().size(), 1u);
 }
 
+// The store in memory, as the save rule's table uses it.
+class MemorySaveRuleStore : public SaveRuleStore {
+ public:
+  RegistryBackend& Backend() override { return memory; }
+  void Plant(SaveRuleCase::Theirs kind, std::int32_t value) override {
+    switch (kind) {
+      case SaveRuleCase::Theirs::Missing:
+        memory.RemoveValue(settings::kKeyPath, "int");
+        break;
+      case SaveRuleCase::Theirs::DWord:
+        memory.SetDWord(settings::kKeyPath, "int", value);
+        break;
+      case SaveRuleCase::Theirs::Text:
+        memory.SetValue(settings::kKeyPath, "int", RegValueType::String);
+        break;
+    }
+    memory.SetDWord(settings::kKeyPath, "num", 9);
+  }
+  std::optional<std::int32_t> Stored(const char* name) override {
+    return memory.DWord(settings::kKeyPath, name);
+  }
+  void WithoutRoom(const std::function<void()>& f) override {
+    memory.RefuseAllWrites(true);
+    f();
+    memory.AllowWrites();
+  }
+  MemoryRegistry memory;
+};
+
 // A second save of the same value must decide as the first did: what this
 // process compares against is its own value, never the one it left stored.
 TEST_F(RegistryTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo) {
   for (const SaveRuleCase& c : kSaveRuleCases) {
-    SCOPED_TRACE(c.what);
-    MemoryRegistry store;
-    TRegistry mine(store);
-    ASSERT_TRUE(mine.OpenKey(settings::kKeyPath, true));
-    if (c.loaded) {
-      store.SetDWord(settings::kKeyPath, "int", *c.loaded);
-      if (c.readAsBool) {
-        mine.ReadBool("int");
-      } else {
-        mine.ReadInteger("int");
-      }
-    }
-    if (c.refused != SaveRuleCase::Refused::None) {
-      store.RefuseAllWrites(true);
-      const bool other = c.refused == SaveRuleCase::Refused::Other;
-      EXPECT_THROW(mine.WriteInteger(other ? "total" : "int", other ? 9 : c.ours), Error);
-      store.AllowWrites();
-    }
-    switch (c.theirs) {
-      case SaveRuleCase::Theirs::Missing:
-        store.RemoveValue(settings::kKeyPath, "int");
-        break;
-      case SaveRuleCase::Theirs::DWord:
-        store.SetDWord(settings::kKeyPath, "int", c.theirValue);
-        break;
-      case SaveRuleCase::Theirs::Text:
-        store.SetValue(settings::kKeyPath, "int", RegValueType::String);
-        break;
-    }
-    for (int save = 1; save <= 2; ++save) {
-      mine.WriteInteger("int", c.ours);
-      EXPECT_EQ(store.DWord(settings::kKeyPath, "int"), c.stored) << "save " << save;
-    }
-    EXPECT_EQ(store.WriteLog().size(), 2u) << "a store that writes through is written each time";
+    MemorySaveRuleStore store;
+    RunSaveRuleCase(c, store);
+    EXPECT_EQ(store.memory.WriteLog().size(), 2u)
+        << c.what << ": a store that writes through is written each time";
   }
 }
 

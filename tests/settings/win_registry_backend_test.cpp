@@ -9,9 +9,14 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "error_of.h"
+#include "save_rule_cases.h"
 #include "settings/registry.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -207,6 +212,104 @@ TEST_F(WinRegistryBackendTest, NamesThatAreNotUtf8AreRefused) {
   EXPECT_FALSE(reg.ValueExists("n\xC3"));
   // Nor was the value written under the name with U+FFFD for the stray byte.
   EXPECT_FALSE(reg.ValueExists("n\xEF\xBF\xBD"));
+}
+
+// The real registry as the save rule's table uses it, in the test's key.
+// The registry checks a key's permissions when it is opened, so that a key
+// whose writes it refuses refuses them for the life of its handle: the
+// table's refusals for a while are this wrapper's, around the real key, as
+// the registry would refuse them (ERROR_ACCESS_DENIED).
+class WinSaveRuleStore : public SaveRuleStore {
+ public:
+  explicit WinSaveRuleStore(std::string testPath) : path_(std::move(testPath)) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, Widen(path_).c_str());
+  }
+  ~WinSaveRuleStore() override { RegDeleteTreeW(HKEY_CURRENT_USER, Widen(path_).c_str()); }
+
+  RegistryBackend& Backend() override { return backend_; }
+  void Plant(SaveRuleCase::Theirs kind, std::int32_t value) override {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Widen(path_).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD nine = 9;
+    RegSetValueExW(key, L"num", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&nine), sizeof nine);
+    switch (kind) {
+      case SaveRuleCase::Theirs::Missing:
+        RegDeleteValueW(key, L"int");
+        break;
+      case SaveRuleCase::Theirs::DWord: {
+        const DWORD bits = static_cast<DWORD>(value);
+        RegSetValueExW(key, L"int", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&bits),
+                       sizeof bits);
+        break;
+      }
+      case SaveRuleCase::Theirs::Text:
+        RegSetValueExW(key, L"int", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"text"),
+                       sizeof L"text");
+        break;
+    }
+    RegCloseKey(key);
+  }
+  std::optional<std::int32_t> Stored(const char* name) override {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Widen(path_).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    DWORD type = 0, data = 0, size = sizeof data;
+    const LSTATUS status = RegQueryValueExW(key, Widen(name).c_str(), nullptr, &type,
+                                            reinterpret_cast<BYTE*>(&data), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
+    return static_cast<std::int32_t>(data);
+  }
+  void WithoutRoom(const std::function<void()>& f) override {
+    backend_.refusing = true;
+    f();
+    backend_.refusing = false;
+  }
+
+ private:
+  // The test's key in place of the program's: TRegistry opens the key path
+  // the table names, and this backend opens the test's own.
+  struct Refusing : RegistryBackend {
+    explicit Refusing(std::string keyPath) : path(std::move(keyPath)) {}
+    std::string path;
+    bool refusing = false;
+    WinRegistryBackend real;
+    std::unique_ptr<RegistryKey> OpenCurrentUserKey(const std::string&, bool create) override {
+      std::unique_ptr<RegistryKey> key = real.OpenCurrentUserKey(path, create);
+      if (!key) return nullptr;
+      return std::make_unique<Key>(*this, std::move(key));
+    }
+    struct Key : RegistryKey {
+      Key(Refusing& owner, std::unique_ptr<RegistryKey> inner)
+          : owner_(owner), inner_(std::move(inner)) {}
+      bool ValueExists(const std::string& name) override { return inner_->ValueExists(name); }
+      RegValueType ValueType(const std::string& name) override { return inner_->ValueType(name); }
+      std::int32_t ReadDWord(const std::string& name) override { return inner_->ReadDWord(name); }
+      void WriteDWord(const std::string& name, std::int32_t value) override {
+        if (owner_.refusing) {
+          throw SaveError(name, {SaveRefusal::What::System, owner_.path, ERROR_ACCESS_DENIED,
+                                 "Access denied."});
+        }
+        inner_->WriteDWord(name, value);
+      }
+      Refusing& owner_;
+      std::unique_ptr<RegistryKey> inner_;
+    };
+  };
+
+  std::string path_;
+  Refusing backend_{path_};
+};
+
+TEST_F(WinRegistryBackendTest, ASaveKeepsWhatAnotherProcessChangedUnlessThisOneChangedItToo) {
+  for (const SaveRuleCase& c : kSaveRuleCases) {
+    WinSaveRuleStore store(path);
+    RunSaveRuleCase(c, store);
+  }
 }
 
 }  // namespace

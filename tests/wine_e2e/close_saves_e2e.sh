@@ -3,7 +3,8 @@
 # settings: a value deleted from the key while the program runs is written
 # back (start number of points 7), and a value another program changed
 # meanwhile, which this run did not change, stays as that program left it
-# (delay between figures 4321).
+# (delay between figures 4321). Booleans are saved as 0 or 1: stored as 5
+# and 7 before a run, they are 1 after its close.
 set -euo pipefail
 export TEST_NAME=close-saves
 # shellcheck source=tests/wine_e2e/wine_e2e_common.sh
@@ -27,5 +28,16 @@ xdo mousemove 960 540 click 1
 expect_exit 5 "/s, click"
 expect_dword num 7 "/s closed by a click"
 expect_dword int2 4321 "/s closed by a click"
+
+reg_clear
+reg_set randomcolor REG_DWORD 5
+reg_set closeonclick REG_DWORD 7
+start_lumora booleans /s
+lumora_window "/s, booleans stored as 5 and 7" || finish
+sleep 1
+xdo mousemove 960 540 click 1
+expect_exit 5 "/s, booleans stored as 5 and 7, click"
+expect_dword randomcolor 1 "/s closed by a click, randomcolor stored as 5"
+expect_dword closeonclick 1 "/s closed by a click, closeonclick stored as 7"
 
 finish

@@ -40,6 +40,8 @@ SCREEN_CHECK=$LINUX_TOOLS/screen_check
 WINDOW_CLOSE=$LINUX_TOOLS/window_close
 # shellcheck disable=SC2034  # used by the tests that source this
 WINDOW_TEXT=$WINDOWS_TOOLS/window_text.exe
+# shellcheck disable=SC2034  # used by the tests that source this
+KEY_ACCESS=$WINDOWS_TOOLS/key_access.exe
 
 # The settings key of the program, as reg.exe names it.
 SETTINGS_KEY='HKCU\Software\Velmoth'

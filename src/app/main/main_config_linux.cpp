@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     const lumora::CommandLine line = lumora::ParseCommandLine(*run);
-    return lumora::RunWithUserSettings(line, false,
-                                       [&] { return lumora::CreateQtBackend(argc, argv); });
+    return lumora::RunWithUserSettings(line, false, [&](const lumora::StopSignals& stops) {
+      return lumora::CreateQtBackend(argc, argv, &stops);
+    });
   });
 }

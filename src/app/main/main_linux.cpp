@@ -87,10 +87,13 @@ int main(int argc, char** argv) {
       }
       // Without it, the run goes on here: the error shows all the same.
     }
-    return lumora::RunWithUserSettings(line, host.has_value(), [&] {
-      if (host)
-        return lumora::CreateX11HostBackend(std::move(opening.Connection), host->Root, host->Id);
-      return lumora::CreateX11ScreenBackend(std::move(opening.Connection));
-    });
+    return lumora::RunWithUserSettings(
+        line, host.has_value(), [&](const lumora::StopSignals& stops) {
+          if (host) {
+            return lumora::CreateX11HostBackend(std::move(opening.Connection), host->Root, host->Id,
+                                                stops);
+          }
+          return lumora::CreateX11ScreenBackend(std::move(opening.Connection), stops);
+        });
   });
 }

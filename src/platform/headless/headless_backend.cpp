@@ -98,6 +98,7 @@ void HeadlessBackend::PressKey(TForm& form, char key) {
   }
   MessageBoxShown& box = MessageBoxes.back();
   if (box.ClosedBy == 0 && (key == 27 || key == 13 || key == ' ')) box.ClosedBy = key;
+  if (key == 27 && form.Visible() && form.CoversScreen(Screen)) form.UserKeyPress(key);
 }
 
 bool HeadlessBackend::ExecuteColorDialog(TColorValue& color) {

@@ -47,7 +47,8 @@ class HeadlessBackend : public PacedBackend {
   bool MessageBoxOpen() const { return openBoxes_ > 0; }
   // A key the user types into form. While a message box is open the box
   // takes it, as a modal box does: Escape, Enter and space close the box,
-  // and no key reaches the form.
+  // and no key reaches the form; but an Escape reaches a shown form that
+  // covers the screen as well, as it ends the full-screen run.
   void PressKey(TForm& form, char key);
   // Answers for the colour dialog, in order: a colour confirms it, nullopt
   // cancels. With none left the dialog is cancelled.

@@ -1,10 +1,13 @@
 #include "platform/qt/qt_backend.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "drawing/raster.h"
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/qt/qt_peers.h"
 #include "platform/qt/qt_scale_factor.h"
 #include "platform/qt/qt_scaled_style.h"
@@ -54,7 +58,8 @@ class InputGate : public QObject {
 // pacer's next wake-up; the images' changes wait for the pacer's frame.
 class QtBackend final : public PosixBackend {
  public:
-  QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
+  QtBackend(int& argc, char** argv, const StopSignals* stops)
+      : argc_(argc), argv_(argv), stops_(stops) {
     // Full-screen pictures on large pages: a handful of page faults instead
     // of two thousand when the picture is first drawn.
     SetPixelMemoryAdvice(posix::AdviseLargePages);
@@ -63,6 +68,7 @@ class QtBackend final : public PosixBackend {
   ~QtBackend() override {
     // Timers and everything else of Qt go before the application object.
     Timers().Clear();
+    stopNotifier_.reset();
     gate_.reset();
     wake_.reset();
     app_.reset();
@@ -117,7 +123,11 @@ class QtBackend final : public PosixBackend {
 
   void RunMessageLoop() override {
     if (quitRequested_) return;
-    App().exec();
+    App();
+    // A signal that came during the start-up.
+    TakeStopRequest();
+    if (quitRequested_) return;
+    app_->exec();
   }
 
   void QuitMessageLoop() override {
@@ -128,6 +138,13 @@ class QtBackend final : public PosixBackend {
   }
 
  private:
+  // A stop signal that came is handed on once, in the event loop.
+  void TakeStopRequest() {
+    if (!stops_ || stopTaken_ || !stops_->Requested()) return;
+    stopTaken_ = true;
+    RequestStop();
+  }
+
   bool ArmWake() override {
     const std::optional<TimerQueue::TimePoint> wake = Frames().NextWake(ChangesWaiting());
     if (!wake) {
@@ -171,6 +188,16 @@ class QtBackend final : public PosixBackend {
       QObject::connect(wake_.get(), &QTimer::timeout, wake_.get(), [this] { Wake(); });
       gate_ = std::make_unique<InputGate>([this] { Timers().RunDue(); });
       app_->installEventFilter(gate_.get());
+      if (stops_) {
+        stopNotifier_ = std::make_unique<QSocketNotifier>(stops_->WakeFd(), QSocketNotifier::Read);
+        QObject::connect(stopNotifier_.get(), &QSocketNotifier::activated, stopNotifier_.get(),
+                         [this] {
+                           char buffer[64];
+                           while (read(stops_->WakeFd(), buffer, sizeof buffer) > 0) {
+                           }
+                           TakeStopRequest();
+                         });
+      }
     }
     return *app_;
   }
@@ -181,13 +208,16 @@ class QtBackend final : public PosixBackend {
   std::int32_t pixelsPerInch_ = 96;
   std::unique_ptr<QTimer> wake_;
   std::unique_ptr<InputGate> gate_;
+  const StopSignals* stops_;
+  std::unique_ptr<QSocketNotifier> stopNotifier_;
+  bool stopTaken_ = false;
   bool quitRequested_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateQtBackend(int& argc, char** argv) {
-  return std::make_unique<QtBackend>(argc, argv);
+std::unique_ptr<Backend> CreateQtBackend(int& argc, char** argv, const StopSignals* stops) {
+  return std::make_unique<QtBackend>(argc, argv, stops);
 }
 
 }  // namespace lumora

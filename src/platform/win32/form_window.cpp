@@ -5,6 +5,7 @@
 
 #include "components/tab_order.h"
 #include "platform/win32/captured_clicks.h"
+#include "platform/win32/full_screen_box.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/key_chars.h"
 #include "platform/win32/monitor_covers.h"
@@ -232,6 +233,11 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (key >= 0) form_.UserKeyPress(static_cast<char>(static_cast<unsigned char>(key)));
       return 0;
     }
+    case WM_MOUSEACTIVATE:
+      // A click on the full-screen window under a box is the run's, and
+      // must not hide the box behind it.
+      if (FullScreenBox::Open()) return MA_NOACTIVATE;
+      break;
     case WM_LBUTTONDOWN:
       clicks_.Press(hwnd);
       return 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cwchar>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/common/paced_backend.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/form_window.h"
+#include "platform/win32/full_screen_box.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/image_presenter.h"
 #include "platform/win32/message_loop.h"
@@ -24,6 +26,7 @@
 #include "platform/win32/standard_controls.h"
 #include "platform/win32/wake_timer.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_peer.h"
 
 namespace lumora {
 
@@ -34,6 +37,38 @@ namespace {
 HWND DialogOwner() {
   HWND active = GetActiveWindow();
   return active && IsWindowVisible(active) ? active : nullptr;
+}
+
+struct CoveringSearch {
+  TSize screen;
+  TForm* found = nullptr;
+};
+
+BOOL CALLBACK LookForCoveringForm(HWND hwnd, LPARAM data) {
+  auto& search = *reinterpret_cast<CoveringSearch*>(data);
+  const Win32Peer* peer = PeerOf(hwnd);
+  auto* form = peer ? dynamic_cast<TForm*>(&peer->Control()) : nullptr;
+  if (form && form->Visible() && IsWindowVisible(hwnd) && form->CoversScreen(search.screen)) {
+    search.found = form;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Closes every dialog of this thread (a message box, the colour chooser) as
+// Escape would, once its own loop takes the message: the program is ending.
+BOOL CALLBACK CloseDialogOfThread(HWND hwnd, LPARAM) {
+  wchar_t name[16] = L"";
+  GetClassNameW(hwnd, name, 16);
+  if (std::wcscmp(name, L"#32770") == 0) PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
+// The shown form of this thread that covers the screen, if any.
+TForm* CoveringForm(const TSize& screen) {
+  CoveringSearch search{screen};
+  EnumThreadWindows(GetCurrentThreadId(), LookForCoveringForm, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 // The wall clock's time as a FILETIME (100 ns since 1601, UTC).
@@ -128,13 +163,22 @@ class Win32Backend final : public PacedBackend {
 
   void ShowMessageBox(const std::string& caption, const std::string& text,
                       TMessageIcon icon) override {
-    HWND owner = DialogOwner();
     UINT flags = MB_OK | MB_SETFOREGROUND |
                  (icon == TMessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION);
+    if (TForm* covering = CoveringForm(ScreenSize())) {
+      // Owned by nothing, so that the full-screen window stays enabled for
+      // what ends the run; above it, as it is on top too.
+      const FullScreenBox open(*covering);
+      MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), flags | MB_TOPMOST);
+      KeepQuitRequest();
+      return;
+    }
+    HWND owner = DialogOwner();
     // Without a window of its own to sit on, the box must still come up
     // above a full-screen window.
     if (!owner) flags |= MB_TOPMOST | MB_TASKMODAL;
     MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), flags);
+    KeepQuitRequest();
   }
 
   bool ExecuteColorDialog(TColorValue& color) override {
@@ -144,7 +188,9 @@ class Win32Backend final : public PacedBackend {
     dialog.rgbResult = ColorRefOf(color);
     dialog.lpCustColors = customColors_;
     dialog.Flags = CC_RGBINIT;
-    if (!ChooseColorW(&dialog)) return false;
+    const bool chosen = ChooseColorW(&dialog) != FALSE;
+    KeepQuitRequest();
+    if (!chosen) return false;
     color = static_cast<TColorValue>(dialog.rgbResult & 0x00FFFFFF);
     return true;
   }
@@ -159,9 +205,18 @@ class Win32Backend final : public PacedBackend {
     if (quitRequested_) return;
     quitRequested_ = true;
     PostQuitMessage(0);
+    // A box open now closes: the run is over (a click on the full-screen
+    // window under it, say).
+    EnumThreadWindows(GetCurrentThreadId(), CloseDialogOfThread, 0);
   }
 
  private:
+  // A dialog's own loop may have taken the request to quit the program's
+  // loop (wine's does, and ends nothing): it is made again.
+  void KeepQuitRequest() {
+    if (quitRequested_) PostQuitMessage(0);
+  }
+
   bool ArmWake() override {
     const std::optional<TimerQueue::TimePoint> wake = Frames().NextWake(ChangesWaiting());
     if (!wake) {

@@ -19,7 +19,7 @@
 #include "components/image.h"
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/x11/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_form_peer.h"
 #include "platform/x11/x11_forms.h"
@@ -68,11 +68,9 @@ using TargetMaker = std::function<std::unique_ptr<X11Target>(Display* display, X
 // the target's.
 class X11Backend final : public PosixBackend, private X11ModalLoop {
  public:
-  // stops: what makes a host's hack end on a signal, kept until the
-  // connection is closed; none in windows of its own.
-  X11Backend(X11Connection connection, std::unique_ptr<StopSignals> stops,
-             const TargetMaker& makeTarget)
-      : stops_(std::move(stops)) {
+  // stops: the signals that end the run, which outlive the backend.
+  X11Backend(X11Connection connection, const StopSignals& stops, const TargetMaker& makeTarget)
+      : stops_(stops) {
     if (!connection) throw Error("no connection to an X display");
     connection_ = std::move(connection);
     display_ = connection_.Get();
@@ -117,7 +115,7 @@ class X11Backend final : public PosixBackend, private X11ModalLoop {
   bool ExecuteColorDialog(TColorValue&) override { return false; }
 
   void RunMessageLoop() override {
-    Loop([this] { return quit_ || target_->StopRequested(); });
+    Loop([this] { return quit_; });
   }
 
   void QuitMessageLoop() override {
@@ -141,7 +139,7 @@ class X11Backend final : public PosixBackend, private X11ModalLoop {
     // ended by its timeout nothing came in, and reading it again would only
     // cost system calls on every tick.
     bool input = true;
-    while (!done()) {
+    while (!TakeStopRequest() && !done()) {
       // The expiries that fell due before the input go first.
       const std::size_t ran = Timers().RunDue(done);
       if (done()) break;
@@ -181,14 +179,25 @@ class X11Backend final : public PosixBackend, private X11ModalLoop {
   }
 
   // Sleeps until the pacer's next wake-up, the server sends something or
-  // something outside asks to stop; true unless it ended by its timeout.
+  // a stop signal comes; true unless it ended by its timeout.
   bool Wait() {
-    return WaitForServer(display_, Frames().NextWake(forms_.Damaged()), target_->WakeFd());
+    return WaitForServer(display_, Frames().NextWake(forms_.Damaged()), stops_.WakeFd());
   }
 
+  // A stop signal that came is handed on once, here in the loop: it ends
+  // the run as the user's Escape would, boxes included. True once asked.
+  bool TakeStopRequest() {
+    if (stops_.Requested() && !stopTaken_) {
+      stopTaken_ = true;
+      RequestStop();
+    }
+    return stopTaken_ && quit_;
+  }
+
+  const StopSignals& stops_;
+  bool stopTaken_ = false;
   // They go in the opposite order: the target's windows before the
-  // connection, and the error handlers and the signals' only after it.
-  std::unique_ptr<StopSignals> stops_;
+  // connection, and the error handlers only after it.
   std::unique_ptr<X11ErrorTrap> errors_;
   X11Connection connection_;
   Display* display_ = nullptr;
@@ -201,23 +210,20 @@ class X11Backend final : public PosixBackend, private X11ModalLoop {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateX11ScreenBackend(X11Connection connection) {
+std::unique_ptr<Backend> CreateX11ScreenBackend(X11Connection connection,
+                                                const StopSignals& stops) {
   return std::make_unique<X11Backend>(
-      std::move(connection), nullptr, [](Display* display, X11ErrorTrap&, X11Forms& forms) {
+      std::move(connection), stops, [](Display* display, X11ErrorTrap&, X11Forms& forms) {
         return std::make_unique<X11OwnWindowsTarget>(display, forms);
       });
 }
 
 std::unique_ptr<Backend> CreateX11HostBackend(X11Connection connection, bool root,
-                                              std::uint32_t windowId) {
-  // From the start: a host may end the hack while it is still starting.
-  auto stops = std::make_unique<StopSignals>();
-  const StopSignals& signals = *stops;
+                                              std::uint32_t windowId, const StopSignals& stops) {
   return std::make_unique<X11Backend>(
-      std::move(connection), std::move(stops),
-      [root, windowId, &signals](Display* display, X11ErrorTrap& errors, X11Forms& forms) {
-        return std::make_unique<X11HostWindowTarget>(display, root, windowId, errors, forms,
-                                                     signals);
+      std::move(connection), stops,
+      [root, windowId](Display* display, X11ErrorTrap& errors, X11Forms& forms) {
+        return std::make_unique<X11HostWindowTarget>(display, root, windowId, errors, forms);
       });
 }
 

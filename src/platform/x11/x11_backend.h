@@ -7,6 +7,8 @@
 
 namespace lumora {
 
+class StopSignals;
+
 // The program on an X display with plain Xlib, in one of two targets.
 //
 // Windows of its own, the full-screen run: the screen is the primary
@@ -26,8 +28,7 @@ namespace lumora {
 // makes no window of its own, leaves the pointer alone and takes no input.
 // The screen is the host window, so the full-screen layout fills it; when
 // the host resizes the window, the form that filled it is resized to match.
-// Messages go to standard error. SIGTERM and SIGINT end the message loop;
-// it throws Error when the window goes away.
+// Messages go to standard error; it throws Error when the window goes away.
 //
 // Alike in both: timers and frames as the shared pacer says (a change is
 // shown at once when no frame was shown in the last 16 ms, and at the end of
@@ -35,16 +36,18 @@ namespace lumora {
 // expiries at a time); a request the server
 // refuses ends the run only when it means that the window drawn into is gone
 // (it is written to standard error once otherwise); a lost connection ends
-// the program. Controls other than forms and images get no widget, and
-// there is no colour dialog.
+// the program (by exit(), so that the settings store still writes what is on
+// its way). A stop signal (stops: SIGTERM, SIGINT, SIGHUP) is taken up by the
+// event loop, a box's included, and ends the run as Terminate does. Controls
+// other than forms and images get no widget, and there is no colour dialog.
 //
 // connection: the open display (from OpenX11Display), which the backend
-// takes over and closes when it goes.
-std::unique_ptr<Backend> CreateX11ScreenBackend(X11Connection connection);
+// takes over and closes when it goes. stops outlives the backend.
+std::unique_ptr<Backend> CreateX11ScreenBackend(X11Connection connection, const StopSignals& stops);
 
 // root: the root window, else the window windowId. Throws Error when the
 // window does not exist or cannot be drawn into.
 std::unique_ptr<Backend> CreateX11HostBackend(X11Connection connection, bool root,
-                                              std::uint32_t windowId);
+                                              std::uint32_t windowId, const StopSignals& stops);
 
 }  // namespace lumora

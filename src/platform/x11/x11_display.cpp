@@ -44,7 +44,7 @@ int ExitOnLostConnection(::_XDisplay*) {
   static const char message[] = "lumora: the connection to the X display was lost\n";
   ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
   (void)ignored;
-  _exit(1);
+  std::exit(1);
 }
 
 }  // namespace lumora

@@ -40,7 +40,8 @@ X11DisplayOpening OpenX11Display(const std::optional<std::string>& name);
 
 // For XSetIOErrorHandler: a lost connection cannot be recovered, and Xlib
 // exits if the handler returns, so the program ends here with its own
-// message and status 1.
+// message and status 1, by exit() as Xlib would: what must be done however
+// the program ends (the settings on their way to disk) runs at exit.
 int ExitOnLostConnection(::_XDisplay* display);
 
 }  // namespace lumora

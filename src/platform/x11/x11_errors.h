@@ -2,7 +2,7 @@
 // Xlib's error handlers while a backend runs. A request the server refuses is
 // reported inside Xlib's own calls, where no exception may pass and no
 // request may be made: the handler only records it, and the event loop looks
-// at what was recorded. A lost connection ends the program at once
+// at what was recorded. A lost connection ends the program
 // (ExitOnLostConnection). Xlib types stay out of the header.
 #include <cstddef>
 #include <optional>

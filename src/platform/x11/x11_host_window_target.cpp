@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "components/form.h"
-#include "platform/x11/stop_signals.h"
 #include "platform/x11/x11_form_peer.h"
 #include "platform/x11/x11_forms.h"
 #include "platform/x11/x11_image_writer.h"
@@ -31,9 +30,8 @@ class HostFormWindow final : public X11FormWindow {
 }  // namespace
 
 X11HostWindowTarget::X11HostWindowTarget(::_XDisplay* display, bool root, std::uint32_t id,
-                                         X11ErrorTrap& errors, X11Forms& forms,
-                                         const StopSignals& stops)
-    : window_(display, root, id, errors), forms_(forms), stops_(stops) {}
+                                         X11ErrorTrap& errors, X11Forms& forms)
+    : window_(display, root, id, errors), forms_(forms) {}
 
 std::unique_ptr<X11FormWindow> X11HostWindowTarget::MakeFormWindow(X11FormPeer& form) {
   return std::make_unique<HostFormWindow>(window_.Writer(), form.Form());
@@ -69,9 +67,5 @@ void X11HostWindowTarget::Handle(XEvent& event) {
 void X11HostWindowTarget::NoSuchWindow(unsigned long window) {
   if (window == window_.Id()) throw window_.WentAway();
 }
-
-bool X11HostWindowTarget::StopRequested() const { return stops_.Requested(); }
-
-int X11HostWindowTarget::WakeFd() const { return stops_.WakeFd(); }
 
 }  // namespace lumora

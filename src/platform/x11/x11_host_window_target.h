@@ -3,8 +3,8 @@
 // XSCREENSAVER_WINDOW): no window of its own, no input, the pointer left
 // alone. The screen is the host's window and every form is drawn into it;
 // when the host resizes it, the form that filled it is resized to match.
-// Messages go to standard error. The run ends when a stop signal comes
-// (StopSignals: SIGTERM, SIGINT) and throws Error when the window goes away.
+// Messages go to standard error. The run throws Error when the window goes
+// away.
 // Xlib types stay out of the header.
 #include <cstdint>
 
@@ -15,16 +15,15 @@ struct _XDisplay;
 
 namespace lumora {
 
-class StopSignals;
 class X11ErrorTrap;
 class X11Forms;
 
 class X11HostWindowTarget final : public X11Target {
  public:
   // root: the root window, else the window id. Throws Error when the window
-  // does not exist or cannot be drawn into. stops outlives the target.
+  // does not exist or cannot be drawn into.
   X11HostWindowTarget(::_XDisplay* display, bool root, std::uint32_t id, X11ErrorTrap& errors,
-                      X11Forms& forms, const StopSignals& stops);
+                      X11Forms& forms);
 
   TSize ScreenSize() const override { return window_.Size(); }
   // A host's window has no frame of ours.
@@ -36,13 +35,10 @@ class X11HostWindowTarget final : public X11Target {
                       X11ModalLoop& loop) override;
   void Handle(::_XEvent& event) override;
   void NoSuchWindow(unsigned long window) override;
-  bool StopRequested() const override;
-  int WakeFd() const override;
 
  private:
   X11HostWindow window_;
   X11Forms& forms_;
-  const StopSignals& stops_;
 };
 
 }  // namespace lumora

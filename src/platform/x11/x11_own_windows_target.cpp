@@ -1,6 +1,7 @@
 #include "platform/x11/x11_own_windows_target.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <utility>
@@ -16,6 +17,18 @@
 #include "platform/x11/x11_screen_cover.h"
 
 namespace lumora {
+
+namespace {
+
+bool IsEscape(XEvent& event) {
+  return event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Escape;
+}
+
+bool IsPointer(const XEvent& event) {
+  return event.type == MotionNotify || event.type == ButtonPress || event.type == ButtonRelease;
+}
+
+}  // namespace
 
 X11OwnWindowsTarget::X11OwnWindowsTarget(::_XDisplay* display, X11Forms& forms)
     : display_(display), forms_(forms) {
@@ -83,12 +96,17 @@ void X11OwnWindowsTarget::Handle(XEvent& event) {
   const Window window = event.xany.window;
   if (!boxes_.empty() && window == boxes_.back()->Window()) {
     boxes_.back()->Handle(&event);
+    // Escape in a box over the full-screen run is the run's Escape too.
+    X11OwnFormWindow* covering = CoveringWindow();
+    if (covering && IsEscape(event)) input_.OnFormWindow(*covering, event);
   } else if (X11OwnFormWindow* form = WindowOf(window)) {
     FormWindowEvent(*form, event);
   } else if (const TRect* monitor = dark_ ? dark_->MonitorOf(window) : nullptr) {
-    // Input there is the covering form's, and nobody's while a box is open.
+    // Input there is the covering form's; while a box is open, only what
+    // may end the run.
     X11OwnFormWindow* covering = CoveringWindow();
-    if (covering && boxes_.empty()) input_.OnDarkMonitor(*covering, *monitor, event);
+    if (covering && (boxes_.empty() || IsPointer(event) || IsEscape(event)))
+      input_.OnDarkMonitor(*covering, *monitor, event);
   } else if (IsMonitorChange(&event, monitorEvents_)) {
     MonitorsChanged();
   }
@@ -99,9 +117,11 @@ void X11OwnWindowsTarget::FrameShown() {
 }
 
 void X11OwnWindowsTarget::FormWindowEvent(X11OwnFormWindow& window, XEvent& event) {
-  // While a box is open, the other windows only repaint.
-  const bool modal = !boxes_.empty();
+  // While a box is open, the other windows only repaint; a form that covers
+  // the screen still takes what may end the run: the pointer and Escape.
   TForm& form = window.Peer().Form();
+  const bool modal =
+      !boxes_.empty() && !(CoversScreen(form) && (IsPointer(event) || IsEscape(event)));
   switch (event.type) {
     case Expose:
       window.Writer().Forget(ExposedRect(event));

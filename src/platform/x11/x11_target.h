@@ -67,11 +67,6 @@ class X11Target {
   virtual void NoSuchWindow(unsigned long /*window*/) {}
   // A frame was put on the screen.
   virtual void FrameShown() {}
-  // Something outside the program asks the run to end (a host's signal).
-  virtual bool StopRequested() const { return false; }
-  // What wakes the loop's wait for such a request (a non-blocking pipe's
-  // read end, emptied by the wait), or -1.
-  virtual int WakeFd() const { return -1; }
 };
 
 // The part of its window an Expose event names.

@@ -1,4 +1,4 @@
-#include "settings/pending_writes.h"
+#include "settings/pending_saves.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,14 @@ RegDocument FileWith(int theirs) {
 // over the values 0..2, made as TRegistry makes them (each against what the
 // one before wrote, the first against what was read or nothing), against
 // every state of the file.
-TEST(PendingWritesTest, SavesThatTakeEachOthersPlaceEndAsTheSavesInTurn) {
+TEST(PendingSavesTest, SavesThatTakeEachOthersPlaceEndAsTheSavesInTurn) {
   int runs = 0;
   for (int loaded = -1; loaded <= 2; ++loaded) {  // -1: never read
     for (int a = 0; a <= 2; ++a) {
       for (int b = 0; b <= 2; ++b) {
         for (int c = 0; c <= 2; ++c) {
           for (int theirs = -2; theirs <= 2; ++theirs) {  // -2: text, -1: missing
-            std::vector<SettingWrite> saves;
+            std::vector<SettingSave> saves;
             std::optional<std::int32_t> base;
             if (loaded >= 0) base = loaded;
             for (int ours : {a, b, c}) {
@@ -41,11 +41,11 @@ TEST(PendingWritesTest, SavesThatTakeEachOthersPlaceEndAsTheSavesInTurn) {
               saves.push_back({kKey, "num", 9, 9});
               base = ours;
             }
-            PendingWrites all;
+            PendingSaves all;
             RegDocument inTurn = FileWith(theirs);
-            for (const SettingWrite& s : saves) {
+            for (const SettingSave& s : saves) {
               all.Add(s);
-              PendingWrites one;
+              PendingSaves one;
               one.Add(s);
               one.ApplyTo(inTurn);
             }

@@ -1,8 +1,11 @@
-#include "platform/x11/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 #include "base/error.h"
 
@@ -13,20 +16,24 @@ namespace {
 volatile sig_atomic_t stopRequested = 0;
 int wakeWrite = -1;  // write end of the pipe that wakes the loop
 
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Only what a signal handler may do: a flag and a write to a pipe.
 void RequestStop(int) {
+  const int saved = errno;
   stopRequested = 1;
   if (wakeWrite >= 0) {
     const char byte = 0;
     ssize_t ignored = write(wakeWrite, &byte, 1);
     (void)ignored;
   }
+  errno = saved;
 }
 
 }  // namespace
 
 struct StopSignals::Saved {
-  struct sigaction term {};
-  struct sigaction interrupt {};
+  struct sigaction before[sizeof kSignals / sizeof kSignals[0]]{};
 };
 
 StopSignals::StopSignals() : saved_(std::make_unique<Saved>()) {
@@ -38,13 +45,17 @@ StopSignals::StopSignals() : saved_(std::make_unique<Saved>()) {
   struct sigaction action {};
   action.sa_handler = RequestStop;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, &saved_->term);
-  sigaction(SIGINT, &action, &saved_->interrupt);
+  // A system call the signal interrupts goes on where it can.
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+    sigaction(kSignals[i], &action, &saved_->before[i]);
+  }
 }
 
 StopSignals::~StopSignals() {
-  sigaction(SIGTERM, &saved_->term, nullptr);
-  sigaction(SIGINT, &saved_->interrupt, nullptr);
+  for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+    sigaction(kSignals[i], &saved_->before[i], nullptr);
+  }
   close(wakeWrite);
   wakeWrite = -1;
   close(wakeRead_);

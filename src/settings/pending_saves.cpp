@@ -1,4 +1,4 @@
-#include "settings/pending_writes.h"
+#include "settings/pending_saves.h"
 
 namespace lumora {
 namespace {
@@ -11,9 +11,9 @@ std::int32_t ToSigned(std::uint32_t v) {
 
 }  // namespace
 
-void PendingWrites::Add(const SettingWrite& write) {
+void PendingSaves::Add(const SettingSave& write) {
   for (auto it = writes_.rbegin(); it != writes_.rend(); ++it) {
-    SettingWrite& earlier = *it;
+    SettingSave& earlier = *it;
     if (!RegNamesEqual(earlier.key, write.key) || !RegNamesEqual(earlier.name, write.name))
       continue;
     if (write.base != earlier.ours) break;
@@ -27,20 +27,31 @@ void PendingWrites::Add(const SettingWrite& write) {
   writes_.push_back(write);
 }
 
-void PendingWrites::AddAll(const PendingWrites& later) {
-  for (const SettingWrite& write : later.writes_) Add(write);
+void PendingSaves::AddAll(const PendingSaves& later) {
+  for (const SettingSave& write : later.writes_) Add(write);
 }
 
-std::string PendingWrites::FirstChanged() const {
-  for (const SettingWrite& w : writes_) {
+std::string PendingSaves::FirstChanged() const {
+  for (const SettingSave& w : writes_) {
     if (!w.base || *w.base != w.ours) return w.name;
   }
   return "";
 }
 
-std::string PendingWrites::ApplyTo(RegDocument& doc) const {
+std::vector<std::string> PendingSaves::Changes(const RegDocument& doc) const {
+  RegDocument probe = doc;
+  std::vector<std::string> changes;
+  for (const SettingSave& w : writes_) {
+    PendingSaves one;
+    one.Add(w);
+    if (!one.ApplyTo(probe).empty()) changes.push_back(w.name + " = " + std::to_string(w.ours));
+  }
+  return changes;
+}
+
+std::string PendingSaves::ApplyTo(RegDocument& doc) const {
   std::string first;
-  for (const SettingWrite& w : writes_) {
+  for (const SettingSave& w : writes_) {
     const RegDocument::Value stored = doc.Find(w.key, w.name);
     std::optional<std::int32_t> theirs;
     if (stored.type == RegValueType::DWord) theirs = ToSigned(stored.dword);
