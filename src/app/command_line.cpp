@@ -15,6 +15,12 @@ bool SettingsOverrides::Empty() const {
   return true;
 }
 
+void SettingsOverrides::FillFrom(const SettingsOverrides& other) {
+  for (std::size_t i = 0; i < Values.size(); ++i) {
+    if (!Values[i]) Values[i] = other.Values[i];
+  }
+}
+
 RunMode SwitchMode(const std::string& firstArgument) {
   const char second =
       firstArgument.size() > 1
@@ -137,6 +143,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (Is(arg, "--display")) {
       line.Display = ValueOf(args, i);
+      continue;
+    }
+    if (arg == "--settings") {
+      line.StoredSettings = true;
       continue;
     }
     bool known = false;
@@ -285,13 +295,18 @@ std::string UsageText(const std::string& settingsPath) {
          "  Only the first argument decides; the options below may follow it, and any\n"
          "  other argument after it is ignored, with a warning.\n"
          "\n"
-         "Running inside a screen-saver host's window (XScreenSaver):\n"
+         "Running inside a screen-saver host's window (XScreenSaver, MATE, Xfce, ...):\n"
          "  --root              draw into the root window\n"
          "  --window-id ID      draw into the window ID (decimal, or hexadecimal after 0x)\n"
          "  -root, -window-id   the same\n"
          "  With XSCREENSAVER_WINDOW set, Lumora draws into that window.\n"
-         "  In a host's window Lumora takes no input; the host ends it. It reads no\n"
-         "  settings file there: it runs on the defaults and the options below.\n"
+         "  In a host's window Lumora takes no input; the host ends it. By default it\n"
+         "  reads no settings file there: it runs on the defaults and the options\n"
+         "  below, so that XScreenSaver's settings window shows what runs.\n"
+         "  --settings          run on the settings lumora /c saves instead, for hosts\n"
+         "                      with no settings window of their own (MATE, Xfce,\n"
+         "                      xsecurelock); they are read, never written, and the\n"
+         "                      options below still replace them\n"
          "  --display NAME      the X display to use\n"
          "\n"
          "Settings for this run only, never saved (outside a host's window they\n"

@@ -25,6 +25,8 @@ struct SettingsOverrides {
     return Values[IndexOf(s)];
   }
   bool Empty() const;
+  // Takes other's value for every setting that has none here.
+  void FillFrom(const SettingsOverrides& other);
 };
 
 enum class RunMode { FullScreen, Configure, Preview, Help, Version, AddToXScreenSaver };
@@ -34,6 +36,10 @@ struct CommandLine {
   bool Root = false;                      // --root: draw into the root window
   std::optional<std::uint32_t> WindowId;  // --window-id ID
   std::optional<std::string> Display;     // --display NAME
+  // --settings: a run in a host's window takes the user's stored settings
+  // (read only) where it would take the defaults. Other runs read them
+  // anyway.
+  bool StoredSettings = false;
   SettingsOverrides Overrides;
   // Arguments after the switch that are none of the options, in order:
   // ignored, as the switch alone decides the run.

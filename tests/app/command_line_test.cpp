@@ -111,6 +111,28 @@ TEST(CommandLineTest, HostOptionsInBothSpellings) {
   }
 }
 
+// --settings asks a host's run for the stored settings, wherever it stands
+// among the options; its single-dash spelling is no option.
+TEST(CommandLineTest, SettingsAsksForTheStoredSettings) {
+  const struct {
+    Args args;
+    bool stored;
+    Args ignored;
+  } cases[] = {
+      {{"--root", "--settings"}, true, {}},
+      {{"--settings", "--root", "--points", "9"}, true, {}},
+      {{"/s", "--settings"}, true, {}},
+      {{"--root"}, false, {}},
+      {{"--root", "-settings"}, false, {"-settings"}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.Mode, RunMode::FullScreen) << Join(c.args);
+    EXPECT_EQ(line.StoredSettings, c.stored) << Join(c.args);
+    EXPECT_EQ(line.Ignored, c.ignored) << Join(c.args);
+  }
+}
+
 // The value an option gave to the setting stored under name.
 std::optional<std::int32_t> Given(const SettingsOverrides& o, const char* name) {
   return o[SettingNamed(name)];
@@ -264,10 +286,11 @@ TEST(CommandLineTest, DisplayArgumentIsFoundInEveryMode) {
 
 TEST(CommandLineTest, UsageNamesTheOptionsAndTheSettingsFile) {
   const std::string usage = UsageText("/home/u/.config/lumora/settings.reg");
-  for (const char* word : {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points",
-                           "--end-points", "--line-delay", "--figure-delay", "--random-colors",
-                           "--ping-pong", "--only-even", "--show-points", "--clock", "--frame",
-                           "--add-to-xscreensaver", "/home/u/.config/lumora/settings.reg"}) {
+  for (const char* word :
+       {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points", "--end-points",
+        "--line-delay", "--figure-delay", "--random-colors", "--ping-pong", "--only-even",
+        "--show-points", "--clock", "--frame", "--add-to-xscreensaver", "--settings",
+        "/home/u/.config/lumora/settings.reg"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   // Each setting's option with its default, as the store's defaults are.

@@ -5,25 +5,58 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/stored_settings.h"
 #include "components/backend.h"
 #include "drawing/freetype/freetype_font_engine.h"
 #include "settings/reg_file_backend.h"
+#include "settings/reg_file_snapshot.h"
 
 namespace lumora {
 
+namespace {
+
+// The program on the backend makeBackend gives, with registry as the store.
+int RunOn(const std::function<std::unique_ptr<Backend>()>& makeBackend, RegistryBackend& registry,
+          const CommandLine& line, bool inHostWindow) {
+  const std::unique_ptr<Backend> backend = makeBackend();
+  // Every window draws text: the font lookup is readied on a second thread
+  // while the start-up runs.
+  StartLoadingFontConfiguration();
+  return RunProgram(*backend, registry, line, inHostWindow);
+}
+
+// line with the user's settings of snapshot where it gives none itself.
+// What cannot be read takes its default, said in one line.
+CommandLine WithStoredSettings(const CommandLine& line, RegFileSnapshot& snapshot) {
+  const StoredSettings stored = ReadStoredSettings(snapshot);
+  if (snapshot.Problem()) {
+    std::cerr << "lumora: " << *snapshot.Problem() << ": running on the default settings\n";
+  } else if (const std::string note = StoredSettingsNote(stored, snapshot.path()); !note.empty()) {
+    std::cerr << "lumora: " << note << '\n';
+  }
+  CommandLine withStored = line;
+  withStored.Overrides.FillFrom(stored.Values);
+  return withStored;
+}
+
+}  // namespace
+
 int RunWithUserSettings(const CommandLine& line, bool inHostWindow,
                         const std::function<std::unique_ptr<Backend>()>& makeBackend) {
+  if (inHostWindow && line.StoredSettings) {
+    // A host without a settings window of its own: the user's settings as
+    // they are now, for this run only. Only read: no lock, no box, nothing
+    // written.
+    RegFileSnapshot snapshot(DefaultSettingsPath());
+    return RunOn(makeBackend, snapshot, WithStoredSettings(line, snapshot), true);
+  }
   // Opened only when the program loads it: a run in a host's window does not.
   // Its writes go to disk on a thread of their own: no key waits behind the
   // disk or another program's lock.
   RegFileOptions options;
   options.background = true;
   RegFileBackend registry(DefaultSettingsPath(), std::cerr, options);
-  const std::unique_ptr<Backend> backend = makeBackend();
-  // Every window draws text: the font lookup is readied on a second thread
-  // while the start-up runs.
-  StartLoadingFontConfiguration();
-  return RunProgram(*backend, registry, line, inHostWindow);
+  return RunOn(makeBackend, registry, line, inHostWindow);
 }
 
 int ReportingErrors(const std::function<int()>& run) {
