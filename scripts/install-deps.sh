@@ -12,7 +12,12 @@
 #         XScreenSaver (whose list of display modes lumora
 #         --add-to-xscreensaver is tested on), Weston and Xwayland (the
 #         Wayland session the full-screen run is tested in); what the package
-#         test needs (file for CPack, lintian, xmllint); clang with its fuzzer
+#         test needs (file for CPack, lintian, xmllint, desktop-file-validate
+#         and appstreamcli for the desktop entries and the metainfo);
+#         mate-screensaver with a D-Bus session and xsecurelock, the hosts
+#         the hack is tested in, and xset and xrdb from x11-xserver-utils
+#         (the X server's own saver, xsecurelock's reading of
+#         ~/.xscreensaver); clang with its fuzzer
 #         runtime for the settings file fuzzer; mingw-w64, wine64 and wine32
 #         for the Windows build and its tests, icoutils to read its
 #         resources; NSIS for the setup program and zip for the release.
@@ -52,6 +57,7 @@ test_set=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xauth openbox xserver-xephyr
   file lintian libxml2-utils xscreensaver weston xwayland
+  desktop-file-utils appstream mate-screensaver dbus-daemon xsecurelock x11-xserver-utils
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   nsis zip unzip
