@@ -40,6 +40,12 @@ CommandLine ParseSwitch(const std::vector<std::string>& args) {
 namespace {
 
 const char kAddToXScreenSaver[] = "--add-to-xscreensaver";
+const char kRemoveFromXScreenSaver[] = "--remove-from-xscreensaver";
+
+// The commands that take no other argument.
+bool IsXScreenSaverCommand(const std::string& arg) {
+  return arg == kAddToXScreenSaver || arg == kRemoveFromXScreenSaver;
+}
 
 // Digits only, within [low, INT32_MAX].
 std::optional<std::int32_t> ParseCount(const std::string& text, std::int32_t low) {
@@ -104,11 +110,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.Mode = RunMode::Version;
     return line;
   }
-  if (first == kAddToXScreenSaver) {
-    if (args.size() > 1) {
-      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
-    }
-    line.Mode = RunMode::AddToXScreenSaver;
+  if (IsXScreenSaverCommand(first)) {
+    if (args.size() > 1) throw CommandLineError(first + " takes no other arguments");
+    line.Mode =
+        first == kAddToXScreenSaver ? RunMode::AddToXScreenSaver : RunMode::RemoveFromXScreenSaver;
     return line;
   }
   line.Mode = SwitchMode(first);
@@ -126,9 +131,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.Mode = RunMode::Version;
       return line;
     }
-    if (arg == kAddToXScreenSaver) {
-      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
-    }
+    if (IsXScreenSaverCommand(arg)) throw CommandLineError(arg + " takes no other arguments");
     if (Is(arg, "--root")) {
       line.Root = true;
       continue;
@@ -292,6 +295,9 @@ std::string UsageText(const std::string& settingsPath) {
          "  --add-to-xscreensaver\n"
          "                      add Lumora to XScreenSaver's list in ~/.xscreensaver\n"
          "                      (made from XScreenSaver's defaults when missing)\n"
+         "  --remove-from-xscreensaver\n"
+         "                      take Lumora out of that list again (before removing\n"
+         "                      the package)\n"
          "  Only the first argument decides; the options below may follow it, and any\n"
          "  other argument after it is ignored, with a warning.\n"
          "\n"

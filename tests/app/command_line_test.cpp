@@ -55,6 +55,7 @@ TEST(CommandLineTest, TheFirstArgumentDecidesTheMode) {
       {{"--version"}, RunMode::Version, {}},
       {{"--root", "--help"}, RunMode::Help, {}},
       {{"--add-to-xscreensaver"}, RunMode::AddToXScreenSaver, {}},
+      {{"--remove-from-xscreensaver"}, RunMode::RemoveFromXScreenSaver, {}},
       // Only the exact strings: these follow the second-character rule.
       {{"-help"}, RunMode::FullScreen, {}},
       {{"-version"}, RunMode::FullScreen, {}},
@@ -221,6 +222,9 @@ TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
       {{"--add-to-xscreensaver", "--points", "9"},
        "--add-to-xscreensaver takes no other arguments"},
       {{"/s", "--add-to-xscreensaver"}, "--add-to-xscreensaver takes no other arguments"},
+      {{"--remove-from-xscreensaver", "x"}, "--remove-from-xscreensaver takes no other arguments"},
+      {{"--root", "--remove-from-xscreensaver"},
+       "--remove-from-xscreensaver takes no other arguments"},
   };
   for (const Case& c : cases) {
     try {
@@ -289,8 +293,8 @@ TEST(CommandLineTest, UsageNamesTheOptionsAndTheSettingsFile) {
   for (const char* word :
        {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points", "--end-points",
         "--line-delay", "--figure-delay", "--random-colors", "--ping-pong", "--only-even",
-        "--show-points", "--clock", "--frame", "--add-to-xscreensaver", "--settings",
-        "/home/u/.config/lumora/settings.reg"}) {
+        "--show-points", "--clock", "--frame", "--add-to-xscreensaver",
+        "--remove-from-xscreensaver", "--settings", "/home/u/.config/lumora/settings.reg"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   // Each setting's option with its default, as the store's defaults are.
