@@ -9,6 +9,7 @@
 #   share/applications/screensavers/lumora.desktop
 #                                              the hack for the hosts that list these
 #                                              (mate-screensaver, xfce4-screensaver)
+#   share/metainfo/lumora.metainfo.xml         the configuration window for software centres (AppStream)
 #   share/icons/hicolor/NxN/apps/lumora.png    the star icon, drawn by the program's own code
 #   share/man/man6/lumora.6.gz                 the manual page
 #   share/doc/lumora/                          copyright and changelog
@@ -25,6 +26,7 @@ install(TARGETS lumora_config RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/lu
 install(FILES ${LUMORA_README} DESTINATION ${CMAKE_INSTALL_DATADIR}/lumora)
 install(FILES ${lumora_data}/lumora.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${lumora_data}/lumora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${lumora_data}/lumora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${lumora_data}/copyright DESTINATION ${lumora_docdir})
 
 # The hack is a relative link, so that the package can live under any prefix
