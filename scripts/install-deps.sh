@@ -3,7 +3,8 @@
 #
 #   run   what building lumora and lumora-config needs (the compiler and build
 #         tools, Qt 6, FreeType and fontconfig with a Times-compatible font,
-#         the X11 headers with MIT-SHM's, RandR's and Xinerama's), and what
+#         the X11 headers with MIT-SHM's, RandR's, Xinerama's and
+#         MIT-SCREEN-SAVER's), and what
 #         scripts/run.sh uses on a machine without a display: the virtual X
 #         server, xdpyinfo and xdotool to drive it, ImageMagick for the
 #         screenshot and ps to see the program end;
@@ -49,7 +50,7 @@ run_set=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxss-dev
   xvfb x11-utils xdotool imagemagick procps
 )
 
