@@ -304,7 +304,8 @@ if wid=$(find_window "$XVFB_DISPLAY" "Lumora Setup *" 60); then
       shoot folder
       expect_page_texts "$wid" folder \
         "Lumora itself (lumora.scr and its readme) goes into the Windows system folder, where the Screen Saver Settings list screen savers. The folder below holds only its licence and its uninstaller. To choose another one, click Browse." \
-        "Folder for the licence and the uninstaller" "$win_install_dir"
+        "Folder for the licence and the uninstaller" \
+        "Choose the folder for the licence and the uninstaller of Lumora."
     fi
     press_key "$wid" Return
   done
