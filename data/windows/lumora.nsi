@@ -171,7 +171,7 @@ VIAddVersionKey "FileDescription" "Lumora setup"
 ; uninstaller alone.
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Lumora itself (lumora.scr and its readme) goes into the Windows system folder, where the Screen Saver Settings list screen savers. The folder below holds only its licence and its uninstaller. To choose another one, click Browse."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Folder for the licence and the uninstaller"
-!define MUI_FINISHPAGE_TEXT "Lumora ${VERSION} is installed: lumora.scr and its readme are in $SaverDir, where the Screen Saver Settings of Windows list it, and its licence and uninstaller are in $INSTDIR.$\r$\n$\r$\nChoose Lumora in the Screen Saver Settings; Settings... opens its options. To remove it, use Add or Remove Programs."
+!define MUI_FINISHPAGE_TEXT "Lumora ${VERSION} is installed: lumora.scr and its readme are in $SaverDir, where the Screen Saver Settings list it, and its licence and uninstaller are in $INSTDIR.$\r$\n$\r$\nChoose Lumora there; Settings... opens its options. To remove it, use Add or Remove Programs."
 !define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_NOTCHECKED

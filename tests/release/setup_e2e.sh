@@ -315,7 +315,7 @@ if wid=$(find_window "$XVFB_DISPLAY" "Lumora Setup *" 60); then
   shoot finish
   pass "the finish page of the second install: $E2E_OUT/finish.png"
   expect_page_texts "$wid" finish \
-    "Lumora $version is installed: lumora.scr and its readme are in C:\windows\System32, where the Screen Saver Settings of Windows list it, and its licence and uninstaller are in $win_install_dir." \
+    "Lumora $version is installed: lumora.scr and its readme are in C:\windows\System32, where the Screen Saver Settings list it, and its licence and uninstaller are in $win_install_dir." \
     "Open the Screen Saver Settings"
   press_key "$wid" Return
   if wait_exit "$setup_pid" 60 && [[ $EXIT_STATUS == 0 ]]; then
