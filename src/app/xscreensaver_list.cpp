@@ -378,6 +378,8 @@ void SetSelected(Lines& file, std::int32_t selected) {
   const std::vector<Resource> found = ResourcesNamed(file.all, IsSelectedName);
   std::string& line = file.all[found.back().first];
   const std::size_t digits = line.find_first_of("-0123456789", line.find(':') + 1);
+  // A number continued onto another line is left as it is.
+  if (digits == std::string::npos) return;
   const std::size_t end = line.find_first_not_of("-0123456789", digits);
   line = line.substr(0, digits) + std::to_string(selected) +
          (end == std::string::npos ? std::string() : line.substr(end));
