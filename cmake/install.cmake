@@ -6,6 +6,10 @@
 #   share/xscreensaver/config/lumora.xml       its options for xscreensaver-settings
 #   share/lumora/lumora_readme.txt             the readme of the help window
 #   share/applications/lumora.desktop          the configuration window (lumora /c)
+#   share/applications/screensavers/lumora.desktop
+#                                              the hack for the hosts that list these
+#                                              (mate-screensaver, xfce4-screensaver)
+#   share/metainfo/lumora.metainfo.xml         the configuration window for software centres (AppStream)
 #   share/icons/hicolor/NxN/apps/lumora.png    the star icon, drawn by the program's own code
 #   share/man/man6/lumora.6.gz                 the manual page
 #   share/doc/lumora/                          copyright and changelog
@@ -22,6 +26,7 @@ install(TARGETS lumora_config RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/lu
 install(FILES ${LUMORA_README} DESTINATION ${CMAKE_INSTALL_DATADIR}/lumora)
 install(FILES ${lumora_data}/lumora.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${lumora_data}/lumora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${lumora_data}/lumora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${lumora_data}/copyright DESTINATION ${lumora_docdir})
 
 # The hack is a relative link, so that the package can live under any prefix
@@ -31,6 +36,24 @@ file(RELATIVE_PATH lumora_hack_target
   ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver ${CMAKE_INSTALL_FULL_BINDIR}/lumora)
 file(CREATE_LINK ${lumora_hack_target} ${lumora_gen}/lumora SYMBOLIC)
 install(FILES ${lumora_gen}/lumora DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+
+# The screen-saver hosts that read share/applications/screensavers run the
+# hack by its full path, as Debian's own entries do. The path is the one of
+# this installation (the package's prefix for CPack), so the entry is written
+# when it is installed. It runs on the settings of lumora /c: these hosts
+# have no settings window of their own.
+if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBEXECDIR})
+  set(lumora_hack_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+else()
+  set(lumora_hack_dir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver")
+endif()
+install(CODE "
+  file(READ \"${lumora_data}/lumora-screensaver.desktop.in\" entry)
+  string(REPLACE @LUMORA_HACK@ \"${lumora_hack_dir}/lumora\" entry \"\${entry}\")
+  file(WRITE \"${lumora_gen}/screensavers/lumora.desktop\" \"\${entry}\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/screensavers\"
+       TYPE FILE FILES \"${lumora_gen}/screensavers/lumora.desktop\")
+")
 
 # Compressed without a time stamp, so the package is the same on every build.
 # The manual page names the version of project(VERSION).

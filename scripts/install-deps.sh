@@ -3,7 +3,8 @@
 #
 #   run   what building lumora and lumora-config needs (the compiler and build
 #         tools, Qt 6, FreeType and fontconfig with a Times-compatible font,
-#         the X11 headers with MIT-SHM's, RandR's and Xinerama's), and what
+#         the X11 headers with MIT-SHM's, RandR's, Xinerama's and
+#         MIT-SCREEN-SAVER's), and what
 #         scripts/run.sh uses on a machine without a display: the virtual X
 #         server, xdpyinfo and xdotool to drive it, ImageMagick for the
 #         screenshot and ps to see the program end;
@@ -12,7 +13,12 @@
 #         XScreenSaver (whose list of display modes lumora
 #         --add-to-xscreensaver is tested on), Weston and Xwayland (the
 #         Wayland session the full-screen run is tested in); what the package
-#         test needs (file for CPack, lintian, xmllint); clang with its fuzzer
+#         test needs (file for CPack, lintian, xmllint, desktop-file-validate
+#         and appstreamcli for the desktop entries and the metainfo);
+#         mate-screensaver with a D-Bus session and xsecurelock, the hosts
+#         the hack is tested in, and xset and xrdb from x11-xserver-utils
+#         (the X server's own saver, xsecurelock's reading of
+#         ~/.xscreensaver); clang with its fuzzer
 #         runtime for the settings file fuzzer; mingw-w64, wine64 and wine32
 #         for the Windows build and its tests, icoutils to read its
 #         resources; NSIS for the setup program and zip for the release.
@@ -44,7 +50,7 @@ run_set=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxss-dev
   xvfb x11-utils xdotool imagemagick procps
 )
 
@@ -52,6 +58,7 @@ test_set=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xauth openbox xserver-xephyr
   file lintian libxml2-utils xscreensaver weston xwayland
+  desktop-file-utils appstream mate-screensaver dbus-daemon xsecurelock x11-xserver-utils
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   nsis zip unzip

@@ -166,7 +166,12 @@ VIAddVersionKey "FileDescription" "Lumora setup"
 
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
-!define MUI_FINISHPAGE_TEXT "Lumora ${VERSION} is installed in the system folder, where the Screen Saver Settings of Windows list it.$\r$\n$\r$\nChoose Lumora there; Settings... opens its options. To remove it, use Add or Remove Programs."
+; What goes where, as the pages say it: the screen saver and its readme go
+; to the system folder, the folder chosen here holds the licence and the
+; uninstaller alone.
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Lumora itself (lumora.scr and its readme) goes into the Windows system folder, where the Screen Saver Settings list screen savers. The folder below holds only its licence and its uninstaller. To choose another one, click Browse."
+!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Folder for the licence and the uninstaller"
+!define MUI_FINISHPAGE_TEXT "Lumora ${VERSION} is installed: lumora.scr and its readme are in $SaverDir, where the Screen Saver Settings list it, and its licence and uninstaller are in $INSTDIR.$\r$\n$\r$\nChoose Lumora there; Settings... opens its options. To remove it, use Add or Remove Programs."
 !define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_NOTCHECKED
@@ -175,6 +180,7 @@ VIAddVersionKey "FileDescription" "Lumora setup"
 
 !insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_HEADER_SUBTEXT "Choose the folder for the licence and the uninstaller of Lumora."
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH

@@ -15,6 +15,12 @@ bool SettingsOverrides::Empty() const {
   return true;
 }
 
+void SettingsOverrides::FillFrom(const SettingsOverrides& other) {
+  for (std::size_t i = 0; i < Values.size(); ++i) {
+    if (!Values[i]) Values[i] = other.Values[i];
+  }
+}
+
 RunMode SwitchMode(const std::string& firstArgument) {
   const char second =
       firstArgument.size() > 1
@@ -34,6 +40,12 @@ CommandLine ParseSwitch(const std::vector<std::string>& args) {
 namespace {
 
 const char kAddToXScreenSaver[] = "--add-to-xscreensaver";
+const char kRemoveFromXScreenSaver[] = "--remove-from-xscreensaver";
+
+// The commands that take no other argument.
+bool IsXScreenSaverCommand(const std::string& arg) {
+  return arg == kAddToXScreenSaver || arg == kRemoveFromXScreenSaver;
+}
 
 // Digits only, within [low, INT32_MAX].
 std::optional<std::int32_t> ParseCount(const std::string& text, std::int32_t low) {
@@ -98,11 +110,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.Mode = RunMode::Version;
     return line;
   }
-  if (first == kAddToXScreenSaver) {
-    if (args.size() > 1) {
-      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
-    }
-    line.Mode = RunMode::AddToXScreenSaver;
+  if (IsXScreenSaverCommand(first)) {
+    if (args.size() > 1) throw CommandLineError(first + " takes no other arguments");
+    line.Mode =
+        first == kAddToXScreenSaver ? RunMode::AddToXScreenSaver : RunMode::RemoveFromXScreenSaver;
     return line;
   }
   line.Mode = SwitchMode(first);
@@ -120,9 +131,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.Mode = RunMode::Version;
       return line;
     }
-    if (arg == kAddToXScreenSaver) {
-      throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
-    }
+    if (IsXScreenSaverCommand(arg)) throw CommandLineError(arg + " takes no other arguments");
     if (Is(arg, "--root")) {
       line.Root = true;
       continue;
@@ -137,6 +146,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (Is(arg, "--display")) {
       line.Display = ValueOf(args, i);
+      continue;
+    }
+    if (arg == "--settings") {
+      line.StoredSettings = true;
       continue;
     }
     bool known = false;
@@ -282,16 +295,24 @@ std::string UsageText(const std::string& settingsPath) {
          "  --add-to-xscreensaver\n"
          "                      add Lumora to XScreenSaver's list in ~/.xscreensaver\n"
          "                      (made from XScreenSaver's defaults when missing)\n"
+         "  --remove-from-xscreensaver\n"
+         "                      take Lumora out of that list again (before removing\n"
+         "                      the package)\n"
          "  Only the first argument decides; the options below may follow it, and any\n"
          "  other argument after it is ignored, with a warning.\n"
          "\n"
-         "Running inside a screen-saver host's window (XScreenSaver):\n"
+         "Running inside a screen-saver host's window (XScreenSaver, MATE, Xfce, ...):\n"
          "  --root              draw into the root window\n"
          "  --window-id ID      draw into the window ID (decimal, or hexadecimal after 0x)\n"
          "  -root, -window-id   the same\n"
          "  With XSCREENSAVER_WINDOW set, Lumora draws into that window.\n"
-         "  In a host's window Lumora takes no input; the host ends it. It reads no\n"
-         "  settings file there: it runs on the defaults and the options below.\n"
+         "  In a host's window Lumora takes no input; the host ends it. By default it\n"
+         "  reads no settings file there: it runs on the defaults and the options\n"
+         "  below, so that XScreenSaver's settings window shows what runs.\n"
+         "  --settings          run on the settings lumora /c saves instead, for hosts\n"
+         "                      with no settings window of their own (MATE, Xfce,\n"
+         "                      xsecurelock); they are read, never written, and the\n"
+         "                      options below still replace them\n"
          "  --display NAME      the X display to use\n"
          "\n"
          "Settings for this run only, never saved (outside a host's window they\n"

@@ -25,15 +25,29 @@ struct SettingsOverrides {
     return Values[IndexOf(s)];
   }
   bool Empty() const;
+  // Takes other's value for every setting that has none here.
+  void FillFrom(const SettingsOverrides& other);
 };
 
-enum class RunMode { FullScreen, Configure, Preview, Help, Version, AddToXScreenSaver };
+enum class RunMode {
+  FullScreen,
+  Configure,
+  Preview,
+  Help,
+  Version,
+  AddToXScreenSaver,
+  RemoveFromXScreenSaver
+};
 
 struct CommandLine {
   RunMode Mode = RunMode::FullScreen;
   bool Root = false;                      // --root: draw into the root window
   std::optional<std::uint32_t> WindowId;  // --window-id ID
   std::optional<std::string> Display;     // --display NAME
+  // --settings: a run in a host's window takes the user's stored settings
+  // (read only) where it would take the defaults. Other runs read them
+  // anyway.
+  bool StoredSettings = false;
   SettingsOverrides Overrides;
   // Arguments after the switch that are none of the options, in order:
   // ignored, as the switch alone decides the run.
@@ -59,12 +73,12 @@ CommandLine ParseSwitch(const std::vector<std::string>& args);
 // switch picks preview or configuration, whose further arguments belong to
 // the screen-saver control and are ignored; "--help" and "--version" ask for
 // those texts; "--add-to-xscreensaver", alone, adds Lumora to XScreenSaver's
-// list. Anything else is the full-screen run: a first argument that is none
-// of the options below is its switch (/s, /a, x, ...), and the options after
-// it set up the run; an argument that is no option is left in Ignored.
-// Throws CommandLineError for a first argument that starts with "--" but is
-// no option (no switch of a screen-saver control looks like that), a missing
-// value, a bad number or colour, and --add-to-xscreensaver with others.
+// list, and "--remove-from-xscreensaver", alone, takes it out. Anything else is the full-screen
+// run: a first argument that is none of the options below is its switch (/s, /a, x, ...), and the
+// options after it set up the run; an argument that is no option is left in Ignored. Throws
+// CommandLineError for a first argument that starts with "--" but is no option (no switch of a
+// screen-saver control looks like that), a missing value, a bad number or colour, and either
+// XScreenSaver command with others.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The one line that says which arguments a run ignores; empty when none.

@@ -99,8 +99,10 @@ bool IsProgramsName(const std::string& name) {
          name.compare(name.size() - kName.size(), kName.size(), kName) == 0;
 }
 
-// Every programs resource of a file, in file order (the last one counts).
-std::vector<Resource> ProgramsResources(const std::vector<std::string>& lines) {
+// Every resource of a file whose name passes isName, in file order (the last
+// one counts).
+std::vector<Resource> ResourcesNamed(const std::vector<std::string>& lines,
+                                     bool (*isName)(const std::string&)) {
   std::vector<Resource> found;
   std::size_t i = 0;
   while (i < lines.size()) {
@@ -115,12 +117,16 @@ std::vector<Resource> ProgramsResources(const std::vector<std::string>& lines) {
     while (Continues(lines[i]) && i + 1 < lines.size()) ++i;
     resource.last = i;
     const std::size_t colon = line.find(':');
-    if (colon != std::string::npos && IsProgramsName(Trim(line.substr(0, colon)))) {
+    if (colon != std::string::npos && isName(Trim(line.substr(0, colon)))) {
       found.push_back(resource);
     }
     ++i;
   }
   return found;
+}
+
+std::vector<Resource> ProgramsResources(const std::vector<std::string>& lines) {
+  return ResourcesNamed(lines, IsProgramsName);
 }
 
 // The resource's value, its entries split at the "\n" escapes ("\\" is a
@@ -228,6 +234,157 @@ std::vector<std::string> DefaultList(const std::string& appDefaults) {
   return block;
 }
 
+// A resource's value with the place in the file of each of its characters:
+// the text after the name's colon and of each continuation line, without the
+// backslashes that continue them.
+struct PlacedValue {
+  std::string text;
+  std::vector<std::size_t> line;    // of each character
+  std::vector<std::size_t> column;  // in its line
+};
+
+PlacedValue Placed(const std::vector<std::string>& lines, const Resource& resource) {
+  PlacedValue value;
+  for (std::size_t i = resource.first; i <= resource.last; ++i) {
+    const std::string& text = lines[i];
+    const std::size_t begin = i == resource.first ? text.find(':') + 1 : 0;
+    const std::size_t end = text.size() - (Continues(text) ? 1 : 0);
+    for (std::size_t c = begin; c < end; ++c) {
+      value.text += text[c];
+      value.line.push_back(i);
+      value.column.push_back(c);
+    }
+  }
+  return value;
+}
+
+// One entry of a placed value: its text is [begin, end), and its "\n"
+// escape, when it has one, [end, end + 2).
+struct PlacedPiece {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool ended = false;
+};
+
+std::vector<PlacedPiece> PlacedPieces(const std::string& text) {
+  std::vector<PlacedPiece> pieces(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 >= text.size()) continue;
+    if (text[i + 1] == 'n') {
+      pieces.back().end = i;
+      pieces.back().ended = true;
+      pieces.push_back({i + 2, i + 2, false});
+    }
+    ++i;
+  }
+  pieces.back().end = text.size();
+  return pieces;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the characters [from, to) of the value are blank.
+bool BlankRange(const std::string& text, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (!IsSpace(text[i])) return false;
+  }
+  return true;
+}
+
+bool IsSelectedName(const std::string& name) { return name == "selected"; }
+bool IsModeName(const std::string& name) { return name == "mode"; }
+
+// The value of the file's last resource that isName passes, trimmed; empty
+// when there is none.
+std::string ValueNamed(const std::vector<std::string>& lines, bool (*isName)(const std::string&)) {
+  const std::vector<Resource> found = ResourcesNamed(lines, isName);
+  if (found.empty()) return {};
+  std::string value;
+  for (const std::string& piece : Pieces(lines, found.back())) value += piece;
+  return Trim(value);
+}
+
+// Takes the first entry of the list that runs lumora out of the file;
+// returns its place among the entries, from 0, or -1 when there is none.
+std::int32_t RemoveOneLumoraEntry(Lines& file) {
+  const std::vector<Resource> lists = ProgramsResources(file.all);
+  if (lists.empty()) return -1;
+  const Resource list = lists.back();
+  const PlacedValue value = Placed(file.all, list);
+  const std::vector<PlacedPiece> pieces = PlacedPieces(value.text);
+  std::int32_t index = 0;
+  std::size_t k = 0;
+  for (; k < pieces.size(); ++k) {
+    const std::string entry = value.text.substr(pieces[k].begin, pieces[k].end - pieces[k].begin);
+    if (Blank(entry)) continue;
+    if (ParseEntry(entry).program == "lumora") break;
+    ++index;
+  }
+  if (k == pieces.size()) return -1;
+  const PlacedPiece& piece = pieces[k];
+  bool last = true;
+  for (std::size_t later = k + 1; later < pieces.size(); ++later) {
+    if (!BlankRange(value.text, pieces[later].begin, pieces[later].end)) last = false;
+  }
+
+  // What goes: the entry and its "\n". Its first and last visible
+  // characters tell the lines it spans.
+  std::size_t from = piece.begin;
+  while (IsSpace(value.text[from])) ++from;
+  const std::size_t to = piece.ended ? piece.end + 2 : piece.end;
+  const std::size_t first = value.line[from];
+  const std::size_t lastLine = value.line[to - 1];
+  // What stays on those lines: before it on its first line (the list's
+  // name, another entry, or the "\n" that ends the entry before), after it
+  // on its last one.
+  std::size_t before = from;
+  while (before > 0 && value.line[before - 1] == first) --before;
+  std::size_t after = to;
+  while (after < value.text.size() && value.line[after] == lastLine) ++after;
+  const bool nothingAfter = BlankRange(value.text, to, after);
+  const bool nothingBefore = first != list.first && BlankRange(value.text, before, from);
+  // Lumora's line as it was added after an entry without a "\n": that "\n"
+  // led on to Lumora alone.
+  const bool separatorBefore = first != list.first && last && k > 0 && piece.begin >= before + 2 &&
+                               BlankRange(value.text, before, piece.begin - 2) &&
+                               BlankRange(value.text, piece.begin, from);
+
+  std::vector<std::string>& lines = file.all;
+  if (nothingAfter && (nothingBefore || separatorBefore)) {
+    // Alone on its lines: they go, and when they ended the list, the line
+    // before no longer leads on to them.
+    const auto begin = static_cast<std::ptrdiff_t>(first);
+    const auto end = static_cast<std::ptrdiff_t>(lastLine) + 1;
+    lines.erase(lines.begin() + begin, lines.begin() + end);
+    file.crlf.erase(file.crlf.begin() + begin, file.crlf.begin() + end);
+    if (lastLine == list.last && Continues(lines[first - 1])) lines[first - 1].pop_back();
+    return index;
+  }
+  // Sharing a line with others: only its own characters go.
+  const std::size_t fromColumn = value.column[from];
+  const std::size_t toColumn = value.column[to - 1] + 1;
+  lines[first] = lines[first].substr(0, fromColumn) + lines[lastLine].substr(toColumn);
+  file.crlf[first] = file.crlf[lastLine];
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+              lines.begin() + static_cast<std::ptrdiff_t>(lastLine) + 1);
+  file.crlf.erase(file.crlf.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                  file.crlf.begin() + static_cast<std::ptrdiff_t>(lastLine) + 1);
+  return index;
+}
+
+// The number of the file's last "selected" setting set to selected, every
+// other character of its line kept.
+void SetSelected(Lines& file, std::int32_t selected) {
+  const std::vector<Resource> found = ResourcesNamed(file.all, IsSelectedName);
+  std::string& line = file.all[found.back().first];
+  const std::size_t digits = line.find_first_of("-0123456789", line.find(':') + 1);
+  // A number continued onto another line is left as it is.
+  if (digits == std::string::npos) return;
+  const std::size_t end = line.find_first_not_of("-0123456789", digits);
+  line = line.substr(0, digits) + std::to_string(selected) +
+         (end == std::string::npos ? std::string() : line.substr(end));
+}
+
 }  // namespace
 
 XScreenSaverList AddLumoraToXScreenSaverList(const std::optional<std::string>& userFile,
@@ -276,6 +433,38 @@ XScreenSaverList AddLumoraToXScreenSaverList(const std::optional<std::string>& u
   result.Changed = true;
   result.Position = position + 1;
   return result;
+}
+
+XScreenSaverRemoval RemoveLumoraFromXScreenSaverList(const std::string& userFile) {
+  Lines file = SplitLines(userFile);
+  XScreenSaverRemoval removal;
+  // XScreenSaver counts its entries from 0 here.
+  const std::string selectedText = ValueNamed(file.all, IsSelectedName);
+  const bool one = ValueNamed(file.all, IsModeName) == "one";
+  std::optional<std::int32_t> selected;
+  if (!selectedText.empty() && selectedText.size() < 10 &&
+      selectedText.find_first_not_of("0123456789") == std::string::npos) {
+    selected = std::stoi(selectedText);
+  }
+  // Where the selected entry is as Lumora's go, unless it was one of them.
+  std::optional<std::int32_t> now = selected;
+  bool selectedLumora = false;
+  while (true) {
+    const std::int32_t index = RemoveOneLumoraEntry(file);
+    if (index < 0) break;
+    removal.Changed = true;
+    if (!now || selectedLumora) continue;
+    if (*now == index) {
+      selectedLumora = true;
+      now = selected;
+    } else if (*now > index) {
+      now = *now - 1;
+    }
+  }
+  removal.WasTheOneSelected = one && selectedLumora;
+  if (now && now != selected) SetSelected(file, *now);
+  removal.Text = removal.Changed ? JoinLines(file) : userFile;
+  return removal;
 }
 
 }  // namespace lumora

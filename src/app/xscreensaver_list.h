@@ -58,4 +58,26 @@ class NoXScreenSaverDefaults : public Error {
 XScreenSaverList AddLumoraToXScreenSaverList(const std::optional<std::string>& userFile,
                                              const std::optional<std::string>& appDefaults);
 
+// What taking Lumora out of the list gives.
+struct XScreenSaverRemoval {
+  std::string Text;      // the whole file, without Lumora in its list
+  bool Changed = false;  // Lumora was in the list
+  // The file's mode was "one" with Lumora's entry selected: the user has to
+  // choose another screen saver.
+  bool WasTheOneSelected = false;
+};
+
+// userFile: the contents of ~/.xscreensaver.
+//
+// Every entry of the list (the file's last "programs" resource) that runs a
+// program named lumora is taken out, and every other byte of the file is
+// kept: an entry alone on its line goes with its line (and the continuation
+// that led on to it, when it was the list's last line), one that shares a
+// line with others goes alone. So the file Lumora was added to comes back
+// byte for byte (only a last line that had no line end keeps the one it was
+// given, and a list that ran on into the end of the file ends instead). The
+// "selected" setting counts entries from 0; where it
+// selected an entry after Lumora's, it is moved back with that entry.
+XScreenSaverRemoval RemoveLumoraFromXScreenSaverList(const std::string& userFile);
+
 }  // namespace lumora

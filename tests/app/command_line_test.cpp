@@ -55,6 +55,7 @@ TEST(CommandLineTest, TheFirstArgumentDecidesTheMode) {
       {{"--version"}, RunMode::Version, {}},
       {{"--root", "--help"}, RunMode::Help, {}},
       {{"--add-to-xscreensaver"}, RunMode::AddToXScreenSaver, {}},
+      {{"--remove-from-xscreensaver"}, RunMode::RemoveFromXScreenSaver, {}},
       // Only the exact strings: these follow the second-character rule.
       {{"-help"}, RunMode::FullScreen, {}},
       {{"-version"}, RunMode::FullScreen, {}},
@@ -108,6 +109,28 @@ TEST(CommandLineTest, HostOptionsInBothSpellings) {
     EXPECT_EQ(line.WindowId, c.id) << Join(c.args);
     EXPECT_EQ(line.Display, c.display) << Join(c.args);
     EXPECT_TRUE(line.Overrides.Empty()) << Join(c.args);
+  }
+}
+
+// --settings asks a host's run for the stored settings, wherever it stands
+// among the options; its single-dash spelling is no option.
+TEST(CommandLineTest, SettingsAsksForTheStoredSettings) {
+  const struct {
+    Args args;
+    bool stored;
+    Args ignored;
+  } cases[] = {
+      {{"--root", "--settings"}, true, {}},
+      {{"--settings", "--root", "--points", "9"}, true, {}},
+      {{"/s", "--settings"}, true, {}},
+      {{"--root"}, false, {}},
+      {{"--root", "-settings"}, false, {"-settings"}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.Mode, RunMode::FullScreen) << Join(c.args);
+    EXPECT_EQ(line.StoredSettings, c.stored) << Join(c.args);
+    EXPECT_EQ(line.Ignored, c.ignored) << Join(c.args);
   }
 }
 
@@ -199,6 +222,9 @@ TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
       {{"--add-to-xscreensaver", "--points", "9"},
        "--add-to-xscreensaver takes no other arguments"},
       {{"/s", "--add-to-xscreensaver"}, "--add-to-xscreensaver takes no other arguments"},
+      {{"--remove-from-xscreensaver", "x"}, "--remove-from-xscreensaver takes no other arguments"},
+      {{"--root", "--remove-from-xscreensaver"},
+       "--remove-from-xscreensaver takes no other arguments"},
   };
   for (const Case& c : cases) {
     try {
@@ -264,10 +290,11 @@ TEST(CommandLineTest, DisplayArgumentIsFoundInEveryMode) {
 
 TEST(CommandLineTest, UsageNamesTheOptionsAndTheSettingsFile) {
   const std::string usage = UsageText("/home/u/.config/lumora/settings.reg");
-  for (const char* word : {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points",
-                           "--end-points", "--line-delay", "--figure-delay", "--random-colors",
-                           "--ping-pong", "--only-even", "--show-points", "--clock", "--frame",
-                           "--add-to-xscreensaver", "/home/u/.config/lumora/settings.reg"}) {
+  for (const char* word :
+       {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points", "--end-points",
+        "--line-delay", "--figure-delay", "--random-colors", "--ping-pong", "--only-even",
+        "--show-points", "--clock", "--frame", "--add-to-xscreensaver",
+        "--remove-from-xscreensaver", "--settings", "/home/u/.config/lumora/settings.reg"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   // Each setting's option with its default, as the store's defaults are.

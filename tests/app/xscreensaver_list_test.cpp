@@ -220,5 +220,109 @@ TEST(XScreenSaverListTest, AListFromMissingDefaultsIsAnError) {
                Error);
 }
 
+// ---- taking Lumora out again ----
+
+// What the file was before Lumora was added comes back byte for byte, with
+// either kind of line end.
+TEST(XScreenSaverListTest, RemoveUndoesAdd) {
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"XScreenSaver's own format", kOwnHead + kOwnTail},
+      {"the app-defaults' ending",
+       "programs: \\\n  maze -root \\n\\\n  deco -root \\n\nlock: False\n"},
+      {"a last entry with no \\n", "programs: \\\n  maze -root \\n\\\n  deco -root\n"},
+      {"an empty list", "programs:\n"},
+      {"the later of two lists", "programs: maze -root \\n\nprograms: deco -root \\n\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool crlf : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (crlf ? ", CR LF" : ""));
+      const std::string file = crlf ? Crlf(c.file) : c.file;
+      const XScreenSaverRemoval removal =
+          RemoveLumoraFromXScreenSaverList(AddLumoraToXScreenSaverList(file, kAppDefaults).Text);
+      EXPECT_EQ(removal.Text, file);
+      EXPECT_TRUE(removal.Changed);
+      EXPECT_FALSE(RemoveLumoraFromXScreenSaverList(removal.Text).Changed);
+    }
+  }
+}
+
+// Lumora's entry in any of its forms goes, alone on its line or sharing it,
+// and every other byte stays.
+TEST(XScreenSaverListTest, RemoveTakesOutEveryEntryThatRunsLumora) {
+  const struct {
+    const char* what;
+    std::string file;
+    std::string expected;
+  } cases[] = {
+      {"with a folder, options, a visual and switched off",
+       kOwnHead + "- GL: \t\t\t\t/usr/local/bin/lumora -root --points 9  \\n\\\n" + kOwnTail,
+       kOwnHead + kOwnTail},
+      {"with a name of its own", kOwnHead + "  \"Star polygons\" lumora --root \\n\\\n" + kOwnTail,
+       kOwnHead + kOwnTail},
+      {"in the middle of the list",
+       "programs: \\\n  maze -root \\n\\\n  lumora --root \\n\\\n  deco -root \\n\\\n\n",
+       "programs: \\\n  maze -root \\n\\\n  deco -root \\n\\\n\n"},
+      {"twice", "programs: \\\n  lumora --root \\n\\\n  maze -root \\n\\\n  lumora -root \\n\\\n\n",
+       "programs: \\\n  maze -root \\n\\\n\n"},
+      {"sharing a line", "programs: maze -root \\n lumora --root \\n deco -root \\n\n",
+       "programs: maze -root \\n  deco -root \\n\n"},
+      {"on the list's first line", "programs: lumora --root \\n\\\n  maze -root \\n\n",
+       "programs: \\\n  maze -root \\n\n"},
+      {"spread over two lines", "programs: \\\n  maze -root \\n\\\n  lumora \\\n --root \\n\\\n\n",
+       "programs: \\\n  maze -root \\n\\\n\n"},
+  };
+  for (const auto& c : cases) {
+    const XScreenSaverRemoval removal = RemoveLumoraFromXScreenSaverList(c.file);
+    EXPECT_EQ(removal.Text, c.expected) << c.what;
+    EXPECT_TRUE(removal.Changed) << c.what;
+  }
+  // Nothing to take out: the text comes back as it was.
+  for (const std::string& file :
+       {std::string(), std::string("lock: True\n"), kOwnHead + kOwnTail,
+        kOwnHead + "\t\t\t\tlumora-gl --root \\n\\\n" + kOwnTail,
+        std::string("! programs: lumora --root\nprograms: maze -root \\n\n")}) {
+    const XScreenSaverRemoval removal = RemoveLumoraFromXScreenSaverList(file);
+    EXPECT_FALSE(removal.Changed) << file;
+    EXPECT_EQ(removal.Text, file);
+  }
+  // A file Lumora's own add made from the defaults keeps their list.
+  const XScreenSaverRemoval made = RemoveLumoraFromXScreenSaverList(
+      AddLumoraToXScreenSaverList(std::nullopt, kAppDefaults).Text);
+  EXPECT_EQ(made.Text.find("lumora --root"), std::string::npos) << made.Text;
+  EXPECT_NE(made.Text.find("\t\t\t\tdeco --root\t\t\t\t    \\n\\\n\n"), std::string::npos)
+      << made.Text;
+}
+
+// The saver "selected" names stays selected; Lumora selected in mode "one"
+// is reported, for the user to choose another.
+TEST(XScreenSaverListTest, RemoveKeepsTheSelectedSaver) {
+  const std::string list =
+      "\nprograms: \\\n  maze -root \\n\\\n  lumora --root \\n\\\n  deco -root \\n\\\n\n";
+  const struct {
+    const char* mode;
+    const char* selected;
+    const char* selectedAfter;
+    bool wasTheOne;
+  } cases[] = {
+      {"one", "0", "0", false},     // maze
+      {"one", "1", "1", true},      // Lumora
+      {"one", "2", "1", false},     // deco, one place earlier now
+      {"random", "1", "1", false},  // Lumora, but not the one
+      {"one", "-1", "-1", false},   // nothing selected
+  };
+  for (const auto& c : cases) {
+    const std::string head = std::string("mode:\t\t") + c.mode + "\nselected:\t";
+    const XScreenSaverRemoval removal =
+        RemoveLumoraFromXScreenSaverList(head + c.selected + "\n" + list);
+    EXPECT_EQ(removal.Text, head + c.selectedAfter +
+                                "\n\nprograms: \\\n  maze -root \\n\\\n  deco -root \\n\\\n\n")
+        << c.mode << " " << c.selected;
+    EXPECT_EQ(removal.WasTheOneSelected, c.wasTheOne) << c.mode << " " << c.selected;
+  }
+}
+
 }  // namespace
 }  // namespace lumora

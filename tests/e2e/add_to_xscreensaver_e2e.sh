@@ -14,7 +14,13 @@
 # - run as root with a user's HOME (sudo without -H), the new file and the
 #   backup stay the user's, with the user's mode, also through a link to
 #   another user's file; and a user who could not give a file back to its
-#   owner leaves it as it is (these need root and are skipped without).
+#   owner leaves it as it is (these need root and are skipped without);
+# - a read-only file is left as it is, with status 1 and a message.
+# lumora --remove-from-xscreensaver runs on the same files: on each file
+# Lumora was added to, it gives back the file as it was before, byte for byte,
+# with its owner, mode and link, the added one in the backup; a second run,
+# a file without Lumora and no file change nothing; Lumora selected in mode
+# "one" is taken out with a word on what to choose instead.
 set -euo pipefail
 export TEST_NAME=add_to_xscreensaver
 # shellcheck source=tests/e2e/e2e_common.sh
@@ -22,12 +28,41 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 app_defaults=/etc/X11/app-defaults/XScreenSaver
 
-# add HOME: runs the command with that home; sets STATUS and OUTPUT.
-add() {
+# xss HOME OPTION [AS...]: runs lumora OPTION with that home (through the
+# command AS, setpriv say, when given); sets STATUS and OUTPUT.
+xss() {
+  local home=$1 option=$2
+  shift 2
   STATUS=0
-  OUTPUT=$(lumora_env HOME="$1" timeout 10 "$LUMORA" --add-to-xscreensaver </dev/null 2>&1) ||
+  OUTPUT=$(lumora_env HOME="$home" "$@" timeout 10 "$LUMORA" "$option" </dev/null 2>&1) ||
     STATUS=$?
   printf '%s\n' "$OUTPUT" >>"$E2E_OUT/output.log"
+}
+add() { xss "$1" --add-to-xscreensaver; }
+remove() { xss "$1" --remove-from-xscreensaver; }
+
+# expect_removal HOME FILE ORIGINAL LABEL: --remove-from-xscreensaver on the
+# file Lumora was added to gives back ORIGINAL byte for byte, keeps the file's
+# owner and mode (and a link that leads to it), and keeps the file it
+# replaced as ~/.xscreensaver.bak.
+expect_removal() {
+  local home=$1 file=$2 original=$3 label=$4 before owner
+  before=$E2E_TMP/before-removal
+  cp "$file" "$before"
+  owner=$(stat -c '%u:%g %a' "$file")
+  remove "$home"
+  if [[ $STATUS == 0 ]] && cmp -s "$file" "$original" && grep -q '^Took Lumora out' <<<"$OUTPUT" &&
+    [[ $(stat -c '%u:%g %a' "$file") == "$owner" ]] && cmp -s "$home/.xscreensaver.bak" "$before"; then
+    pass "$label, removed again: the file is what it was byte for byte, $owner, the added one in the backup"
+  else
+    fail "$label, removed again: status $STATUS, $(cmp "$file" "$original" 2>&1), $(stat -c '%u:%g %a' "$file"): $OUTPUT"
+  fi
+  remove "$home"
+  if [[ $STATUS == 0 ]] && cmp -s "$file" "$original" && grep -q 'not in XScreenSaver' <<<"$OUTPUT"; then
+    pass "$label, removed twice: nothing changes"
+  else
+    fail "$label, removed twice: status $STATUS: $OUTPUT"
+  fi
 }
 
 # list_lines FILE: the entry lines of the file's programs list, each without
@@ -76,6 +111,13 @@ if [[ -r $app_defaults ]]; then
       pass "a second run changes nothing and makes no backup"
     else
       fail "a second run: status $STATUS, $(ls -A "$home"): $OUTPUT"
+    fi
+    # Taken out again, the list is XScreenSaver's own.
+    remove "$home"
+    if [[ $STATUS == 0 && $(list_lines "$home/.xscreensaver") == "$stock" ]]; then
+      pass "no file, removed again: the list is the stock one"
+    else
+      fail "no file, removed again: status $STATUS, $(list_lines "$home/.xscreensaver" | tail -n 2): $OUTPUT"
     fi
   else
     fail "no file: status $STATUS, $(ls -A "$home"): $OUTPUT"
@@ -139,6 +181,43 @@ if [[ $STATUS == 0 ]] && cmp -s "$own" "$expected" && cmp -s "$home/.xscreensave
 else
   fail "own format, a second run: status $STATUS, $OUTPUT"
 fi
+expect_removal "$home" "$own" "$E2E_TMP/original" "own format, through a link"
+if [[ -L $home/.xscreensaver ]]; then
+  pass "own format, removed again: the symbolic link stays"
+else
+  fail "own format, removed again: the link is gone: $(ls -l "$home/.xscreensaver")"
+fi
+
+# --- A file without Lumora, or none: removing changes nothing.
+home=$E2E_TMP/without
+mkdir -p "$home"
+cp -p "$E2E_TMP/original" "$home/.xscreensaver"
+remove "$home"
+if [[ $STATUS == 0 ]] && cmp -s "$home/.xscreensaver" "$E2E_TMP/original" &&
+  [[ ! -e $home/.xscreensaver.bak ]] && grep -q 'not in XScreenSaver' <<<"$OUTPUT"; then
+  pass "a file without Lumora: removing changes nothing and makes no backup"
+else
+  fail "a file without Lumora: status $STATUS, $(ls -A "$home"): $OUTPUT"
+fi
+home=$E2E_TMP/none
+mkdir -p "$home"
+remove "$home"
+if [[ $STATUS == 0 && -z $(ls -A "$home") ]] && grep -q '^There is no' <<<"$OUTPUT"; then
+  pass "no file: removing makes none"
+else
+  fail "no file: status $STATUS, $(ls -A "$home"): $OUTPUT"
+fi
+
+# --- Lumora as the one screen saver: removing says what to choose instead.
+home=$E2E_TMP/the-one
+mkdir -p "$home"
+sed 's/^selected:.*/selected:\t3/' "$expected" >"$home/.xscreensaver"
+remove "$home"
+if [[ $STATUS == 0 ]] && grep -q 'choose another one' <<<"$OUTPUT" && ! grep -q lumora "$home/.xscreensaver"; then
+  pass "Lumora selected in mode one: taken out, and the output says to choose another"
+else
+  fail "Lumora selected in mode one: status $STATUS: $OUTPUT"
+fi
 
 # --- Windows line ends stay, and the new line gets them too.
 home=$E2E_TMP/crlf
@@ -151,6 +230,8 @@ if [[ $STATUS == 0 ]] && cmp -s "$home/.xscreensaver" "$E2E_TMP/expected-crlf"; 
 else
   fail "CR LF line ends: status $STATUS, $(cmp "$home/.xscreensaver" "$E2E_TMP/expected-crlf" 2>&1): $OUTPUT"
 fi
+sed 's/$/\r/' "$E2E_TMP/original" >"$E2E_TMP/original-crlf"
+expect_removal "$home" "$home/.xscreensaver" "$E2E_TMP/original-crlf" "CR LF line ends"
 
 # --- Root with a user's HOME: what it writes stays the user's.
 # owner_mode FILE: "UID:GID MODE" of the file itself.
@@ -173,6 +254,12 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   else
     fail "root with a user's HOME: status $STATUS, file $(owner_mode "$home/.xscreensaver"), backup $(owner_mode "$home/.xscreensaver.bak" 2>&1): $OUTPUT"
   fi
+  expect_removal "$home" "$home/.xscreensaver" "$E2E_TMP/original" "root with a user's HOME"
+  if [[ "$(owner_mode "$home/.xscreensaver.bak")" == "$user:$user 640" ]]; then
+    pass "root with a user's HOME, removed again: the backup stays $user:$user, mode 640"
+  else
+    fail "root with a user's HOME, removed again: the backup is $(owner_mode "$home/.xscreensaver.bak")"
+  fi
 
   home=$E2E_TMP/users-link
   mkdir -p "$home" "$E2E_TMP/others-dotfiles"
@@ -194,6 +281,8 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   else
     fail "root, through a link: the backup is $(owner_mode "$home/.xscreensaver.bak" 2>&1)"
   fi
+  expect_removal "$home" "$E2E_TMP/others-dotfiles/xscreensaver" "$E2E_TMP/original" \
+    "root, through a link to another user's file"
 
   # A user may write root's file (mode 666) in a home open to all, but could
   # not give the new file back to root: nothing is replaced.
@@ -214,6 +303,33 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   fi
 else
   echo "skipped: root with a user's HOME (it needs root and setpriv)"
+fi
+
+# --- A read-only file: neither command changes it. (Root may write any
+# file, so a user runs them.)
+as_user=()
+if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+if [[ $(id -u) != 0 || ${#as_user[@]} != 0 ]]; then
+  for option in --add-to-xscreensaver --remove-from-xscreensaver; do
+    home=$E2E_TMP/read-only$option
+    mkdir -p "$home"
+    source_file=$E2E_TMP/original
+    [[ $option == --remove-from-xscreensaver ]] && source_file=$expected
+    cp "$source_file" "$home/.xscreensaver"
+    chmod 0444 "$home/.xscreensaver"
+    ((${#as_user[@]})) && chown -R 65534:65534 "$home"
+    xss "$home" "$option" "${as_user[@]}"
+    if [[ $STATUS == 1 ]] && grep -q "^lumora: cannot write $home/.xscreensaver: Permission denied" <<<"$OUTPUT" &&
+      cmp -s "$home/.xscreensaver" "$source_file" && [[ ! -e $home/.xscreensaver.bak ]]; then
+      pass "$option, a read-only file: status 1, $(head -n 1 <<<"$OUTPUT"), the file as it was"
+    else
+      fail "$option, a read-only file: status $STATUS, $(ls -A "$home"): $OUTPUT"
+    fi
+  done
+else
+  echo "skipped: a read-only file (root without setpriv)"
 fi
 
 # --- Failures leave everything as it was.

@@ -7,7 +7,9 @@
 # --points 12 gives 12 points. Resized to a 300x200 preview pane in the middle
 # of a figure (--line-delay 500), it starts the scene again at that size; SIGTERM and SIGINT end it at once with status
 # 0, and the settings file is left byte for byte as it was. With --root it
-# fills the whole screen. When the window goes away, or never existed, it ends
+# fills the whole screen. With --settings it runs on the stored 9 points,
+# reading the file only, and one line names what the file lacks. When the
+# window goes away, or never existed, it ends
 # with status 1 and a message; so it does, naming the cause, for a window too
 # large for a picture (32767x32767) and for one that takes input only.
 set -euo pipefail
@@ -118,6 +120,24 @@ for way in env long short; do
   fi
   stop_pid "$HOST_PID"
 done
+
+# --settings: the hosts without a settings window of their own run on the
+# stored settings, read only; an option still wins over them, and what the
+# file lacks takes its default, said in one line.
+echo "--- lumora --root --settings"
+open_host
+start_lumora_env settings XSCREENSAVER_WINDOW="$HOST_ID" --root --settings --no-clock
+check_surface settings "XSCREENSAVER_WINDOW=$HOST_ID lumora --root --settings --no-clock" \
+  100,50,640,480 9
+stop_with TERM "lumora --root --settings"
+store_unchanged "lumora --root --settings"
+if [[ $(wc -l <"$E2E_OUT/settings.log") == 1 ]] &&
+  grep -q "^lumora: $settings: the defaults for total (missing), bgcolor (missing), " "$E2E_OUT/settings.log"; then
+  pass "--settings: one line names the settings the file lacks"
+else
+  fail "--settings printed: $(head -c 400 "$E2E_OUT/settings.log")"
+fi
+stop_pid "$HOST_PID"
 
 echo "--- lumora --root"
 start_lumora root --root

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: CPack builds the .deb from this build, lintian reports
-# no errors for it, and dpkg installs it into this machine. The installed
+# no errors for it, desktop-file-validate accepts its two desktop entries
+# (the screensavers one running the hack from /usr/libexec/xscreensaver) and
+# appstreamcli its metainfo, and dpkg installs it into this machine. The installed
 # lumora prints its version, links no Qt, shows the configuration window (run
 # from libexec/lumora/) for /c, the XScreenSaver link runs the hack on the root
 # window of a virtual screen (drawing the first figure, ending with status 0
@@ -61,9 +63,33 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\.||' >"$E2E_OUT/contents.txt"
 for path in /usr/bin/lumora /usr/libexec/lumora/lumora-config /usr/libexec/xscreensaver/lumora \
   /usr/share/xscreensaver/config/lumora.xml /usr/share/lumora/lumora_readme.txt \
   /usr/share/applications/lumora.desktop /usr/share/icons/hicolor/32x32/apps/lumora.png \
-  /usr/share/man/man6/lumora.6.gz /usr/share/doc/lumora/copyright; do
+  /usr/share/man/man6/lumora.6.gz /usr/share/doc/lumora/copyright \
+  /usr/share/applications/screensavers/lumora.desktop /usr/share/metainfo/lumora.metainfo.xml; do
   grep -qx "$path" "$E2E_OUT/contents.txt" || fail "the package lacks $path"
 done
+
+# The desktop entries and the metainfo as the package holds them, checked by
+# their own validators (offline: the screenshots' addresses are not fetched).
+dpkg-deb -x "$deb" "$E2E_TMP/unpacked"
+for entry in applications/lumora.desktop applications/screensavers/lumora.desktop; do
+  if desktop-file-validate "$E2E_TMP/unpacked/usr/share/$entry" >"$E2E_OUT/desktop-file-validate.log" 2>&1; then
+    pass "desktop-file-validate accepts $entry"
+  else
+    fail "desktop-file-validate refuses $entry: $(cat "$E2E_OUT/desktop-file-validate.log")"
+  fi
+done
+if grep -qx 'Exec=/usr/libexec/xscreensaver/lumora --root --settings' \
+  "$E2E_TMP/unpacked/usr/share/applications/screensavers/lumora.desktop"; then
+  pass "the screensavers entry runs /usr/libexec/xscreensaver/lumora --root --settings"
+else
+  fail "the screensavers entry runs: $(grep Exec "$E2E_TMP/unpacked/usr/share/applications/screensavers/lumora.desktop")"
+fi
+if appstreamcli validate --no-net "$E2E_TMP/unpacked/usr/share/metainfo/lumora.metainfo.xml" \
+  >"$E2E_OUT/appstream.log" 2>&1; then
+  pass "appstreamcli validate accepts the metainfo: $(tail -n 1 "$E2E_OUT/appstream.log")"
+else
+  fail "appstreamcli validate refuses the metainfo: $(cat "$E2E_OUT/appstream.log")"
+fi
 
 if "${as_root[@]}" dpkg -i "$deb" >"$E2E_OUT/dpkg-i.log" 2>&1; then
   installed=true

@@ -7,7 +7,9 @@
 #
 #   release_test.sh [LINUX-BUILD-DIR]
 #
-# LINUX-BUILD-DIR (default build/) holds the tools of the end-to-end tests;
+# LINUX-BUILD-DIR (default build/) holds the tools of the end-to-end tests
+# (and build-win-x86_64/ beside it window_text.exe, which reads the setup
+# program's pages);
 # the release goes to its release/dist, the logs of the checks to
 # release/e2e-out. Exits non-zero when anything fails.
 set -euo pipefail
@@ -25,7 +27,8 @@ echo "release test: the two release builds took $(($(date +%s) - start)) s"
 
 failed=()
 bash "$here/artifacts_check.sh" "$out/dist" || failed+=(files)
-bash "$here/setup_e2e.sh" "$out/dist" "$build_dir/tests/e2e" || failed+=(setup)
+bash "$here/setup_e2e.sh" "$out/dist" "$build_dir/tests/e2e" \
+  "$(dirname "$build_dir")/build-win-x86_64/tests/wine_e2e" || failed+=(setup)
 if ((${#failed[@]})); then
   echo "release test: failed: ${failed[*]}"
   exit 1

@@ -13,8 +13,10 @@
 #   - the installed file, started by the path Windows has for it, runs /s with
 #     the settings already in the key and draws its first figure exactly;
 #   - a second install, through its pages, upgrades the first in place; its
-#     finish page offers to open the Screen Saver Settings, unticked
-#     (finish.png);
+#     folder page says that only the licence and the uninstaller go to the
+#     folder it offers and lumora.scr to the system folder, its finish page
+#     names both folders and offers to open the Screen Saver Settings,
+#     unticked (folder.png, finish.png);
 #   - an install over the layout of Lumora 1.0 (lumora.scr and its readme in
 #     Program Files\Lumora, the screen saver naming that copy) leaves one copy,
 #     in the system folder, and the screen saver names it;
@@ -24,12 +26,14 @@
 #     Lumora (another screen saver chosen since is kept), and ScreenSaveActive
 #     goes with it only when setup created it.
 #
-#   setup_e2e.sh DIST-DIR [LINUX-TOOLS-DIR]
+#   setup_e2e.sh DIST-DIR [LINUX-TOOLS-DIR] [WINDOWS-TOOLS-DIR]
 #
 # The setup program is a 32-bit program. On a machine that runs no 32-bit
 # code, the test says so and builds the same setup script as a 64-bit
 # program from the release's zip, and tests that instead.
-# LINUX-TOOLS-DIR holds screen_check (default build/tests/e2e). Screenshots
+# LINUX-TOOLS-DIR holds screen_check (default build/tests/e2e),
+# WINDOWS-TOOLS-DIR window_text.exe of the x86_64 build, which reads the
+# pages' texts (default build-win-x86_64/tests/wine_e2e). Screenshots
 # and logs go to $LUMORA_E2E_OUT/setup (default ./e2e-out/setup).
 set -euo pipefail
 
@@ -46,6 +50,7 @@ source "$root/tests/e2e/check_lib.sh"
 dist=${1:-}
 tools=${2:-${LUMORA_E2E_TOOLS:-$root/build/tests/e2e}}
 SCREEN_CHECK=$tools/screen_check
+WINDOW_TEXT=${3:-$root/build-win-x86_64/tests/wine_e2e}/window_text.exe
 version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 setup=$dist/LumoraSetup-$version.exe
 zip=$dist/lumora-$version-windows.zip
@@ -54,6 +59,7 @@ if [[ -z "$dist" || ! -f "$setup" || ! -f "$zip" ]]; then
   exit 2
 fi
 require_tool "$SCREEN_CHECK"
+require_tool "$WINDOW_TEXT"
 
 E2E_OUT=${LUMORA_E2E_OUT:-$PWD/e2e-out}/$TEST_NAME
 rm -rf "$E2E_OUT"
@@ -263,6 +269,24 @@ if [[ -n "$saver" ]]; then
 fi
 
 # --- A second install, through its pages, upgrades the first in place
+
+# expect_page_texts WINDOW NAME TEXT...: the setup window, on its page NAME,
+# holds each TEXT as the text of one of its controls (read with
+# window_text.exe into NAME-texts.txt, a line for each control).
+expect_page_texts() {
+  local wid=$1 name=$2 title text missing=()
+  shift 2
+  title=$(xdo getwindowname "$wid")
+  "$WINE" "$WINDOW_TEXT" "$title" </dev/null 2>>"$E2E_OUT/wine.log" | tr -d '\r' >"$E2E_OUT/$name-texts.txt" || true
+  for text in "$@"; do
+    grep -qxF -- "$text" "$E2E_OUT/$name-texts.txt" || missing+=("$text")
+  done
+  if ((${#missing[@]} == 0)); then
+    pass "the $name page says: $(printf "'%s' " "$@")"
+  else
+    fail "the $name page lacks: $(printf "'%s' " "${missing[@]}"); it holds: $(tr '\n' '|' <"$E2E_OUT/$name-texts.txt")"
+  fi
+}
 touch -d '2000-01-01' "$system_dir/lumora.scr"
 old_time=$(stat -c %Y "$system_dir/lumora.scr")
 replaced() {
@@ -274,8 +298,15 @@ setup_pid=$!
 if wid=$(find_window "$XVFB_DISPLAY" "Lumora Setup *" 60); then
   # The licence (I Agree), the component (Next), the folder (Install): each
   # page's default button.
-  for _ in licence components folder; do
+  for page in licence components folder; do
     sleep 2
+    if [[ $page == folder ]]; then
+      shoot folder
+      expect_page_texts "$wid" folder \
+        "Lumora itself (lumora.scr and its readme) goes into the Windows system folder, where the Screen Saver Settings list screen savers. The folder below holds only its licence and its uninstaller. To choose another one, click Browse." \
+        "Folder for the licence and the uninstaller" \
+        "Choose the folder for the licence and the uninstaller of Lumora."
+    fi
     press_key "$wid" Return
   done
   # The files are copied, and the finish page shows.
@@ -283,6 +314,9 @@ if wid=$(find_window "$XVFB_DISPLAY" "Lumora Setup *" 60); then
   sleep 3
   shoot finish
   pass "the finish page of the second install: $E2E_OUT/finish.png"
+  expect_page_texts "$wid" finish \
+    "Lumora $version is installed: lumora.scr and its readme are in C:\windows\System32, where the Screen Saver Settings list it, and its licence and uninstaller are in $win_install_dir." \
+    "Open the Screen Saver Settings"
   press_key "$wid" Return
   if wait_exit "$setup_pid" 60 && [[ $EXIT_STATUS == 0 ]]; then
     pass "the second install, through its pages, ended with status 0"

@@ -1,5 +1,6 @@
 #include "app/main/add_to_xscreensaver.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -60,18 +61,48 @@ void ReplaceFile(const std::string& path, const std::string& text, const struct 
   Fail("cannot write", path, failure->error);
 }
 
+// ~/.xscreensaver as it is now.
+struct UserFile {
+  std::string path;    // ~/.xscreensaver
+  std::string backup;  // ~/.xscreensaver.bak
+  std::string target;  // the file path leads to
+  std::optional<FileRead> read;
+};
+
+UserFile ReadUserFile() {
+  const std::string home = HomeDirectory();
+  if (home.empty()) throw Error("cannot find the home directory: HOME is not set");
+  UserFile file;
+  file.path = home + "/.xscreensaver";
+  file.backup = file.path + ".bak";
+  // Through a symbolic link (a dotfiles folder's, say), the file it leads to
+  // is replaced and the link stays.
+  if (!FileBehind(file.path, file.target)) Fail("cannot follow the link", file.path, errno);
+  file.read = ReadFile(file.target);
+  return file;
+}
+
+// Replaces the user's existing file with text, keeping the previous one as
+// the backup. Both keep the owner, group and mode of the user's file: run by
+// root (sudo without -H), they stay the user's.
+void ReplaceUserFile(const UserFile& file, const std::string& text) {
+  // A file its owner made read-only is refused before the backup of an
+  // earlier change is overwritten.
+  Fd probe(::open(file.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!probe.ok()) Fail("cannot write", file.target, errno);
+  probe.Close();
+  ReplaceFile(file.backup, file.read->bytes, &file.read->st, 0);
+  ReplaceFile(file.target, text, &file.read->st, 0);
+}
+
 }  // namespace
 
 int AddToXScreenSaver(std::ostream& out) {
-  const std::string home = HomeDirectory();
-  if (home.empty()) throw Error("cannot find the home directory: HOME is not set");
-  const std::string path = home + "/.xscreensaver";
-  const std::string backup = path + ".bak";
-  // Through a symbolic link (a dotfiles folder's, say), the file it leads to
-  // is replaced and the link stays.
-  std::string target;
-  if (!FileBehind(path, target)) Fail("cannot follow the link", path, errno);
-  const std::optional<FileRead> userFile = ReadFile(target);
+  const UserFile file = ReadUserFile();
+  const std::string& path = file.path;
+  const std::string& backup = file.backup;
+  const std::string& target = file.target;
+  const std::optional<FileRead>& userFile = file.read;
 
   std::optional<FileRead> appDefaults;
   std::string appDefaultsPath;
@@ -96,10 +127,7 @@ int AddToXScreenSaver(std::ostream& out) {
 
   if (list.Changed) {
     if (userFile) {
-      // Both keep the owner, group and mode of the user's file: run by root
-      // (sudo without -H), they stay the user's.
-      ReplaceFile(backup, userFile->bytes, &userFile->st, 0);
-      ReplaceFile(target, list.Text, &userFile->st, 0);
+      ReplaceUserFile(file, list.Text);
       out << "Added Lumora to XScreenSaver's list in " << path << ".\nThe previous file is "
           << backup << ".\n";
     } else {
@@ -123,6 +151,29 @@ int AddToXScreenSaver(std::ostream& out) {
       << list.Position << "\n";
   if (!appDefaults) {
     out << "\nXScreenSaver is not installed. Install it with: " << kInstallLine << "\n";
+  }
+  return 0;
+}
+
+int RemoveFromXScreenSaver(std::ostream& out) {
+  const UserFile file = ReadUserFile();
+  if (!file.read) {
+    out << "There is no " << file.path
+        << ": XScreenSaver lists its own display modes alone; nothing changed.\n";
+    return 0;
+  }
+  const XScreenSaverRemoval removal = RemoveLumoraFromXScreenSaverList(file.read->bytes);
+  if (!removal.Changed) {
+    out << "Lumora is not in XScreenSaver's list in " << file.path << "; nothing changed.\n";
+    return 0;
+  }
+  ReplaceUserFile(file, removal.Text);
+  out << "Took Lumora out of XScreenSaver's list in " << file.path << ".\nThe previous file is "
+      << file.backup << ".\n";
+  if (removal.WasTheOneSelected) {
+    out << "\nLumora was XScreenSaver's one screen saver (Mode \"Only One Screen Saver\"). Open "
+           "xscreensaver-settings and choose another one in the list, or set Mode to \"Random "
+           "Screen Saver\".\n";
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// lumora --add-to-xscreensaver: puts Lumora into the user's list of display
-// modes in ~/.xscreensaver, and says how to choose it.
+// lumora --add-to-xscreensaver and --remove-from-xscreensaver: put Lumora
+// into the user's list of display modes in ~/.xscreensaver and say how to
+// choose it, or take it out again.
 #include <ostream>
 
 namespace lumora {
@@ -15,5 +16,13 @@ namespace lumora {
 // not replaced. Returns the exit status; throws Error when a file cannot be
 // read or written.
 int AddToXScreenSaver(std::ostream& out);
+
+// Takes Lumora's entries out of the list in ~/.xscreensaver, every other
+// byte kept, by the same one-step replacement with the same backup, owner,
+// group and mode; says so, and what to choose instead when Lumora was the
+// one screen saver selected. A missing file, or a list without Lumora,
+// changes nothing. Returns the exit status; throws Error when a file cannot
+// be read or written.
+int RemoveFromXScreenSaver(std::ostream& out);
 
 }  // namespace lumora

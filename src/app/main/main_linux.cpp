@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
         return 0;
       case lumora::RunMode::AddToXScreenSaver:
         return lumora::AddToXScreenSaver(std::cout);
+      case lumora::RunMode::RemoveFromXScreenSaver:
+        return lumora::RemoveFromXScreenSaver(std::cout);
       case lumora::RunMode::Preview:
         // A preview creates no window, so the run ends before it starts.
         return 0;

@@ -15,6 +15,7 @@
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_own_form_window.h"
 #include "platform/x11/x11_screen_cover.h"
+#include "platform/x11/x11_server_saver.h"
 
 namespace lumora {
 
@@ -35,9 +36,11 @@ X11OwnWindowsTarget::X11OwnWindowsTarget(::_XDisplay* display, X11Forms& forms)
   monitorEvents_ = WatchMonitorChanges(display_);
   monitors_ = QueryMonitors(display_);
   cover_ = std::make_unique<X11ScreenCover>(display_);
+  serverSaver_ = std::make_unique<X11ServerSaver>(display_, X11ServerSaver::Clock::now());
 }
 
 X11OwnWindowsTarget::~X11OwnWindowsTarget() {
+  serverSaver_.reset();
   cover_.reset();
   dark_.reset();
 }
@@ -93,6 +96,7 @@ void X11OwnWindowsTarget::ShowMessageBox(const std::string& caption, const std::
 }
 
 void X11OwnWindowsTarget::Handle(XEvent& event) {
+  if (serverSaver_->Handle(event, X11ServerSaver::Clock::now())) return;
   const Window window = event.xany.window;
   if (!boxes_.empty() && window == boxes_.back()->Window()) {
     boxes_.back()->Handle(&event);

@@ -9,7 +9,8 @@
 // the form's. Message boxes are drawn by the program on the primary monitor
 // and keep the timers running while they wait (X11MessageBox). A new layout
 // of monitors moves the forms to the new primary monitor, and one that
-// covered the screen covers it again. Xlib types stay out of the header.
+// covered the screen covers it again. The X server's own saver is turned off
+// as the run starts (X11ServerSaver). Xlib types stay out of the header.
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,7 @@ class X11Forms;
 class X11MessageBox;
 class X11OwnFormWindow;
 class X11ScreenCover;
+class X11ServerSaver;
 
 class X11OwnWindowsTarget final : public X11Target {
  public:
@@ -67,6 +69,7 @@ class X11OwnWindowsTarget final : public X11Target {
   ScreenMonitors monitors_;
   int monitorEvents_ = -1;  // RandR's first event number
   std::unique_ptr<X11ScreenCover> cover_;
+  std::unique_ptr<X11ServerSaver> serverSaver_;
   bool coverDone_ = false;  // a full-screen window has been mapped
   std::unique_ptr<X11DarkMonitors> dark_;
   std::vector<X11OwnFormWindow*> windows_;  // in the order they were made
