@@ -15,6 +15,20 @@
 namespace lumora {
 namespace {
 
+// Builds without optimisation or with the address sanitizer are some 30
+// times slower: there the walks over every figure take every 8th count.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr std::int32_t kCountStride = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::int32_t kCountStride = 8;
+#else
+constexpr std::int32_t kCountStride = 1;
+#endif
+#else
+constexpr std::int32_t kCountStride = 1;
+#endif
+
 Extended X(std::uint64_t significand, std::int32_t exponent, bool negative = false) {
   return Extended{negative, significand, exponent};
 }
@@ -147,29 +161,34 @@ TEST(VertexTrig, OffsetRoundsTheProductThenThePixel) {
   }
 }
 
-// Every vertex the walks of the figures of 3 to 2000 points visit, at two
-// screen sizes (1680x1050 has radius 505, where half-pixel ties occur), hashed
-// in drawing order. The values are the hashes of the x87 unit's own vertices
-// (FSIN and FCOS on the angle formed in its registers, FISTP), so every build
-// draws the pixels of the unit.
+// Every vertex the walks of the figures of 3 to 2000 points visit (and of
+// every 8th of them, 3, 11, 19, ...), at two screen sizes (1680x1050 has
+// radius 505, where half-pixel ties occur), hashed in drawing order. The
+// values are the hashes of the x87 unit's own vertices (FSIN and FCOS on the
+// angle formed in its registers, FISTP), so every build draws the pixels of
+// the unit.
 TEST(VertexTrig, FiguresOfThreeTo2000PointsDrawTheUnitsVertices) {
   struct Case {
-    std::int32_t w, h;
+    std::int32_t w, h, stride;
     std::uint64_t hash;
   };
   const Case cases[] = {
-      {1680, 1050, 0x662A7155BB24F504},
-      {1024, 768, 0x01FA6773332F42F0},
+      {1680, 1050, 1, 0x662A7155BB24F504},
+      {1024, 768, 1, 0x01FA6773332F42F0},
+      {1680, 1050, 8, 0xEAE7C80EAAA13C1E},
+      {1024, 768, 8, 0xAEB83287C48F46DB},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    if (c.stride < kCountStride) continue;
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + ", counts 3.." +
+                 std::to_string(2000) + " by " + std::to_string(c.stride));
     std::uint64_t hash = 0xCBF29CE484222325;  // FNV-1a over the coordinates' bytes
     auto add = [&hash](std::int32_t v) {
       for (int i = 0; i < 4; ++i) {
         hash = (hash ^ ((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF)) * 0x100000001B3;
       }
     };
-    for (std::int32_t n = 3; n <= 2000; ++n) {
+    for (std::int32_t n = 3; n <= 2000; n += c.stride) {
       FigureSequencer s;
       s.PointCount = n;
       s.SetGeometry(c.w, c.h);
@@ -235,7 +254,7 @@ TEST(VertexTrigX87, AngleEqualsTheUnitsBitForBitOnALargeSample) {
   ASSERT_TRUE(x87::RoundsToSixtyFourBits());
   Stream stream{1996};
   int failures = 0;
-  constexpr int kSamples = 1000000;
+  const int kSamples = 1000000 / kCountStride;
   for (int i = 0; i < kSamples && failures < 10; ++i) {
     const auto p = static_cast<std::int32_t>(static_cast<std::uint32_t>(stream.Next()));
     std::int32_t n = static_cast<std::int32_t>(static_cast<std::uint32_t>(stream.Next()));
@@ -262,8 +281,8 @@ TEST(VertexTrigX87, AngleEqualsTheUnitsBitForBitOnALargeSample) {
   EXPECT_EQ(VertexSinCos(x87::FromLongDouble(outside)).sin, x87::FromLongDouble(outside));
 }
 
-// Every vertex angle the figures of 3 to 2000 points draw: the portable
-// sine and cosine beside the unit's.
+// Every vertex angle the figures of 3 to 2000 points draw (every 8th count
+// in the slow builds): the portable sine and cosine beside the unit's.
 class EveryVertex : public testing::Test {
  protected:
   struct Pair {
@@ -283,7 +302,7 @@ class EveryVertex : public testing::Test {
     walk_ = new Walk;
     Walk& w = *walk_;
     long agreeing = 0;
-    for (std::int32_t n = 3; n <= 2000; ++n) {
+    for (std::int32_t n = 3; n <= 2000; n += kCountStride) {
       const std::int32_t c = FigureSequencer::FigureStep(n);
       const double step = arith::FloatDiv(360, n);
       // The first tick's vertex n - c, then 0, c, ..., (n - 1) c.
@@ -358,9 +377,9 @@ TEST_F(EveryVertex, ReportsHowOftenTheSineAndCosineBitsAreTheUnits) {
   const double sin = 100.0 * static_cast<double>(walk_->sinSame) / walk_->angles;
   const double cos = 100.0 * static_cast<double>(walk_->cosSame) / walk_->angles;
   std::printf(
-      "vertex angles of 3..2000 points: %ld; bits as FSIN's %.3f %%, as FCOS's %.3f %%; "
-      "at most %llu ulp apart\n",
-      walk_->angles, sin, cos, static_cast<unsigned long long>(walk_->maxUlps));
+      "vertex angles of 3..2000 points (counts by %d): %ld; bits as FSIN's %.3f %%, as "
+      "FCOS's %.3f %%; at most %llu ulp apart\n",
+      kCountStride, walk_->angles, sin, cos, static_cast<unsigned long long>(walk_->maxUlps));
   RecordProperty("sin_bits_agree_percent", std::to_string(sin));
   RecordProperty("cos_bits_agree_percent", std::to_string(cos));
   EXPECT_LE(walk_->maxUlps, 1u);
