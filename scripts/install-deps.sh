@@ -19,7 +19,12 @@
 #         wine32 runs the 32-bit program in a 64-bit prefix and comes from
 #         the i386 architecture, which is added to dpkg for it; on a machine
 #         that runs no 32-bit code (see i686_runs in scripts/wine-lib.sh)
-#         neither is, and the test command skips the i686 runs.
+#         neither is, and the test command skips the i686 runs. For the
+#         arm64 build (scripts/build-arm64.sh): Debian's cross compiler,
+#         qemu-user to run its programs, and the arm64 packages of Qt 6, the
+#         X11 libraries, FreeType and fontconfig beside the machine's own,
+#         for which the arm64 architecture is added to dpkg (on amd64 only;
+#         elsewhere the test command skips the arm64 build).
 #
 #   install-deps.sh [run|test]          installs what is missing: run the run
 #                                       set, test (the default) both sets
@@ -56,6 +61,12 @@ test_set=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   nsis zip unzip
   clang libclang-rt-14-dev
+)
+
+arm64_set=(
+  g++-aarch64-linux-gnu qemu-user
+  qt6-base-dev:arm64 libgl-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64
+  libx11-dev:arm64 libxext-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64
 )
 
 usage() {
@@ -104,12 +115,19 @@ i386_wanted() {
 }
 
 with_i386=false
+with_arm64=false
 if [[ $set_name == test ]]; then
   if why_not_i386=$(i386_wanted); then
     with_i386=true
     test_set+=(wine32:i386)
   else
     echo "install-deps: no wine32 and no i386 architecture: $why_not_i386; the test command skips the i686 runs" >&2
+  fi
+  if [[ $(dpkg --print-architecture 2>/dev/null || true) == amd64 ]]; then
+    with_arm64=true
+    test_set+=("${arm64_set[@]}")
+  else
+    echo "install-deps: no arm64 cross build: this is no amd64 machine; the test command skips it" >&2
   fi
 fi
 
@@ -129,10 +147,14 @@ if [[ $set_name == test ]]; then
   sets="run and test sets"
 fi
 
+# A name without an architecture is the machine's own package (or one for
+# all architectures): the arm64 one of the same name does not count.
+native=$(dpkg --print-architecture 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  if [[ "$status" != "install ok installed" ]]; then
+  if ! dpkg-query -W -f='${binary:Package}|${Status}\n' "$p" 2>/dev/null |
+    awk -F'|' -v bare="$p" -v own="$p:$native" \
+      '($1 == bare || $1 == own) && $2 == "install ok installed" { found = 1 } END { exit !found }'; then
     missing+=("$p")
   fi
 done
@@ -158,16 +180,21 @@ if [[ $(id -u) -ne 0 ]]; then
   how="; it asks for sudo, as you are not root"
 fi
 
-add_i386=false
-if $with_i386 && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  add_i386=true
+# The foreign architectures the test set needs that dpkg does not have yet.
+foreign=$(dpkg --print-foreign-architectures 2>/dev/null || true)
+add_archs=()
+if $with_i386 && ! grep -qx i386 <<<"$foreign"; then
+  add_archs+=(i386)
+fi
+if $with_arm64 && ! grep -qx arm64 <<<"$foreign"; then
+  add_archs+=(arm64)
 fi
 
 # How many packages apt will install with their dependencies, from the lists
 # the machine has now (apt-get simulates as any user); unknown when those do
-# not resolve them, as before the i386 architecture is added.
+# not resolve them, as before an architecture is added.
 total=
-if ! $add_i386; then
+if ((${#add_archs[@]} == 0)); then
   total=$(apt-get -s -q install --no-install-recommends "${missing[@]}" </dev/null 2>/dev/null |
     grep -c '^Inst ') || total=
 fi
@@ -176,9 +203,12 @@ if [[ -n $total ]] && ((total > 0)); then
 else
   echo "install-deps: installing the ${#missing[@]} packages of the $sets that are missing and what they need$how"
 fi
-if $add_i386; then
-  echo "install-deps: adding the i386 architecture to dpkg for wine32"
-fi
+for arch in "${add_archs[@]}"; do
+  case $arch in
+    i386) echo "install-deps: adding the i386 architecture to dpkg for wine32" ;;
+    arm64) echo "install-deps: adding the arm64 architecture to dpkg for the arm64 build" ;;
+  esac
+done
 
 # do_run COMMAND...: runs a command, or with --dry-run prints it.
 do_run() {
@@ -189,9 +219,9 @@ do_run() {
   fi
 }
 
-if $add_i386; then
-  do_run "${sudo_cmd[@]}" dpkg --add-architecture i386
-fi
+for arch in "${add_archs[@]}"; do
+  do_run "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+done
 do_run "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 do_run "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" </dev/null
