@@ -37,8 +37,8 @@ Extended Extended::Rounded(bool negative, UInt128 v, std::int32_t exponent, bool
   Extended x;
   x.negative = negative;
   if (length <= 64) {
-    // Exact in 64 bits; a sticky remainder lies below the first dropped bit,
-    // so it rounds down.
+    // Exact in 64 bits; a sticky remainder adds less than half of the last
+    // place, so it rounds down.
     x.significand = v.lo << (64 - length);
     x.exponent = exponent - (64 - length);
     return x;

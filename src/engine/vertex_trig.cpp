@@ -29,9 +29,9 @@ constexpr std::uint64_t ReciprocalOfHalfPi() {
 }
 constexpr std::uint64_t kHalfPiReciprocal = ReciprocalOfHalfPi();
 
-// floor(2^128 / n!) for n = 0..34 (n! >= 2 only: 1/0! and 1/1! do not fit;
-// those two entries are unused). Successive exact floors are the floor of the
-// whole quotient.
+// floor(2^128 / n!) at index n, for n = 2..34 (1/0! and 1/1! do not fit in
+// a fraction; their entries stay unused). Dividing the floor by n again is
+// still the floor of the whole quotient.
 constexpr int kLastFactorial = 34;
 constexpr std::array<UInt128, kLastFactorial + 1> InverseFactorials() {
   std::array<UInt128, kLastFactorial + 1> c{};
@@ -57,8 +57,9 @@ Fraction Normalized(UInt128 v, std::int32_t exponent) {
 
 // sin r and cos r for 0 <= r <= pi/4, from the Taylor series in 128-bit
 // fixed point: sin r = r (1 - r^2 t), t = 1/3! - r^2/5! + ..., and
-// cos r = 1 - r^2 u, u = 1/2! - r^2/4! + ...; the terms left out are below
-// 2^-130. Each is rounded once to 64 bits.
+// cos r = 1 - r^2 u, u = 1/2! - r^2/4! + ..., up to the terms of 1/33! and
+// 1/34!; the first term left out is below 2^-140. Each is rounded once to 64
+// bits.
 SineCosine SinCosOfReduced(const Fraction& r, bool negative) {
   SineCosine result;
   if (r.m == UInt128()) {
