@@ -11,9 +11,9 @@
 # pthread_create. The end-to-end test of its lumora on the native virtual X server
 # takes screen_check from the Linux build (LUMORA_BUILD_DIR, default build/).
 #
-#   build-arm64.sh [armhf]   armhf builds the same for 32-bit ARM Linux
-#                            (Raspberry Pi OS armhf) into build-armhf/, with
-#                            qemu-arm; its packages are not in the test set
+#   build-arm64.sh [arm64|armhf]   armhf builds the same for 32-bit ARM
+#                                  Linux (ARMv7, Debian's armhf) into
+#                                  build-armhf/, with qemu-arm
 #
 # LUMORA_JOBS sets the number of parallel compile jobs (Ninja's default
 # otherwise).
@@ -27,7 +27,7 @@ case ${1:-arm64} in
   arm64) arch=arm64 toolchain=linux-aarch64 triple=aarch64-linux-gnu qemu=qemu-aarch64 ;;
   armhf) arch=armhf toolchain=linux-armhf triple=arm-linux-gnueabihf qemu=qemu-arm ;;
   *)
-    echo "usage: build-arm64.sh [armhf]" >&2
+    echo "usage: build-arm64.sh [arm64|armhf]" >&2
     exit 2
     ;;
 esac

@@ -23,8 +23,9 @@
 #         arm64 build (scripts/build-arm64.sh): Debian's cross compiler,
 #         qemu-user to run its programs, and the arm64 packages of Qt 6, the
 #         X11 libraries, FreeType and fontconfig beside the machine's own,
-#         for which the arm64 architecture is added to dpkg (on amd64 only;
-#         elsewhere the test command skips the arm64 build).
+#         for which the arm64 architecture is added to dpkg; the same for
+#         the armhf build (32-bit ARM) with the armhf architecture (on amd64
+#         only; elsewhere the test command skips both ARM builds).
 #
 #   install-deps.sh [run|test]          installs what is missing: run the run
 #                                       set, test (the default) both sets
@@ -63,11 +64,13 @@ test_set=(
   clang libclang-rt-14-dev
 )
 
-arm64_set=(
-  g++-aarch64-linux-gnu qemu-user
-  qt6-base-dev:arm64 libgl-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64
-  libx11-dev:arm64 libxext-dev:arm64 libxrandr-dev:arm64 libxinerama-dev:arm64
-)
+# The ARM cross builds (scripts/build-arm64.sh): the compilers, qemu, and
+# each architecture's packages of what the programs link.
+arm_set=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
+for arch in arm64 armhf; do
+  arm_set+=("qt6-base-dev:$arch" "libgl-dev:$arch" "libfreetype-dev:$arch" "libfontconfig-dev:$arch"
+    "libx11-dev:$arch" "libxext-dev:$arch" "libxrandr-dev:$arch" "libxinerama-dev:$arch")
+done
 
 usage() {
   echo "usage: install-deps.sh [run|test] | --print run|test | --dry-run [run|test]" >&2
@@ -115,7 +118,7 @@ i386_wanted() {
 }
 
 with_i386=false
-with_arm64=false
+with_arm=false
 if [[ $set_name == test ]]; then
   if why_not_i386=$(i386_wanted); then
     with_i386=true
@@ -124,10 +127,10 @@ if [[ $set_name == test ]]; then
     echo "install-deps: no wine32 and no i386 architecture: $why_not_i386; the test command skips the i686 runs" >&2
   fi
   if [[ $(dpkg --print-architecture 2>/dev/null || true) == amd64 ]]; then
-    with_arm64=true
-    test_set+=("${arm64_set[@]}")
+    with_arm=true
+    test_set+=("${arm_set[@]}")
   else
-    echo "install-deps: no arm64 cross build: this is no amd64 machine; the test command skips it" >&2
+    echo "install-deps: no ARM cross builds: this is no amd64 machine; the test command skips them" >&2
   fi
 fi
 
@@ -186,9 +189,11 @@ add_archs=()
 if $with_i386 && ! grep -qx i386 <<<"$foreign"; then
   add_archs+=(i386)
 fi
-if $with_arm64 && ! grep -qx arm64 <<<"$foreign"; then
-  add_archs+=(arm64)
-fi
+for arch in arm64 armhf; do
+  if $with_arm && ! grep -qx "$arch" <<<"$foreign"; then
+    add_archs+=("$arch")
+  fi
+done
 
 # How many packages apt will install with their dependencies, from the lists
 # the machine has now (apt-get simulates as any user); unknown when those do
@@ -206,7 +211,7 @@ fi
 for arch in "${add_archs[@]}"; do
   case $arch in
     i386) echo "install-deps: adding the i386 architecture to dpkg for wine32" ;;
-    arm64) echo "install-deps: adding the arm64 architecture to dpkg for the arm64 build" ;;
+    *) echo "install-deps: adding the $arch architecture to dpkg for the $arch build" ;;
   esac
 done
 

@@ -123,9 +123,9 @@ TEST(Arith, RoundRejectsWhatHasNo64BitValue) {
       std::numeric_limits<long double>::quiet_NaN(),
       std::numeric_limits<long double>::infinity(),
       -std::numeric_limits<long double>::infinity(),
-      9223372036854775808.0L,   // 2^63
-      9223372036854775807.5L,   // ties to even up to 2^63
-      -9223372036854775809.0L,  // below -2^63
+      9223372036854775808.0L,            // 2^63
+      9223372036854775807.5L,            // ties to even up to 2^63
+      std::nextafter(-0x1p63L, -1e30L),  // the next value below -2^63 (in any long double)
       1e30L,
   };
   for (long double x : bad) {

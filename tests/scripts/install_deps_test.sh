@@ -10,8 +10,8 @@
 #     even where 32-bit code runs;
 #   - the test set brings wine32 and the i386 architecture on an amd64 machine
 #     that runs 32-bit code, and neither where it does not; it brings the
-#     arm64 cross build's packages and the arm64 architecture on amd64 either
-#     way.
+#     ARM cross builds' packages and the arm64 and armhf architectures on
+#     amd64 either way.
 # Stubs of dpkg, dpkg-query, apt-get, sudo and id stand in for the machine:
 # every package is missing, and each call that would change something is
 # logged and fails, so a command that is run instead of printed shows.
@@ -106,8 +106,10 @@ tools=(
   "Benchmark:^libbenchmark"
   "the i386 architecture::i386$"
   "the arm64 cross compiler:^g\+\+-aarch64-linux-gnu$"
+  "the armhf cross compiler:^g\+\+-arm-linux-gnueabihf$"
   "qemu:^qemu-user$"
   "the arm64 architecture::arm64$"
+  "the armhf architecture::armhf$"
 )
 for entry in "${tools[@]}"; do
   name=${entry%%:*}
@@ -156,8 +158,8 @@ installed_by() {
 cases=(
   "run.sh, not root, 32-bit code runs|run|1000|yes|run|sudo|no-i386|"
   "run.sh as root, 32-bit code runs|run|0|yes|run|root|no-i386|"
-  "test set, not root, 32-bit code runs|test|1000|yes|both|sudo|i386|i386 arm64"
-  "test set as root, no 32-bit code|test|0|no|both|root|no-i386|arm64"
+  "test set, not root, 32-bit code runs|test|1000|yes|both|sudo|i386|i386 arm64 armhf"
+  "test set as root, no 32-bit code|test|0|no|both|root|no-i386|arm64 armhf"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r label which uid i686 expect_set expect_sudo expect_i386 expect_archs <<<"$c"
