@@ -60,7 +60,8 @@ double FloatDiv(double a, double b) {
   // An infinity, a NaN or a zero gives its quotient exactly.
   if (!std::isfinite(a) || !std::isfinite(b) || a == 0) return a / b;
   // Formed in extended precision and then stored as a double, the way the
-  // x87 unit computes it (the two roundings can differ from one).
+  // x87 unit computes it: rounded to 64 bits and then to 53, which can differ
+  // from one rounding to 53.
   return ToDouble(Extended::FromDouble(a) / Extended::FromDouble(b));
 }
 
