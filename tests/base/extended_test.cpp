@@ -8,6 +8,7 @@
 
 #include "base/arith.h"
 #include "error_of.h"
+#include "sample_stream.h"
 #include "x87_oracle.h"
 
 namespace lumora {
@@ -18,17 +19,6 @@ constexpr const char* kInvalidOp = "Invalid floating point operation";
 Extended X(std::uint64_t significand, std::int32_t exponent, bool negative = false) {
   return Extended{negative, significand, exponent};
 }
-
-// A fixed stream of 64-bit values (splitmix64) for the samples.
-struct Stream {
-  std::uint64_t state;
-  std::uint64_t Next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
-    return z ^ (z >> 31);
-  }
-};
 
 TEST(Extended, ConversionsAreExact) {
   EXPECT_EQ(Extended::FromInt(0), X(0, 0));
@@ -163,7 +153,7 @@ TEST(ExtendedX87, ArithmeticEqualsTheUnitBitForBit) {
   if (!x87::kAvailable) GTEST_SKIP() << "no x87 unit on this processor";
 #ifdef LUMORA_TEST_HAS_X87
   ASSERT_TRUE(x87::RoundsToSixtyFourBits());
-  Stream stream{32};
+  SampleStream stream{32};
   auto draw = [&stream] {
     std::uint64_t s = stream.Next() | (1ull << 63);
     const std::uint64_t kind = stream.Next() % 4;

@@ -10,6 +10,7 @@
 #include "base/arith.h"
 #include "engine/figure_sequencer.h"
 #include "error_of.h"
+#include "sample_stream.h"
 #include "x87_oracle.h"
 
 namespace lumora {
@@ -236,23 +237,12 @@ std::uint64_t UlpsApart(const Extended& a, const Extended& b) {
   return d.hi != 0 ? kFar : d.lo;
 }
 
-// A fixed stream of 64-bit values (splitmix64) for the samples.
-struct Stream {
-  std::uint64_t state;
-  std::uint64_t Next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
-    return z ^ (z >> 31);
-  }
-};
-
 // The angle and the step bit for bit, on indices and counts all over the
 // 32-bit range (and within the counts a figure reaches), with the sine and
 // cosine never more than one unit in the last place from the unit's.
 TEST(VertexTrigX87, AngleEqualsTheUnitsBitForBitOnALargeSample) {
   ASSERT_TRUE(x87::RoundsToSixtyFourBits());
-  Stream stream{1996};
+  SampleStream stream{1996};
   int failures = 0;
   const int kSamples = 1000000 / kCountStride;
   for (int i = 0; i < kSamples && failures < 10; ++i) {
