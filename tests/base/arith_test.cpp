@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -123,9 +124,10 @@ TEST(Arith, RoundRejectsWhatHasNo64BitValue) {
       std::numeric_limits<long double>::quiet_NaN(),
       std::numeric_limits<long double>::infinity(),
       -std::numeric_limits<long double>::infinity(),
-      9223372036854775808.0L,            // 2^63
-      9223372036854775807.5L,            // ties to even up to 2^63
-      std::nextafter(-0x1p63L, -1e30L),  // the next value below -2^63 (in any long double)
+      9223372036854775808.0L,  // 2^63
+      9223372036854775807.5L,  // ties to even up to 2^63
+      // -2^63 - 1, or where long double is a double, the next value below -2^63
+      std::min(-9223372036854775809.0L, std::nextafter(-0x1p63L, -1e30L)),
       1e30L,
   };
   for (long double x : bad) {
