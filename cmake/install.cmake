@@ -91,6 +91,11 @@ with the number of points and the clock in the corners. It runs full screen
 on its own, as a hack of XScreenSaver, and has a configuration window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build's toolchain file names Debian's architecture of its target
+# (arm64); otherwise CPack asks dpkg for the build machine's.
+if(LUMORA_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${LUMORA_DEBIAN_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -25,7 +25,13 @@
 #         wine32 runs the 32-bit program in a 64-bit prefix and comes from
 #         the i386 architecture, which is added to dpkg for it; on a machine
 #         that runs no 32-bit code (see i686_runs in scripts/wine-lib.sh)
-#         neither is, and the test command skips the i686 runs.
+#         neither is, and the test command skips the i686 runs. For the
+#         arm64 build (scripts/build-arm64.sh): Debian's cross compiler,
+#         qemu-user to run its programs, and the arm64 packages of Qt 6, the
+#         X11 libraries, FreeType and fontconfig beside the machine's own,
+#         for which the arm64 architecture is added to dpkg; the same for
+#         the armhf build (32-bit ARM) with the armhf architecture (on amd64
+#         only; elsewhere the test command skips both ARM builds).
 #
 #   install-deps.sh [run|test]          installs what is missing: run the run
 #                                       set, test (the default) both sets
@@ -64,6 +70,18 @@ test_set=(
   nsis zip unzip
   clang libclang-rt-14-dev
 )
+
+# The ARM cross builds (scripts/build-arm64.sh): the compilers, qemu, and
+# each architecture's packages of what the programs link: the libraries of
+# the run set, taken from it so that the two cannot drift apart.
+arm_set=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
+for arch in arm64 armhf; do
+  for p in "${run_set[@]}"; do
+    if [[ $p == lib*-dev || $p == qt6-base-dev ]]; then
+      arm_set+=("$p:$arch")
+    fi
+  done
+done
 
 usage() {
   echo "usage: install-deps.sh [run|test] | --print run|test | --dry-run [run|test]" >&2
@@ -111,12 +129,19 @@ i386_wanted() {
 }
 
 with_i386=false
+with_arm=false
 if [[ $set_name == test ]]; then
   if why_not_i386=$(i386_wanted); then
     with_i386=true
     test_set+=(wine32:i386)
   else
     echo "install-deps: no wine32 and no i386 architecture: $why_not_i386; the test command skips the i686 runs" >&2
+  fi
+  if [[ $(dpkg --print-architecture 2>/dev/null || true) == amd64 ]]; then
+    with_arm=true
+    test_set+=("${arm_set[@]}")
+  else
+    echo "install-deps: no ARM cross builds: this is no amd64 machine; the test command skips them" >&2
   fi
 fi
 
@@ -136,10 +161,14 @@ if [[ $set_name == test ]]; then
   sets="run and test sets"
 fi
 
+# A name without an architecture is the machine's own package (or one for
+# all architectures): the arm64 one of the same name does not count.
+native=$(dpkg --print-architecture 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  if [[ "$status" != "install ok installed" ]]; then
+  if ! dpkg-query -W -f='${binary:Package}|${Status}\n' "$p" 2>/dev/null |
+    awk -F'|' -v bare="$p" -v own="$p:$native" \
+      '($1 == bare || $1 == own) && $2 == "install ok installed" { found = 1 } END { exit !found }'; then
     missing+=("$p")
   fi
 done
@@ -165,16 +194,23 @@ if [[ $(id -u) -ne 0 ]]; then
   how="; it asks for sudo, as you are not root"
 fi
 
-add_i386=false
-if $with_i386 && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  add_i386=true
+# The foreign architectures the test set needs that dpkg does not have yet.
+foreign=$(dpkg --print-foreign-architectures 2>/dev/null || true)
+add_archs=()
+if $with_i386 && ! grep -qx i386 <<<"$foreign"; then
+  add_archs+=(i386)
 fi
+for arch in arm64 armhf; do
+  if $with_arm && ! grep -qx "$arch" <<<"$foreign"; then
+    add_archs+=("$arch")
+  fi
+done
 
 # How many packages apt will install with their dependencies, from the lists
 # the machine has now (apt-get simulates as any user); unknown when those do
-# not resolve them, as before the i386 architecture is added.
+# not resolve them, as before an architecture is added.
 total=
-if ! $add_i386; then
+if ((${#add_archs[@]} == 0)); then
   total=$(apt-get -s -q install --no-install-recommends "${missing[@]}" </dev/null 2>/dev/null |
     grep -c '^Inst ') || total=
 fi
@@ -183,9 +219,12 @@ if [[ -n $total ]] && ((total > 0)); then
 else
   echo "install-deps: installing the ${#missing[@]} packages of the $sets that are missing and what they need$how"
 fi
-if $add_i386; then
-  echo "install-deps: adding the i386 architecture to dpkg for wine32"
-fi
+for arch in "${add_archs[@]}"; do
+  case $arch in
+    i386) echo "install-deps: adding the i386 architecture to dpkg for wine32" ;;
+    *) echo "install-deps: adding the $arch architecture to dpkg for the $arch build" ;;
+  esac
+done
 
 # do_run COMMAND...: runs a command, or with --dry-run prints it.
 do_run() {
@@ -196,9 +235,9 @@ do_run() {
   fi
 }
 
-if $add_i386; then
-  do_run "${sudo_cmd[@]}" dpkg --add-architecture i386
-fi
+for arch in "${add_archs[@]}"; do
+  do_run "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+done
 do_run "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 do_run "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" </dev/null

@@ -4,11 +4,13 @@
 # dist/ (LUMORA_DIST_DIR chooses another folder):
 #
 #   lumora_VERSION_amd64.deb      the Debian package
+#   lumora_VERSION_arm64.deb      the same for 64-bit ARM (Raspberry Pi OS
+#                                 arm64), cross-built (scripts/build-arm64.sh)
 #   LumoraSetup-VERSION.exe       the setup program for 32- and 64-bit Windows
 #   lumora-VERSION-windows.zip    x86/ and x64/, each lumora.scr with
 #                                 lumora_readme.txt beside it; LICENSE and
 #                                 INSTALL.txt (the texts with CRLF line ends)
-#   SHA256SUMS                    the SHA-256 of the three
+#   SHA256SUMS                    the SHA-256 of the four
 #
 #   release.sh [--check]
 #
@@ -47,12 +49,13 @@ SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH
 
 deb=lumora_${version}_amd64.deb
+deb_arm64=lumora_${version}_arm64.deb
 setup=LumoraSetup-$version.exe
 zip=lumora-$version-windows.zip
-artifacts=("$deb" "$setup" "$zip" SHA256SUMS)
+artifacts=("$deb" "$deb_arm64" "$setup" "$zip" SHA256SUMS)
 
 for tool in cmake ninja cpack dpkg-deb makensis zip git sha256sum \
-  i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix; do
+  i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix aarch64-linux-gnu-g++ qemu-aarch64; do
   if ! command -v "$tool" >/dev/null; then
     echo "release: $tool not found (scripts/install-deps.sh installs it)" >&2
     exit 1
@@ -85,7 +88,19 @@ crlf() {
   sed 's/\r$//; s/$/\r/' "$1" >"$2"
 }
 
-# build OUT: builds the four artifacts into the folder OUT.
+# repack CPACK-DEB OUT-DEB: the package CPack made (with the dependencies
+# dpkg-shlibdeps finds) packed again by dpkg-deb with every time set to
+# SOURCE_DATE_EPOCH, the files in name order and owned by root.
+repack() {
+  local unpacked
+  unpacked=$(mktemp -d "$work/deb.XXXXXX")
+  dpkg-deb -R "$1" "$unpacked"
+  chmod -R u+rwX,go+rX,go-w "$unpacked"
+  find "$unpacked" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  dpkg-deb --root-owner-group -Zxz --build "$unpacked" "$2" >/dev/null
+}
+
+# build OUT: builds the five artifacts into the folder OUT.
 build() {
   local out=$1 tree
   tree=$(mktemp -d "$work/tree.XXXXXX")
@@ -98,14 +113,18 @@ build() {
   echo "release: building the Linux program in $tree"
   cmake -S "$src" -B "$tree/linux" "${common[@]}" >"$tree/linux.log"
   cmake --build "$tree/linux" "${jobs[@]}" >>"$tree/linux.log"
-  # CPack makes the package (with the dependencies dpkg-shlibdeps finds);
-  # dpkg-deb packs it again with every time set to SOURCE_DATE_EPOCH, the
-  # files in name order and owned by root.
   (cd "$tree/linux" && cpack -G DEB -B "$tree/cpack" >>"$tree/linux.log")
-  dpkg-deb -R "$tree/cpack/$deb" "$tree/deb"
-  chmod -R u+rwX,go+rX,go-w "$tree/deb"
-  find "$tree/deb" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-  dpkg-deb --root-owner-group -Zxz --build "$tree/deb" "$out/$deb" >/dev/null
+  repack "$tree/cpack/$deb" "$out/$deb"
+
+  # The icons are drawn at build time by a program of the build, which the
+  # emulator runs.
+  echo "release: building the Linux program for arm64"
+  cmake -S "$src" -B "$tree/arm64" "${common[@]}" \
+    "-DCMAKE_TOOLCHAIN_FILE=$src/cmake/toolchains/linux-aarch64.cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=qemu-aarch64 >"$tree/arm64.log"
+  cmake --build "$tree/arm64" "${jobs[@]}" >>"$tree/arm64.log"
+  (cd "$tree/arm64" && cpack -G DEB -B "$tree/cpack-arm64" >>"$tree/arm64.log")
+  repack "$tree/cpack-arm64/$deb_arm64" "$out/$deb_arm64"
 
   local arch
   for arch in i686 x86_64; do
@@ -139,7 +158,7 @@ build() {
     "-DICON=$src/src/app/main/win32/lumora.ico" "-DLICENSE_FILE=$stage/LICENSE" \
     "-DOUTFILE=$out/$setup" "$src/data/windows/lumora.nsi" >"$tree/nsis.log"
 
-  (cd "$out" && sha256sum "$deb" "$setup" "$zip" >SHA256SUMS)
+  (cd "$out" && sha256sum "$deb" "$deb_arm64" "$setup" "$zip" >SHA256SUMS)
 }
 
 mkdir -p "$dist"

@@ -11,10 +11,12 @@
 # both files checked as files, and in each build its unit tests and the
 # end-to-end tests of its lumora.scr run under wine (the i686 ones through
 # wine32 in a 64-bit prefix; missing wine fails the run; on a machine that
-# runs no 32-bit code they are skipped, and a line says so); last the
-# release: scripts/release.sh --check builds it twice and compares, then the
-# zip, the package and the setup program are checked, the setup program
-# installed, run and uninstalled under wine.
+# runs no 32-bit code they are skipped, and a line says so); then the arm64
+# and armhf builds cross-built, their unit tests and their lumora drawing
+# whole figures run under qemu (on amd64 machines); last the release:
+# scripts/release.sh --check builds it twice and compares, then the zip, the
+# packages and the setup program are checked, the setup program installed,
+# run and uninstalled under wine.
 # Exits non-zero when anything fails.
 # LUMORA_SANITIZE=0 skips the sanitizer pass.
 set -euo pipefail
@@ -60,6 +62,18 @@ for arch in x86_64 i686; do
   fi
   (cd "$parent/build-win-$arch" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
 done
+
+# The ARM builds (arm64, and armhf for 32-bit ARM), each with its unit tests
+# and the end-to-end test of its lumora under qemu, registered with ctest in
+# its build directory.
+if [[ $(dpkg --print-architecture 2>/dev/null || true) == amd64 ]]; then
+  for arch in arm64 armhf; do
+    bash "$root/scripts/build-arm64.sh" "$arch"
+    (cd "$parent/build-$arch" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
+  done
+else
+  echo "test: SKIPPED the ARM builds: this is no amd64 machine"
+fi
 
 # The release: built twice and compared, then its files checked and the
 # setup program run under wine.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/error.h"
+#include "base/extended.h"
 
 namespace lumora::arith {
 
@@ -56,9 +57,12 @@ double FloatDiv(double a, double b) {
     throw Error(kFloatDivByZero);
   }
   if (std::isinf(a) && std::isinf(b)) throw Error(kInvalidOp);
+  // An infinity, a NaN or a zero gives its quotient exactly.
+  if (!std::isfinite(a) || !std::isfinite(b) || a == 0) return a / b;
   // Formed in extended precision and then stored as a double, the way the
-  // x87 unit computes it.
-  return static_cast<double>(static_cast<long double>(a) / static_cast<long double>(b));
+  // x87 unit computes it: rounded to 64 bits and then to 53, which can differ
+  // from one rounding to 53.
+  return ToDouble(Extended::FromDouble(a) / Extended::FromDouble(b));
 }
 
 std::int32_t Round(long double x) {

@@ -21,8 +21,10 @@ std::int32_t Div(std::int32_t a, std::int32_t b);
 // Error("Division by zero") when b == 0; INT32_MIN mod -1 is 0.
 std::int32_t Mod(std::int32_t a, std::int32_t b);
 
-// Floating division a / b. Throws Error("Floating point division by zero")
-// when b == 0 and a != 0, Error("Invalid floating point operation") for 0 / 0.
+// Floating division a / b as the x87 unit gives it: rounded to its extended
+// format, then to the double (the same on every processor). Throws
+// Error("Floating point division by zero") when b == 0 and a != 0,
+// Error("Invalid floating point operation") for 0 / 0.
 double FloatDiv(double a, double b);
 
 // Nearest integer, ties to even, as a 64-bit value; the result is then

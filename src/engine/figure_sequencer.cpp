@@ -9,10 +9,6 @@ namespace lumora {
 
 namespace {
 
-// Pi rounded to the 64-bit mantissa of the extended format (the value the
-// x87 FLDPI instruction loads).
-constexpr long double kPi = 3.14159265358979323846264338327950288L;
-
 bool Odd(std::int32_t n) { return arith::Mod(n, 2) != 0; }
 
 }  // namespace
@@ -26,11 +22,9 @@ std::int32_t FigureSequencer::FigureStep(std::int32_t n) {
 }
 
 TPoint FigureSequencer::VertexPoint(std::int32_t p) const {
-  const long double theta =
-      static_cast<long double>(p) * static_cast<long double>(AngleStep) * kPi / 180.0L;
-  const long double r = static_cast<long double>(Radius);
-  return TPoint{arith::WrapAdd(CenterX, arith::Round(VertexSin(theta) * r)),
-                arith::WrapSub(CenterY, arith::Round(VertexCos(theta) * r))};
+  const SineCosine sc = VertexSinCos(VertexAngle(p, AngleStep));
+  return TPoint{arith::WrapAdd(CenterX, VertexOffset(sc.sin, Radius)),
+                arith::WrapSub(CenterY, VertexOffset(sc.cos, Radius))};
 }
 
 void FigureSequencer::SetGeometry(std::int32_t w, std::int32_t h) {

@@ -1,38 +1,43 @@
 #pragma once
+#include <cstdint>
+
+#include "base/extended.h"
 
 namespace lumora {
 
-// Sine and cosine for the vertex positions, in extended precision.
+// Sine and cosine for the vertex positions, as the x87 unit's FSIN and FCOS
+// instructions compute them on the extended format, computed with integers
+// the same way on every processor.
 //
 // A vertex that lies exactly half a pixel off the centre rounds on the last
-// bits of the sine, so every build must compute the same bits the 32-bit
-// Windows build does: there the sine is the x87 FSIN instruction (and the
-// cosine FCOS) on the 80-bit format. On x86 and x86_64 with GCC or Clang
-// these functions execute those instructions on every operating system;
-// they do not go through the platform's maths library, which differs in the
-// last bits (glibc's sinl gives exactly 2.5 for 5 sin 750 deg where FSIN
-// gives 2.50000000000000000022, a vertex one pixel further right).
+// bits of the sine, so every build must compute the bits of the 32-bit
+// Windows program, whose sine is FSIN. The processor manuals describe what
+// the instruction does: it reduces the argument by multiples of pi/2 with
+// the unit's 66-bit pi, 0xC90FDAA22168C234C x 2^-66 (pi rounded to nearest
+// at 66 bits), exactly; it takes the sine or cosine of the reduced argument
+// with more bits than it keeps; and it rounds that once to the 64-bit
+// significand. This does the same: the reduction is exact, the series has
+// some 125 bits, and the final rounding is to nearest with ties to even.
+// (The bits then equal the unit's in about 99 % of arguments, never more
+// than one unit in the last place apart, and the pixels they give agree.)
 //
-// Elsewhere (other processors, or a compiler without x87 inline assembly)
-// they fall back to std::sin and std::cos on long double. Those draw the same
-// figures except that some exact half-pixel ties may round the other way.
-//
-// The angle itself is a product formed in the x87 registers, so it needs the
-// precision control at 64 bits: Linux starts programs that way, and the
-// mingw-w64 start-up code resets the unit (fninit) to it, where Windows
-// alone would leave 53 bits. The tests check it in every build.
-//
-// Arguments beyond 2^63 in magnitude (outside FSIN's range; the vertex
-// angles stay below 2^35) and NaN also go to std::sin and std::cos.
+// Arguments of 2^63 or more in magnitude are outside the instructions'
+// range; they leave such an operand unchanged, and so does this.
+struct SineCosine {
+  Extended sin;
+  Extended cos;
+};
 
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
-#define LUMORA_VERTEX_TRIG_X87 1
-inline constexpr bool kVertexTrigUsesX87 = true;
-#else
-inline constexpr bool kVertexTrigUsesX87 = false;
-#endif
+SineCosine VertexSinCos(const Extended& radians);
 
-long double VertexSin(long double radians);
-long double VertexCos(long double radians);
+// The angle of vertex p, p x angleStep x pi / 180 radians, rounded at each
+// step as the x87 unit forms it: the product of p and the step, times pi as
+// its FLDPI instruction loads it, over 180.
+Extended VertexAngle(std::int32_t p, double angleStep);
+
+// A vertex's offset from the centre in pixels: sin or cos times the radius,
+// rounded to the extended format and then to the nearest integer (ties to
+// even).
+std::int32_t VertexOffset(const Extended& sinOrCos, std::int32_t radius);
 
 }  // namespace lumora

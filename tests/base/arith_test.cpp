@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "error_of.h"
@@ -62,6 +64,26 @@ TEST(Arith, FloatDivision) {
   EXPECT_EQ(ErrorOf([] { FloatDiv(0, 0); }), "Invalid floating point operation");
 }
 
+// The quotient is rounded to 64 bits first and then to the double, as the x87
+// unit stores it; for these counts that differs from one rounding (360.0 / n)
+// in the last bit, either way.
+TEST(Arith, FloatDivisionRoundsTwiceAsTheX87UnitDoes) {
+  const std::pair<double, double> cases[] = {
+      {11371, 0x1.035ac0664d0a8p-5},  // 360.0 / 11371 is ...a7p-5
+      {17675, 0x1.4db48a2cc1368p-6},  // 360.0 / 17675 is ...69p-6
+      {-11371, -0x1.035ac0664d0a8p-5},
+  };
+  for (const auto& [n, quotient] : cases) {
+    EXPECT_EQ(FloatDiv(360, n), quotient) << n;
+    EXPECT_NE(360.0 / n, quotient) << n;
+  }
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(FloatDiv(kInf, -2), -kInf);
+  EXPECT_EQ(FloatDiv(3, kInf), 0.0);
+  EXPECT_TRUE(std::isnan(FloatDiv(std::nan(""), 2)));
+  EXPECT_EQ(ErrorOf([] { FloatDiv(kInf, kInf); }), "Invalid floating point operation");
+}
+
 struct RoundCase {
   long double x;
   std::int32_t expected;
@@ -102,9 +124,10 @@ TEST(Arith, RoundRejectsWhatHasNo64BitValue) {
       std::numeric_limits<long double>::quiet_NaN(),
       std::numeric_limits<long double>::infinity(),
       -std::numeric_limits<long double>::infinity(),
-      9223372036854775808.0L,   // 2^63
-      9223372036854775807.5L,   // ties to even up to 2^63
-      -9223372036854775809.0L,  // below -2^63
+      9223372036854775808.0L,  // 2^63
+      9223372036854775807.5L,  // ties to even up to 2^63
+      // -2^63 - 1, or where long double is a double, the next value below -2^63
+      std::min(-9223372036854775809.0L, std::nextafter(-0x1p63L, -1e30L)),
       1e30L,
   };
   for (long double x : bad) {

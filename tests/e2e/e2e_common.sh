@@ -57,6 +57,11 @@ lumora_env() {
   "${LUMORA_ENV[@]}" "$@"
 }
 
+# LUMORA_EMULATOR: the command the program runs under, if any, its words
+# split on spaces (the arm64 build's tests run it under qemu-aarch64, which
+# runs it in its own process).
+read -r -a LUMORA_EMULATOR_WORDS <<<"${LUMORA_EMULATOR:-}"
+
 # start_lumora_env LOGNAME [VAR=VALUE...] [ARG...]: starts the program on the
 # virtual display with the extra variables and its arguments; sets LUMORA_PID
 # to the program itself (the subshell execs it), so that a signal sent to it
@@ -69,7 +74,8 @@ start_lumora_env() {
     vars+=("$1")
     shift
   done
-  (exec "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" "${vars[@]}" "$LUMORA" "$@") \
+  (exec "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" "${vars[@]}" "${LUMORA_EMULATOR_WORDS[@]}" \
+    "$LUMORA" "$@") \
     </dev/null >"$log" 2>&1 &
   LUMORA_PID=$!
 }

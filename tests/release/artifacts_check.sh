@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Checks the files of a release (scripts/release.sh) without running them:
-#   - SHA256SUMS matches the three files;
+#   - SHA256SUMS matches the four files;
 #   - the zip holds exactly LICENSE, INSTALL.txt and x86/ and x64/, each with
 #     lumora.scr and lumora_readme.txt; each lumora.scr passes the structure
 #     check for its architecture and carries no debug information; the
 #     readme and the licence are those of the sources, and every text has
 #     Windows line ends (CR LF) for Notepad;
-#   - the Debian package has the version of CMakeLists.txt, the copyright
-#     file with the licence, stripped programs, and lintian reports no error;
+#   - each Debian package (amd64 and arm64) has the version of CMakeLists.txt,
+#     its architecture, the copyright file with the licence, stripped programs
+#     for its processor (those for amd64 without an x87 sine or cosine
+#     instruction: the vertex sine is the program's own arithmetic), and
+#     lintian reports no error;
 #   - the setup program is a 32-bit Windows GUI program (it must run on
 #     32-bit Windows too) whose version information names the version, the
 #     maker The Lumora developers and itself as Lumora setup.
@@ -30,6 +33,7 @@ source "$root/scripts/wine-lib.sh"
 dist=${1:-}
 version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 deb=lumora_${version}_amd64.deb
+deb_arm64=lumora_${version}_arm64.deb
 setup=LumoraSetup-$version.exe
 zip=lumora-$version-windows.zip
 if [[ -z "$dist" || ! -f "$dist/SHA256SUMS" ]]; then
@@ -49,8 +53,8 @@ windows_text() {
 
 # --- SHA256SUMS
 if (cd "$dist" && sha256sum --quiet -c SHA256SUMS) >"$E2E_OUT/sums.txt" 2>&1 &&
-  [[ $(awk '{print $2}' "$dist/SHA256SUMS" | sort | tr '\n' ' ') == "$(printf '%s\n' "$deb" "$setup" "$zip" | sort | tr '\n' ' ')" ]]; then
-  pass "SHA256SUMS lists and matches $deb, $setup and $zip"
+  [[ $(awk '{print $2}' "$dist/SHA256SUMS" | sort | tr '\n' ' ') == "$(printf '%s\n' "$deb" "$deb_arm64" "$setup" "$zip" | sort | tr '\n' ' ')" ]]; then
+  pass "SHA256SUMS lists and matches $deb, $deb_arm64, $setup and $zip"
 else
   fail "SHA256SUMS does not match the files: $(tr '\n' ' ' <"$E2E_OUT/sums.txt") ($(awk '{print $2}' "$dist/SHA256SUMS" | tr '\n' ' '))"
 fi
@@ -113,30 +117,43 @@ else
   fail "INSTALL.txt does not name $setup"
 fi
 
-# --- The Debian package
-package_version=$(dpkg-deb -f "$dist/$deb" Version 2>&1 || true)
-if [[ $package_version == "$version" ]]; then
-  pass "$deb has the version $version"
-else
-  fail "$deb has the version '$package_version', not $version"
-fi
-mkdir "$E2E_OUT/deb"
-dpkg-deb -x "$dist/$deb" "$E2E_OUT/deb"
-if grep -q '^License: Expat' "$E2E_OUT/deb/usr/share/doc/lumora/copyright" 2>/dev/null &&
-  grep -q 'Permission is hereby granted' "$E2E_OUT/deb/usr/share/doc/lumora/copyright"; then
-  pass "$deb carries the licence in usr/share/doc/lumora/copyright"
-else
-  fail "$deb has no copyright file with the licence"
-fi
-for program in usr/bin/lumora usr/libexec/lumora/lumora-config; do
-  kind=$(file -b "$E2E_OUT/deb/$program" 2>&1 || true)
-  if [[ $kind == *ELF* && $kind == *", stripped"* ]]; then
-    pass "$program is stripped"
+# --- The Debian packages
+for entry in "$deb:amd64:x86-64" "$deb_arm64:arm64:ARM aarch64"; do
+  IFS=: read -r package arch machine <<<"$entry"
+  package_version=$(dpkg-deb -f "$dist/$package" Version 2>&1 || true)
+  package_arch=$(dpkg-deb -f "$dist/$package" Architecture 2>&1 || true)
+  if [[ $package_version == "$version" && $package_arch == "$arch" ]]; then
+    pass "$package has the version $version and the architecture $arch"
   else
-    fail "$program: $kind"
+    fail "$package has the version '$package_version' and the architecture '$package_arch', not $version and $arch"
   fi
+  files=$E2E_OUT/deb-$arch
+  mkdir "$files"
+  dpkg-deb -x "$dist/$package" "$files"
+  if grep -q '^License: Expat' "$files/usr/share/doc/lumora/copyright" 2>/dev/null &&
+    grep -q 'Permission is hereby granted' "$files/usr/share/doc/lumora/copyright"; then
+    pass "$package carries the licence in usr/share/doc/lumora/copyright"
+  else
+    fail "$package has no copyright file with the licence"
+  fi
+  for program in usr/bin/lumora usr/libexec/lumora/lumora-config; do
+    kind=$(file -b "$files/$program" 2>&1 || true)
+    if [[ $kind == *ELF*", $machine,"* && $kind == *", stripped"* ]]; then
+      pass "$arch $program is stripped $machine code"
+    else
+      fail "$arch $program: $kind"
+    fi
+    if [[ $arch == amd64 ]]; then
+      trig=$(objdump -d --no-show-raw-insn "$files/$program" | grep -cP '\t(fsin|fcos|fsincos)\b' || true)
+      if [[ $trig == 0 ]]; then
+        pass "$arch $program has no FSIN, FCOS or FSINCOS instruction"
+      else
+        fail "$arch $program has $trig FSIN, FCOS or FSINCOS instructions"
+      fi
+    fi
+  done
+  expect_lintian_clean "$dist/$package"
 done
-expect_lintian_clean "$dist/$deb"
 
 # --- The setup program
 headers=$(i686-w64-mingw32-objdump -p "$dist/$setup" 2>&1 || true)

@@ -4,6 +4,7 @@
 #   - a PE32 (i686) or PE32+ (x86_64) executable for the Windows GUI subsystem;
 #   - every DLL it imports is part of Windows, so nothing has to ship beside it
 #     (no libstdc++, libgcc or winpthread DLLs);
+#   - its code holds no x87 sine or cosine instruction (FSIN, FCOS, FSINCOS);
 #   - its resources: string 1 "Lumora" (the name the screen saver settings
 #     list), icon group 1 with its icons, version information naming the
 #     product Lumora, the version of project(VERSION) in CMakeLists.txt, the
@@ -76,6 +77,15 @@ elif ((${#foreign[@]})); then
   fail "imports DLLs that are not part of Windows: ${foreign[*]}"
 else
   pass "imports only system DLLs: ${dlls[*]}"
+fi
+
+# --- Code: the vertex sine is the program's own integer arithmetic, so no
+# x87 sine or cosine instruction is in the file (nor any of the library's).
+trig=$("$objdump" -d --no-show-raw-insn "$scr" | grep -cP '\t(fsin|fcos|fsincos)\b' || true)
+if [[ $trig == 0 ]]; then
+  pass "no FSIN, FCOS or FSINCOS instruction in the code"
+else
+  fail "$trig FSIN, FCOS or FSINCOS instructions in the code"
 fi
 
 # --- Resources.

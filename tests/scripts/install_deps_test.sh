@@ -9,7 +9,9 @@
 #     not root, that it asks for sudo, and never adds an architecture to dpkg,
 #     even where 32-bit code runs;
 #   - the test set brings wine32 and the i386 architecture on an amd64 machine
-#     that runs 32-bit code, and neither where it does not.
+#     that runs 32-bit code, and neither where it does not; it brings the
+#     ARM cross builds' packages and the arm64 and armhf architectures on
+#     amd64 either way.
 # Stubs of dpkg, dpkg-query, apt-get, sudo and id stand in for the machine:
 # every package is missing, and each call that would change something is
 # logged and fails, so a command that is run instead of printed shows.
@@ -43,10 +45,22 @@ case $* in
   *) echo "dpkg $*" >>"$STUB_LOG"; exit 1 ;;
 esac
 EOF
+# dpkg-query -W -f FORMAT NAME: the packages listed in $STUB_INSTALLED (one
+# binary:Package a line; none when unset) that NAME matches, as dpkg-query
+# matches them: a name without an architecture matches every architecture's.
 cat >"$stubs/dpkg-query" <<'EOF'
 #!/usr/bin/env bash
-echo "dpkg-query: no packages found matching ${*: -1}" >&2
-exit 1
+format=${*: -2:1} name=${*: -1} found=1
+format=${format#-f=}
+while read -r package; do
+  if [[ $package == "$name" || ($name != *:* && $package == "$name":*) ]]; then
+    line=${format//'${binary:Package}'/$package}
+    printf '%b' "${line//'${Status}'/install ok installed}"
+    found=0
+  fi
+done < <(cat "${STUB_INSTALLED:-/dev/null}")
+((found == 0)) || echo "dpkg-query: no packages found matching $name" >&2
+exit $found
 EOF
 # apt-get -s (simulate) installs each package asked for and two more.
 cat >"$stubs/apt-get" <<'EOF'
@@ -94,6 +108,11 @@ tools=(
   "GoogleTest:^(googletest|libgtest-dev|libgmock-dev)$"
   "Benchmark:^libbenchmark"
   "the i386 architecture::i386$"
+  "the arm64 cross compiler:^g\+\+-aarch64-linux-gnu$"
+  "the armhf cross compiler:^g\+\+-arm-linux-gnueabihf$"
+  "qemu:^qemu-user$"
+  "the arm64 architecture::arm64$"
+  "the armhf architecture::armhf$"
 )
 for entry in "${tools[@]}"; do
   name=${entry%%:*}
@@ -137,15 +156,16 @@ installed_by() {
 }
 
 # Each case: label, command, uid, whether 32-bit code runs, the set it must
-# install, whether it asks for sudo, whether it adds i386.
+# install, whether it asks for sudo, whether it adds i386, the architectures
+# it adds to dpkg.
 cases=(
-  "run.sh, not root, 32-bit code runs|run|1000|yes|run|sudo|no-i386"
-  "run.sh as root, 32-bit code runs|run|0|yes|run|root|no-i386"
-  "test set, not root, 32-bit code runs|test|1000|yes|both|sudo|i386"
-  "test set as root, no 32-bit code|test|0|no|both|root|no-i386"
+  "run.sh, not root, 32-bit code runs|run|1000|yes|run|sudo|no-i386|"
+  "run.sh as root, 32-bit code runs|run|0|yes|run|root|no-i386|"
+  "test set, not root, 32-bit code runs|test|1000|yes|both|sudo|i386|i386 arm64 armhf"
+  "test set as root, no 32-bit code|test|0|no|both|root|no-i386|arm64 armhf"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r label which uid i686 expect_set expect_sudo expect_i386 <<<"$c"
+  IFS='|' read -r label which uid i686 expect_set expect_sudo expect_i386 expect_archs <<<"$c"
   if [[ $which == run ]]; then
     dry_run "$label" "$uid" "$i686" bash "$root/scripts/run.sh" --dry-run
   else
@@ -165,10 +185,11 @@ for c in "${cases[@]}"; do
     pass "$label: installs exactly its sets"
   fi
   # The one line before the install: the count apt gives (the packages and
-  # the stub's two dependencies; unknown before i386 is added) and sudo.
+  # the stub's two dependencies; unknown before an architecture is added)
+  # and sudo.
   first=$(grep -m1 'install-deps: installing' <<<"$OUT" || true)
   count=$(($(wc -l <<<"$want") + 2))
-  [[ $expect_i386 == i386 ]] && count=$(wc -l <<<"$want")
+  [[ -n $expect_archs ]] && count=$(wc -l <<<"$want")
   if [[ $first != *" $count packages"* ]]; then
     fail "$label: the line before the install does not give $count packages: '$first'"
   elif [[ $expect_sudo == sudo && $first != *"asks for sudo"* ]]; then
@@ -181,17 +202,30 @@ for c in "${cases[@]}"; do
   if [[ $expect_sudo == sudo ]] && grep 'install-deps: would run:' <<<"$OUT" | grep -qv 'would run: sudo '; then
     fail "$label: a command without sudo: $(grep 'install-deps: would run:' <<<"$OUT" | grep -v 'would run: sudo ' | head -n 1)"
   fi
-  adds=$(grep -c 'would run:.*dpkg --add-architecture' <<<"$OUT" || true)
-  if [[ $expect_i386 == i386 && $adds != 1 ]]; then
-    fail "$label: does not add the i386 architecture"
-  elif [[ $expect_i386 == no-i386 && $adds != 0 ]]; then
-    fail "$label: adds an architecture: $(grep 'add-architecture' <<<"$OUT")"
+  adds=$(sed -n 's/.*would run:.*dpkg --add-architecture //p' <<<"$OUT" | tr '\n' ' ' | sed 's/ $//')
+  if [[ $adds != "$expect_archs" ]]; then
+    fail "$label: adds the architectures '$adds', not '$expect_archs'"
   elif [[ $which == test && $i686 == no && $OUT != *"skips the i686 runs"* ]]; then
     fail "$label: does not say that the i686 runs are skipped"
   else
-    pass "$label: adds $([[ $adds == 1 ]] && echo "the i386 architecture" || echo "no architecture")"
+    pass "$label: adds ${adds:-no architecture}"
   fi
 done
+
+# A machine with everything but the amd64 Qt, whose arm64 twin is there: the
+# twin of the same name does not count for the machine's own.
+installed=$work/installed
+{
+  grep -vx qt6-base-dev <<<"$run_set" | sed 's/$/:amd64/'
+  grep -v ':' <<<"$test_set" | sed 's/$/:amd64/'
+  grep ':' <<<"$test_set"
+} >"$installed"
+STUB_INSTALLED=$installed dry_run "only the arm64 Qt" 0 yes bash "$deps" --dry-run test
+if [[ $(installed_by) == qt6-base-dev ]]; then
+  pass "only the arm64 Qt: installs exactly qt6-base-dev"
+else
+  fail "only the arm64 Qt: installs '$(installed_by | tr '\n' ' ')', not qt6-base-dev: $OUT"
+fi
 
 if ((failures)); then
   echo "install-deps test: $failures check(s) failed"
