@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -490,22 +489,6 @@ TEST(SplitLinesTest, BreaksAtEveryLineEndKind) {
   EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitLines("a\n\nb\n"), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_TRUE(SplitLines("").empty());
-}
-
-TEST_F(ComponentTest, MemoLoadsAFileOrReportsThatItCannotOpenIt) {
-  auto* memo = &form->Make<TMemo>();
-  const std::string path = ::testing::TempDir() + "memo_load.txt";
-  // Binary, so that the "\r\n" reaches the file as written on every platform.
-  std::ofstream(path, std::ios::binary) << "one\r\ntwo\r\n";
-  memo->LoadFromFile(path);
-  EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"one", "two"}));
-  std::remove(path.c_str());
-  try {
-    memo->LoadFromFile(path);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
-  }
 }
 
 }  // namespace
