@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "components/design_scale.h"
+
 namespace lumora {
 
 namespace {
@@ -71,7 +73,8 @@ double Rounded(double factor, const std::optional<std::string>& policy) {
 
 QtScaleSettings QtScaleSettings::FromEnvironment() {
   return {Env("QT_SCALE_FACTOR"), Env("QT_SCREEN_SCALE_FACTORS"),
-          Env("QT_SCALE_FACTOR_ROUNDING_POLICY"), Env("QT_ENABLE_HIGHDPI_SCALING")};
+          Env("QT_SCALE_FACTOR_ROUNDING_POLICY"), Env("QT_ENABLE_HIGHDPI_SCALING"),
+          Env("QT_FONT_DPI")};
 }
 
 double QtDevicePixelRatio(const QtScaleSettings& settings, const QtScreenFacts& screen) {
@@ -94,6 +97,50 @@ std::int32_t PixelsPerInchOfRatio(double ratio) {
   const double ppi = std::round(96.0 * ratio);
   if (!(ppi >= 1)) return 1;
   return static_cast<std::int32_t>(std::min(ppi, 96.0 * 64));
+}
+
+namespace {
+
+// A whole positive number, spelled wholly as one (surrounding blanks
+// allowed), of at most nine digits.
+std::optional<double> WholeNumber(const std::string& text) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t end = text.find_last_not_of(" \t\r") + 1;
+  if (end - at > 9) return std::nullopt;
+  long value = 0;
+  for (; at < end; ++at) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+    value = value * 10 + (text[at] - '0');
+  }
+  if (value <= 0) return std::nullopt;
+  return static_cast<double>(value);
+}
+
+}  // namespace
+
+std::optional<double> XftDpiOf(const std::string& resources) {
+  std::optional<double> dpi;
+  static const std::string kKey = "Xft.dpi:\t";
+  for (const std::string& line : Split(resources, '\n')) {
+    if (line.compare(0, kKey.size(), kKey) != 0) continue;
+    // The last line that names it counts, as Qt reads them in order.
+    if (std::optional<double> value = WholeNumber(line.substr(kKey.size()))) dpi = value;
+  }
+  return dpi;
+}
+
+double LogicalDpiOf(const QtScaleSettings& settings, std::optional<double> xftDpi) {
+  if (settings.FontDpi) {
+    if (std::optional<double> forced = WholeNumber(*settings.FontDpi)) return *forced;
+  }
+  return xftDpi.value_or(96);
+}
+
+double SaneDevicePixelRatio(double ratio, std::int32_t screenWidth, std::int32_t screenHeight) {
+  const double most = MaxScreenPixelsPerInch(screenWidth, screenHeight) / 96.0;
+  if (!(ratio >= 1)) return 1;  // NaN included
+  return std::min(ratio, most);
 }
 
 }  // namespace lumora
