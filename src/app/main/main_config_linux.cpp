@@ -10,10 +10,13 @@
 #include "app/command_line.h"
 #include "app/config_handoff.h"
 #include "app/main/linux_run.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_platform_check.h"
 
 int main(int argc, char** argv) {
+  // Before any other thread exists.
+  lumora::posix::UseUserLocale();
   // Taken before Qt sees argv: the program reads its own switches only.
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return lumora::ReportingErrors([&] {
