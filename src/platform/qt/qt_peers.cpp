@@ -752,6 +752,11 @@ class CheckBoxPeer : public QtPeer {
   void Changed(Prop property) override { ChangedFittingText(property); }
 
  protected:
+  // The panel's silver shows through: rows of the design overlap by a few
+  // pixels ("Draw frame" and "Close On Mouse Move" by three, more where the
+  // face needs a taller box), and a box filled over the row above would
+  // hide the bottom of its text.
+  bool AutoFill() const override { return false; }
   void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
   // Like the labels, a check box is never narrower than its caption.
   void ApplyBounds() override { SetGeometryFittingText(*view_, control_); }
