@@ -36,8 +36,11 @@ void DropCutCharacter(std::string& text) {
 // Where the piece of line that begins at `at` ends.
 std::size_t PieceEnd(const std::string& line, std::size_t at) {
   const std::size_t limit = at + kReadmeLineBytes;
-  const std::size_t space = line.rfind(' ', limit - 1);
-  if (space != std::string::npos && space >= at + kReadmeLineBytes / 2) return space + 1;
+  // Only the piece's second half is looked at: a line of a megabyte is
+  // looked at once, not once per piece.
+  for (std::size_t i = limit; i > at + kReadmeLineBytes / 2; --i) {
+    if (line[i - 1] == ' ') return i;
+  }
   std::size_t end = limit;
   while (end > at + 1 && IsContinuation(line[end])) --end;
   return end;
