@@ -270,5 +270,32 @@ TEST(WindowOnTheScreenTest, AWindowThatWouldRunOffIsMovedIn) {
   }
 }
 
+// A move to a monitor whose density is beyond sense (or below 96) keeps the
+// same rule: the window is its design at the nearest density that fits,
+// inside the work area, whatever rectangle the system suggests.
+TEST(WindowOnTheScreenTest, ADensityChangeBeyondSenseKeepsTheWindowOnTheMonitor) {
+  HeadlessBackend backend;
+  MemoryRegistry registry;
+  backend.Screen = {1920, 1080};
+  auto app = CreateProgram(backend, registry, {"/c"});
+  Form1->Show();
+  struct Case {
+    std::int32_t reported;
+    TRect suggested;
+    std::int32_t shown;
+  } cases[] = {
+      {100000, {300, 200, 300 + 564219, 200 + 321667}, 335},
+      {1, {300, 200, 306, 203}, 96},
+      {192, {300, 200, 300 + 1084, 200 + 618}, 192},
+  };
+  for (const Case& c : cases) {
+    Form1->UserDpiChanged(c.reported, c.suggested);
+    EXPECT_EQ(Form1->PixelsPerInch(), c.shown) << c.reported;
+    EXPECT_TRUE(Contains(TRect{0, 0, 1920, 1080}, BoundsOf(*Form1)))
+        << c.reported << ": " << Text(BoundsOf(*Form1));
+    EXPECT_EQ(Form1->Width(), Box(c.shown / 96.0, 154, 131, 542, 309).Width()) << c.reported;
+  }
+}
+
 }  // namespace
 }  // namespace lumora
