@@ -3,6 +3,7 @@
 // configuration run, /c, and a full-screen run whose settings fail to load,
 // which then shows the designed window with its panel. It runs nothing else.
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     const lumora::CommandLine line = lumora::ParseCommandLine(*run);
-    return lumora::RunWithUserSettings(line, false,
-                                       [&] { return lumora::CreateQtBackend(argc, argv); });
+    return lumora::RunWithUserSettings(line, false, [&] {
+      std::unique_ptr<lumora::Backend> backend = lumora::CreateQtBackend(argc, argv);
+      // Qt starts here, before the program's own threads (the font lookup,
+      // the settings writer): it sets the locale as it starts, and setlocale
+      // is unsafe while another thread is inside the C library.
+      backend->ScreenSize();
+      return backend;
+    });
   });
 }

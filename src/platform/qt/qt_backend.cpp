@@ -82,10 +82,6 @@ class QtBackend final : public PosixBackend {
     // Full-screen pictures on large pages: a handful of page faults instead
     // of two thousand when the picture is first drawn.
     SetPixelMemoryAdvice(posix::AdviseLargePages);
-    // Qt sets the locale as it starts (setlocale, which is unsafe while
-    // another thread is in the C library): it starts before the program's
-    // own threads (the font lookup, the settings writer) do.
-    App();
   }
 
   ~QtBackend() override {

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -596,10 +598,36 @@ class ImagePeer : public QtPeer {
 
 // ---- standard controls ----
 
+// A group box whose inside is its own colour, as a classic one is: the
+// style draws its title, and the frame is two etched lines. (Fusion's frame
+// shades the inside a little darker, and the check boxes, which leave the
+// box showing through, would then not be on the panel's silver.)
+class PlainGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    const QRect label =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    const int top = title().isEmpty() ? 0 : label.bottom() + 1;
+    const QRect frame(0, top, width() - 1, height() - 1 - top);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+  }
+};
+
 class GroupBoxPeer : public QtPeer {
  public:
   GroupBoxPeer(TGroupBox& box, Backend& backend) : QtPeer(box, backend) {
-    view_ = new QGroupBox(ParentWidgetOf(box));
+    view_ = new PlainGroupBox(ParentWidgetOf(box));
     SetWidget(view_);
   }
 
