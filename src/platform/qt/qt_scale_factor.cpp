@@ -1,8 +1,10 @@
 #include "platform/qt/qt_scale_factor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 #include "components/design_scale.h"
@@ -17,12 +19,19 @@ std::optional<std::string> Env(const char* name) {
   return std::string(value);
 }
 
-// A positive decimal number spelled wholly as one, as Qt reads a factor.
+// A positive decimal number spelled wholly as one, as Qt reads a factor:
+// with a full stop whatever the locale (strtod would take "1.5" as 1 where
+// the decimal separator is a comma, and the program runs in the user's
+// locale).
 std::optional<double> Factor(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value) || value <= 0) return std::nullopt;
+  const char* first = text.c_str();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  double value = 0;
+  const std::from_chars_result read = std::from_chars(first, last, value);
+  if (first == last || read.ec != std::errc() || read.ptr != last || !std::isfinite(value) ||
+      value <= 0)
+    return std::nullopt;
   return value;
 }
 
