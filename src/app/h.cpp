@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
+#include "app/readme_lines.h"
 #include "app/star_icon.h"
+#include "base/error.h"
 #include "components/application.h"
+#include "components/timer.h"
 #include "lumora_version.h"
+#include "settings/file_start.h"
 
 namespace lumora {
 
@@ -26,6 +31,19 @@ bool FileExists(const std::string& path) {
   // UTF-8 to the file system's own encoding (UTF-16 on Windows).
   const auto status = std::filesystem::status(std::filesystem::u8path(path), error);
   return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+// The readme's lines; throws the error the user is shown when it cannot be
+// read.
+std::vector<std::string> LoadReadme(const std::string& path) {
+  try {
+    FileStart read = ReadFileStart(path, kReadmeBytes);
+    if (read.status != FileStart::Status::Ok) throw Error("Cannot open file " + path);
+    return ReadmeLines(std::move(read.bytes), read.more);
+  } catch (const std::bad_alloc&) {
+    // What it is, not a file that seems to be missing.
+    throw Error("Out of memory");
+  }
 }
 
 // The window's font as designed: every control of the window uses it.
@@ -109,12 +127,25 @@ void THelpForm::FormCreate() {
   const std::vector<std::string> paths =
       ReadmePaths(Application->GetBackend().ExecutableDirectory());
   const auto found = std::find_if(paths.begin(), paths.end(), FileExists);
-  if (found != paths.end()) {
-    Memo1->LoadFromFile(*found);
-  } else {
+  if (found == paths.end()) {
     Memo1->SetLines(
         {"Readme File not found. Try to grasp the meaning of the options with your "
          "own forces."});
+    return;
+  }
+  try {
+    Memo1->SetLines(LoadReadme(*found));
+  } catch (const Error& e) {
+    // Shown once the message loop runs: a box now would hold back the first
+    // picture of the full-screen run until the user closed it.
+    const std::string message = e.what();
+    TTimer& report = Make<TTimer>();
+    report.Name = "HelpForm";
+    report.OnTimer = [&report, message] {
+      report.SetInterval(0);
+      throw Error(message);
+    };
+    report.SetInterval(1);
   }
 }
 

@@ -56,6 +56,13 @@ class Backend {
   // desktop at 100 %, 192 one at 200 %. Forms scale their designed layout
   // by it (design_scale.h); pictures stay in device pixels.
   virtual std::int32_t ScreenPixelsPerInch() = 0;
+  // Where a window with these outer bounds may go: the work area (the
+  // monitor less the desktop's panels) of the monitor that holds most of it,
+  // else of the nearest. The primary screen unless a backend knows better.
+  virtual TRect WorkAreaOf(const TRect& /*window*/) {
+    const TSize screen = ScreenSize();
+    return {0, 0, screen.Width, screen.Height};
+  }
 
   // A repeating countdown of intervalMs (> 0) for the timer, replacing any it
   // had; each expiry calls timer.Fire() on the UI thread. Throws

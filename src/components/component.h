@@ -96,8 +96,8 @@ class TControl : public TComponent {
   // the control takes them times its form's density now, and again whenever
   // that density changes. SetBounds and SetFont set device pixels for now and
   // leave the design as it was. A control sets its parent first.
-  void SetDesignBounds(std::int32_t left, std::int32_t top, std::int32_t width,
-                       std::int32_t height);
+  virtual void SetDesignBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                               std::int32_t height);
   void SetDesignFont(const TFont& font);
   // The density the control is shown at: its form's, 96 outside any form.
   virtual std::int32_t PixelsPerInch() const;
@@ -124,6 +124,8 @@ class TControl : public TComponent {
   void ApplyDesign(std::int32_t pixelsPerInch);
   // The same without this control's own bounds: its font and its controls.
   void ApplyDesignInside(std::int32_t pixelsPerInch);
+  // The bounds as designed, at 96 pixels per inch, when they were given.
+  const std::optional<TRect>& DesignBounds() const { return designBounds_; }
 
  private:
   friend class TWinControl;

@@ -1,10 +1,5 @@
 #include "components/controls.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "base/error.h"
 #include "components/application.h"
 
 namespace lumora {
@@ -78,25 +73,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
-}
-
-void TMemo::LoadFromFile(const std::string& path) {
-  std::string text;
-  bool readable = false;
-  try {
-    // The path is UTF-8; as a filesystem path it reaches Windows as UTF-16,
-    // whatever the system's code page.
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (in) {
-      // A read error inside the stream buffer surfaces as an exception here.
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      readable = !in.bad();
-    }
-  } catch (const std::exception&) {
-    readable = false;
-  }
-  if (!readable) throw Error("Cannot open file " + path);
-  SetLines(SplitLines(text));
 }
 
 bool TColorDialog::Execute() {

@@ -73,9 +73,6 @@ class TMemo : public TControl {
   explicit TMemo(TComponent* owner);
   const std::vector<std::string>& Lines() const { return lines_; }
   void SetLines(std::vector<std::string> lines);
-  // Whole text file split at line breaks (CR LF, LF or CR). Throws
-  // Error("Cannot open file <path>") when the file cannot be read.
-  void LoadFromFile(const std::string& path);
   bool WordWrap = true;
   bool VerticalScrollBar = false;
   bool ReadOnly = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/application.h"
+#include "components/design_scale.h"
 
 namespace lumora {
 
@@ -63,6 +64,23 @@ void TForm::FireResize() {
   });
 }
 
+void TForm::SetDesignBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                            std::int32_t height) {
+  Backend& backend = Application->GetBackend();
+  const TRect designed{left, top, ClampToInt32(std::int64_t(left) + std::max(width, 0)),
+                       ClampToInt32(std::int64_t(top) + std::max(height, 0))};
+  const TRect area = backend.WorkAreaOf(ScaleDesignRect(designed, pixelsPerInch_));
+  const std::int32_t fitting = FittingPixelsPerInch(pixelsPerInch_, designed, area);
+  if (fitting != pixelsPerInch_) {
+    pixelsPerInch_ = fitting;
+    ApplyDesignInside(pixelsPerInch_);
+  }
+  TControl::SetDesignBounds(left, top, width, height);
+  const TRect scaled{Left(), Top(), Left() + Width(), Top() + Height()};
+  const TRect placed = PlaceInside(scaled, backend.WorkAreaOf(scaled));
+  SetBounds(placed.left, placed.top, placed.Width(), placed.Height());
+}
+
 void TForm::SetVisible(bool v) {
   if (v && !realized_) {
     realized_ = true;
@@ -95,7 +113,23 @@ void TForm::UserMoved(std::int32_t left, std::int32_t top) {
   SetBounds(left, top, Width(), Height());
 }
 
-void TForm::UserDpiChanged(std::int32_t pixelsPerInch, const TRect& bounds) {
+void TForm::UserDpiChanged(std::int32_t pixelsPerInch, const TRect& suggested) {
+  // The same rule as at the start: a density that would not let the window
+  // fit where it is now is lowered, and the window is then its design at
+  // that density, inside the work area (else it goes where the system
+  // suggests, which may be half off while the user drags it).
+  TRect bounds = suggested;
+  if (const std::optional<TRect>& designed = DesignBounds()) {
+    const TRect area = Application->GetBackend().WorkAreaOf(suggested);
+    const std::int32_t fitting = FittingPixelsPerInch(pixelsPerInch, *designed, area);
+    if (fitting != pixelsPerInch) {
+      pixelsPerInch = fitting;
+      const TRect scaled = ScaleDesignRect(*designed, fitting);
+      bounds = PlaceInside({suggested.left, suggested.top, suggested.left + scaled.Width(),
+                            suggested.top + scaled.Height()},
+                           area);
+    }
+  }
   if (pixelsPerInch == pixelsPerInch_) {
     SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
     return;

@@ -42,6 +42,14 @@ class TForm : public TWinControl {
   std::function<void(char& key)> OnKeyPress;
   std::function<void()> OnClick;
 
+  // A form's own design also decides the density it is shown at and its
+  // place: the desktop's density, but no more than lets the whole window fit
+  // the work area of the monitor it opens on (design_scale.h), and inside
+  // that area, moved in where the scaled design position would leave it.
+  // Set before the form's controls, so that they take the same density.
+  void SetDesignBounds(std::int32_t left, std::int32_t top, std::int32_t width,
+                       std::int32_t height) override;
+
   // Showing a form creates its widgets the first time.
   void SetVisible(bool v) override;
   // Runs OnClose, hides the window; closing the main form ends the program.
@@ -55,7 +63,7 @@ class TForm : public TWinControl {
   // another scale, or the desktop's scale changed), in the outer bounds the
   // system suggests for it: every designed control and font is scaled
   // anew, and OnResize fires once, as the layout depends on both.
-  void UserDpiChanged(std::int32_t pixelsPerInch, const TRect& bounds);
+  void UserDpiChanged(std::int32_t pixelsPerInch, const TRect& suggested);
   void UserKeyPress(char key);
   void UserClick();
   void UserCloseRequest();

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app/h.h"
+#include "app/readme_lines.h"
 #include "main_window_fixture.h"
 
 #ifdef _WIN32
@@ -10,6 +11,8 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace lumora {
@@ -90,7 +93,10 @@ class ExclusiveOpen {
 };
 #endif
 
-TEST_F(HelpWindowTest, UnreadableReadmeIsReportedAndTheMemoStaysEmpty) {
+// A readme that is there but cannot be read, or is no regular file, is
+// reported once the program's loop runs, so that the box never holds back
+// the first picture; the memo stays empty and the run goes on.
+TEST_F(HelpWindowTest, UnreadableReadmeIsReportedOnceTheWindowShows) {
   // A file that exists but whose content cannot be read, even by an
   // administrator or root.
 #ifdef _WIN32
@@ -100,10 +106,57 @@ TEST_F(HelpWindowTest, UnreadableReadmeIsReportedAndTheMemoStaysEmpty) {
   fs::create_symlink("/proc/self/mem", Readme());
 #endif
   Start({"/s"});
+  EXPECT_TRUE(backend.MessageBoxes.empty()) << "no box before the window shows";
+  EXPECT_TRUE(Form1->Visible());
+  backend.Advance(1);
   ASSERT_EQ(backend.MessageBoxes.size(), 1u);
   EXPECT_EQ(backend.MessageBoxes[0].Text, "Cannot open file " + Readme().string() + ".");
   EXPECT_TRUE(HelpForm->Memo1->Lines().empty());
   EXPECT_EQ(form->Timer1->Interval(), 333u) << "the run goes on";
+  backend.Advance(1000);
+  EXPECT_EQ(backend.MessageBoxes.size(), 1u) << "one box";
+}
+
+#ifndef _WIN32
+// Neither a FIFO, which a plain open would wait on for a writer, nor a
+// device that never ends is read.
+TEST_F(HelpWindowTest, AReadmeThatIsNoRegularFileIsNotRead) {
+  for (const char* kind : {"fifo", "device"}) {
+    fs::remove(Readme());
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(Readme().c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("/dev/zero", Readme());
+    }
+    backend.MessageBoxes.clear();
+    auto run = CreateProgram(backend, registry, {"/c"});
+    run->Run();
+    backend.Advance(1);
+    ASSERT_EQ(backend.MessageBoxes.size(), 1u) << kind;
+    EXPECT_EQ(backend.MessageBoxes[0].Text, "Cannot open file " + Readme().string() + ".") << kind;
+    EXPECT_TRUE(HelpForm->Memo1->Lines().empty()) << kind;
+  }
+}
+#endif
+
+// A readme past the bound shows its first part and says that the rest was
+// not loaded; a sparse file of a gigabyte costs no more than that.
+TEST_F(HelpWindowTest, AHugeReadmeShowsItsFirstPart) {
+  {
+    std::ofstream out(Readme(), std::ios::binary);
+    out << "Lumora\n";
+  }
+  fs::resize_file(Readme(), std::uintmax_t(1) << 30);
+  Start({"/c"});
+  const std::vector<std::string>& lines = HelpForm->Memo1->Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "Lumora");
+  EXPECT_EQ(lines.back(), kReadmeNotLoaded);
+  std::size_t bytes = 0;
+  for (const std::string& line : lines) bytes += line.size();
+  EXPECT_EQ(bytes - std::string(kReadmeNotLoaded).size(), kReadmeBytes - 1)
+      << "the first 1 MiB without its one line end";
+  EXPECT_TRUE(backend.MessageBoxes.empty());
 }
 
 // An installed Linux program: bin/lumora, or the configuration window's
@@ -140,6 +193,36 @@ TEST_F(HelpWindowTest, TheReadmeIsBesideTheProgramOrOnLinuxUnderShare) {
     EXPECT_EQ(HelpForm->Memo1->Lines(), std::vector<std::string>{c.shown})
         << c.program << ": beside " << c.beside << ", shared " << c.shared;
   }
+}
+
+// Lines past the bound are broken at a space in their second half, else
+// before the character that would not fit; a cut file loses the character
+// cut in two and ends in the note.
+TEST(ReadmeLinesTest, BreaksLongLinesAndMarksACut) {
+  const std::string k(kReadmeLineBytes, 'k');
+  const std::string half(kReadmeLineBytes / 2, 'h');
+  const std::string cyrillic = "\xD0\x96";  // two bytes
+  struct Case {
+    const char* what;
+    std::string text;
+    bool cut;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"short lines", "a\r\nb\rc\n", false, {"a", "b", "c"}},
+      {"a line of the bound", k + "\nb", false, {k, "b"}},
+      {"a word past the bound", k + "kk", false, {k, "kk"}},
+      {"a space in the second half", half + " " + half + "zz", false, {half + " ", half + "zz"}},
+      {"a space in the first half only", "a " + k, false, {"a " + k.substr(2), "kk"}},
+      {"a character across the bound",
+       std::string(kReadmeLineBytes - 1, 'k') + cyrillic,
+       false,
+       {std::string(kReadmeLineBytes - 1, 'k'), cyrillic}},
+      {"a cut", "a\nb", true, {"a", "b", kReadmeNotLoaded}},
+      {"a cut in a character", "a\nb" + cyrillic.substr(0, 1), true, {"a", "b", kReadmeNotLoaded}},
+      {"a cut after a whole character", "b" + cyrillic, true, {"b" + cyrillic, kReadmeNotLoaded}},
+      {"a cut in a line end", "a\r", true, {"a", kReadmeNotLoaded}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadmeLines(c.text, c.cut), c.lines) << c.what;
 }
 
 TEST_F(HelpWindowTest, ReadmePathJoinsTheDirectoryEvenAtTheRoot) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -95,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Desktop, ScaledLayoutTest,
 
 TEST_P(ScaledLayoutTest, ConfigurationWindowIsTheDesignTimesTheScaleAroundADevicePixelPicture) {
   const double s = GetParam().factor;
+  // Room for the window at every one of these scales.
+  backend.Screen = {2560, 1600};
   Start({"/c"});
 
   // The window, outer bounds; the frame (4, 23, 4, 4 here) stays as the
@@ -164,6 +167,7 @@ TEST_P(ScaledLayoutTest, FullScreenRunHasTheScreensPixels) {
 class DensityChangeTest : public MainWindowTest {};
 
 TEST_F(DensityChangeTest, MovingToAnotherDensityLaysTheWindowOutAgainFromTheDesign) {
+  backend.Screen = {2560, 1600};
   Start({"/c"});
   form->Button1->UserClick();
   backend.Advance(333 * 3);
@@ -194,6 +198,103 @@ TEST_F(DensityChangeTest, MovingToAnotherDensityLaysTheWindowOutAgainFromTheDesi
   }
   EXPECT_EQ(Text(BoundsOf(*form->Image1)), Text(TRect{281, 0, 534, 282}));
   EXPECT_EQ(form->Image1->Picture.Bitmap.Width(), 534 - 281);
+}
+
+// Whatever density the desktop names, each window is shown whole inside
+// the work area of its monitor: at least at the design's size, at most as
+// large as fits, at the design's place when that fits, else moved in.
+TEST(WindowOnTheScreenTest, EveryWindowFitsTheWorkAreaAtAnyDensity) {
+  struct Case {
+    const char* what;
+    TSize screen;
+    std::optional<TRect> work;
+    std::int32_t desktop;  // the desktop's pixels per inch
+    std::int32_t form1;    // the density each window is shown at
+    std::int32_t help;
+  } cases[] = {
+      {"100 %", {1024, 768}, {}, 96, 96, 96},
+      {"200 % on 1280 x 800: the main window moved in", {1280, 800}, {}, 192, 192, 168},
+      {"200 % with a panel at the foot", {1920, 1080}, TRect{0, 0, 1920, 1040}, 192, 192, 192},
+      {"a density of 1", {1920, 1080}, {}, 1, 96, 96},
+      {"a density of 0", {1920, 1080}, {}, 0, 96, 96},
+      {"a density of 100000", {1920, 1080}, {}, 100000, 335, 226},
+      {"a panel on the left", {1920, 1080}, TRect{200, 0, 1920, 1080}, 1000, 304, 226},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessBackend backend;
+    MemoryRegistry registry;
+    backend.Screen = c.screen;
+    backend.WorkArea = c.work;
+    backend.PixelsPerInch = c.desktop;
+    auto app = CreateProgram(backend, registry, {"/c"});
+    const TRect work = c.work ? *c.work : TRect{0, 0, c.screen.Width, c.screen.Height};
+    EXPECT_EQ(Form1->PixelsPerInch(), c.form1);
+    EXPECT_EQ(HelpForm->PixelsPerInch(), c.help);
+    for (const TForm* form :
+         {static_cast<const TForm*>(Form1), static_cast<const TForm*>(HelpForm)}) {
+      const TRect at = BoundsOf(*form);
+      EXPECT_TRUE(Contains(work, at)) << form->Name << " at " << Text(at);
+      const double scale = form->PixelsPerInch() / 96.0;
+      const TRect designed =
+          form == Form1 ? Box(scale, 154, 131, 542, 309) : Box(scale, 301, 21, 460, 457);
+      EXPECT_EQ(at.Width(), designed.Width()) << form->Name;
+      EXPECT_EQ(at.Height(), designed.Height()) << form->Name;
+      if (Contains(work, designed)) {
+        EXPECT_EQ(Text(at), Text(designed)) << form->Name << ": the designed place";
+      }
+    }
+  }
+}
+
+// At 200 % on a 1280 x 800 screen the main window's designed place (308,
+// 262) would leave it running off the right and the bottom: it is moved in
+// by as little as that takes. On a screen smaller than the design it begins
+// at the top-left corner, its title bar on the screen.
+TEST(WindowOnTheScreenTest, AWindowThatWouldRunOffIsMovedIn) {
+  struct Case {
+    TSize screen;
+    std::int32_t desktop;
+    TRect form1;
+  } cases[] = {
+      {{1280, 800}, 192, {1280 - 1084, 800 - 618, 1280, 800}},
+      {{400, 240}, 96, {0, 0, 542, 309}},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend backend;
+    MemoryRegistry registry;
+    backend.Screen = c.screen;
+    backend.PixelsPerInch = c.desktop;
+    auto app = CreateProgram(backend, registry, {"/c"});
+    EXPECT_EQ(Text(BoundsOf(*Form1)), Text(c.form1)) << c.screen.Width << " x " << c.screen.Height;
+  }
+}
+
+// A move to a monitor whose density is beyond sense (or below 96) keeps the
+// same rule: the window is its design at the nearest density that fits,
+// inside the work area, whatever rectangle the system suggests.
+TEST(WindowOnTheScreenTest, ADensityChangeBeyondSenseKeepsTheWindowOnTheMonitor) {
+  HeadlessBackend backend;
+  MemoryRegistry registry;
+  backend.Screen = {1920, 1080};
+  auto app = CreateProgram(backend, registry, {"/c"});
+  Form1->Show();
+  struct Case {
+    std::int32_t reported;
+    TRect suggested;
+    std::int32_t shown;
+  } cases[] = {
+      {100000, {300, 200, 300 + 564219, 200 + 321667}, 335},
+      {1, {300, 200, 306, 203}, 96},
+      {192, {300, 200, 300 + 1084, 200 + 618}, 192},
+  };
+  for (const Case& c : cases) {
+    Form1->UserDpiChanged(c.reported, c.suggested);
+    EXPECT_EQ(Form1->PixelsPerInch(), c.shown) << c.reported;
+    EXPECT_TRUE(Contains(TRect{0, 0, 1920, 1080}, BoundsOf(*Form1)))
+        << c.reported << ": " << Text(BoundsOf(*Form1));
+    EXPECT_EQ(Form1->Width(), Box(c.shown / 96.0, 154, 131, 542, 309).Width()) << c.reported;
+  }
 }
 
 }  // namespace

@@ -581,21 +581,5 @@ TEST(SplitLinesTest, BreaksAtEveryLineEndKind) {
   EXPECT_TRUE(SplitLines("").empty());
 }
 
-TEST_F(ComponentTest, MemoLoadsAFileOrReportsThatItCannotOpenIt) {
-  auto* memo = &form->Make<TMemo>();
-  const std::string path = ::testing::TempDir() + "memo_load.txt";
-  // Binary, so that the "\r\n" reaches the file as written on every platform.
-  std::ofstream(path, std::ios::binary) << "one\r\ntwo\r\n";
-  memo->LoadFromFile(path);
-  EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"one", "two"}));
-  std::remove(path.c_str());
-  try {
-    memo->LoadFromFile(path);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
-  }
-}
-
 }  // namespace
 }  // namespace lumora

@@ -1,13 +1,17 @@
 #include "app/main/config_program_linux.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -52,15 +56,6 @@ std::vector<char*> ArgumentVector(const char* programName, const std::vector<std
   return argv;
 }
 
-// The child: stop signals sent to lumora go to it, and end the run.
-volatile sig_atomic_t handedTo = 0;
-volatile sig_atomic_t stopped = 0;
-
-void PassOn(int signal) {
-  stopped = 1;
-  if (handedTo > 0) kill(static_cast<pid_t>(handedTo), signal);
-}
-
 // The exit status of a child that ended: its own, or 128 + the signal.
 int StatusOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -68,9 +63,79 @@ int StatusOf(int status) {
   return 1;
 }
 
+// How long a child has to end after a stop signal was passed on to it
+// before it is killed.
+constexpr std::chrono::seconds kEndWait{2};
+
+// Stop signals sent to lumora while the child runs, taken one at a time on
+// this thread (they are blocked meanwhile), with the child's end
+// (SIGCHLD): nothing happens inside a signal handler, and no signal can
+// come between a look and a wait.
+class ChildSignals {
+ public:
+  ChildSignals() {
+    sigemptyset(&watched_);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&watched_, signal);
+    pthread_sigmask(SIG_BLOCK, &watched_, &before_);
+  }
+  ~ChildSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  ChildSignals(const ChildSignals&) = delete;
+  ChildSignals& operator=(const ChildSignals&) = delete;
+
+  // Waits at most `wait` (for ever when none) for one of the signals; the
+  // stop signal that came, 0 for anything else (the child's end, a timeout).
+  int Wait(std::optional<std::chrono::milliseconds> wait) {
+    timespec timeout{};
+    if (wait) {
+      const auto ms = std::max<std::int64_t>(0, wait->count());
+      timeout.tv_sec = static_cast<time_t>(ms / 1000);
+      timeout.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
+    }
+    const int signal = sigtimedwait(&watched_, nullptr, wait ? &timeout : nullptr);
+    return signal > 0 && signal != SIGCHLD ? signal : 0;
+  }
+
+ private:
+  sigset_t watched_;
+  sigset_t before_;
+};
+
+// The child's status once it ended, without waiting.
+std::optional<int> Ended(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, WNOHANG) == child) return StatusOf(status);
+  return std::nullopt;
+}
+
+// Passes a stop signal on to the child, woken first should it be stopped.
+void PassOn(pid_t child, int signal) {
+  kill(child, signal);
+  kill(child, SIGCONT);
+}
+
+// Ends the child after the stop signal lumora got: it has kEndWait to end
+// by itself (further stop signals go to it too), then it is killed, and its
+// windows go with its connection. Its status, or 128 + the signal when it
+// had to be killed.
+int EndAfterStop(pid_t child, int signal, ChildSignals& signals) {
+  PassOn(child, signal);
+  const auto deadline = std::chrono::steady_clock::now() + kEndWait;
+  for (;;) {
+    if (const std::optional<int> status = Ended(child)) return *status;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (const int again = signals.Wait(left)) PassOn(child, again);
+  }
+  kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return 128 + signal;
+}
+
 // Ends a child that did not do its part, and collects it.
 void EndChild(pid_t child) {
-  kill(child, SIGTERM);
+  PassOn(child, SIGTERM);
   for (int i = 0; i < 20; ++i) {
     if (waitpid(child, nullptr, WNOHANG) == child) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -147,43 +212,29 @@ std::optional<int> RunConfigurationProgram(const char* programName,
 
   // Stop signals reach the child from now on; they are lumora's again when
   // the run comes back.
-  handedTo = child;
-  constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
-  struct sigaction action {};
-  action.sa_handler = PassOn;
-  sigemptyset(&action.sa_mask);
-  struct sigaction before[3];
-  for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &action, &before[i]);
-  auto takeBack = [&] {
-    handedTo = 0;
-    for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &before[i], nullptr);
-  };
-
+  ChildSignals signals;
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!ProcessShowsWindow(display, child)) {
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) {
-      takeBack();
-      if (stopped) return StatusOf(status);
+  int stop = 0;
+  while (!stop && !ProcessShowsWindow(display, child)) {
+    if (const std::optional<int> status = Ended(child)) {
       std::cerr << "lumora: the configuration window ended without showing a window (status "
-                << StatusOf(status) << "); the run goes on here\n";
+                << *status << "); the run goes on here\n";
       return std::nullopt;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      takeBack();
       EndChild(child);
       std::cerr << "lumora: the configuration window showed no window within "
                 << std::chrono::duration_cast<std::chrono::seconds>(wait).count()
                 << " s; the run goes on here\n";
       return std::nullopt;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = signals.Wait(std::chrono::milliseconds(50));
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return 1;
+  while (!stop) {
+    if (const std::optional<int> status = Ended(child)) return *status;
+    stop = signals.Wait(std::nullopt);
   }
-  return StatusOf(status);
+  return EndAfterStop(child, stop, signals);
 }
 
 }  // namespace lumora

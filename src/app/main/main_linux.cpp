@@ -18,6 +18,7 @@
 #include "app/main/add_to_xscreensaver.h"
 #include "app/main/config_program_linux.h"
 #include "app/main/linux_run.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_display.h"
 #include "settings/reg_file_backend.h"
@@ -39,6 +40,8 @@ bool UserSettingsLoadFail() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any other thread exists.
+  lumora::posix::UseUserLocale();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const char* programName = argc > 0 ? argv[0] : "lumora";
   return lumora::ReportingErrors([&] {

@@ -30,6 +30,9 @@ class HeadlessBackend : public PacedBackend {
   // The screen's density: 96 is 100 %, 120 is 125 %, 192 is 200 %. The frame
   // stays SizeableInsets at every density.
   std::int32_t PixelsPerInch = 96;
+  // Where windows may go (the screen less a desktop's panels); the whole
+  // screen when unset.
+  std::optional<TRect> WorkArea;
   // The n-th timer start and every later one is refused.
   std::optional<int> RefuseTimersFrom;
 
@@ -72,6 +75,9 @@ class HeadlessBackend : public PacedBackend {
   std::string ExecutableDirectory() override { return ExecutableDir; }
   TFrameInsets FrameInsets(TBorderStyle style, std::int32_t pixelsPerInch) override;
   std::int32_t ScreenPixelsPerInch() override { return PixelsPerInch; }
+  TRect WorkAreaOf(const TRect& window) override {
+    return WorkArea ? *WorkArea : Backend::WorkAreaOf(window);
+  }
   void StartTimer(TTimer& timer, std::uint32_t intervalMs) override;
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override;
   void ShowMessageBox(const std::string& caption, const std::string& text,

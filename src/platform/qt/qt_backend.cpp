@@ -1,6 +1,8 @@
 #include "platform/qt/qt_backend.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -13,8 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "base/error.h"
 #include "drawing/raster.h"
@@ -28,6 +32,25 @@
 namespace lumora {
 
 namespace {
+
+// The Xft.dpi of the X display Qt runs on (its root window's resources);
+// nullopt on another platform or when the desktop names none.
+std::optional<double> XftDpiOfDisplay() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return std::nullopt;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (!screen) return std::nullopt;
+  // At most a megabyte of resources, counted in 32-bit units.
+  const xcb_get_property_cookie_t cookie = xcb_get_property(
+      connection, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 18);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+  if (!reply) return std::nullopt;
+  const std::string resources(static_cast<const char*>(xcb_get_property_value(reply)),
+                              static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+  std::free(reply);
+  return XftDpiOf(resources);
+}
 
 // Runs the expiries due before each key, click or pointer movement reaches
 // its widget: input is handled after the expiries that fell due before it.
@@ -93,6 +116,32 @@ class QtBackend final : public PosixBackend {
   std::int32_t ScreenPixelsPerInch() override {
     App();
     return pixelsPerInch_;
+  }
+
+  TRect WorkAreaOf(const TRect& window) override {
+    App();
+    const QRect wanted(window.left, window.top, window.Width(), window.Height());
+    // The screen that holds most of the window, else the nearest.
+    const QScreen* best = QGuiApplication::primaryScreen();
+    long long bestOverlap = -1;
+    long long bestDistance = LLONG_MAX;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      const QRect g = screen->geometry();
+      const QRect overlap = g.intersected(wanted);
+      const long long shared =
+          overlap.isEmpty() ? 0 : static_cast<long long>(overlap.width()) * overlap.height();
+      const QPoint d = g.center() - wanted.center();
+      const long long distance =
+          static_cast<long long>(d.x()) * d.x() + static_cast<long long>(d.y()) * d.y();
+      if (shared > bestOverlap || (shared == bestOverlap && distance < bestDistance)) {
+        best = screen;
+        bestOverlap = shared;
+        bestDistance = distance;
+      }
+    }
+    if (!best) return Backend::WorkAreaOf(window);
+    const QRect r = best->availableGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
@@ -167,21 +216,27 @@ class QtBackend final : public PosixBackend {
       // from a scale factor the desktop sets for every Qt program (those
       // apply even with scaling switched off). The forms scale their
       // designed layout by the same settings themselves.
+      // Nor does it take the logical DPI from the desktop (Xft.dpi): Qt
+      // would scale its fonts and style by whatever number it names, 1 or
+      // 100000 alike. It is told 96, and the program scales by a sane ratio
+      // of the desktop's settings itself.
       const QtScaleSettings scale = QtScaleSettings::FromEnvironment();
       qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
       qunsetenv("QT_SCALE_FACTOR");
       qunsetenv("QT_SCREEN_SCALE_FACTORS");
+      qputenv("QT_FONT_DPI", "96");
       app_ = std::make_unique<QApplication>(argc_, argv_);
       // Only the program closes its windows and ends the loop.
       app_->setQuitOnLastWindowClosed(false);
       if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QtScreenFacts facts{screen->name().toStdString(),
                                   static_cast<int>(QGuiApplication::screens().indexOf(screen)),
-                                  screen->logicalDotsPerInch()};
-        const double ratio = QtDevicePixelRatio(scale, facts);
+                                  LogicalDpiOf(scale, XftDpiOfDisplay())};
+        const QRect area = screen->geometry();
+        const double ratio =
+            SaneDevicePixelRatio(QtDevicePixelRatio(scale, facts), area.width(), area.height());
         pixelsPerInch_ = PixelsPerInchOfRatio(ratio);
-        // The style follows the logical DPI by itself: it takes the rest.
-        if (facts.LogicalDpi > 0) ScaleApplicationStyle(ratio * 96 / facts.LogicalDpi);
+        ScaleApplicationStyle(ratio);
       }
       wake_ = std::make_unique<QTimer>();
       wake_->setTimerType(Qt::PreciseTimer);

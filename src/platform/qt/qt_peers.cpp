@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -596,10 +598,36 @@ class ImagePeer : public QtPeer {
 
 // ---- standard controls ----
 
+// A group box whose inside is its own colour, as a classic one is: the
+// style draws its title, and the frame is two etched lines. (Fusion's frame
+// shades the inside a little darker, and the check boxes, which leave the
+// box showing through, would then not be on the panel's silver.)
+class PlainGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    const QRect label =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    const int top = title().isEmpty() ? 0 : label.bottom() + 1;
+    const QRect frame(0, top, width() - 1, height() - 1 - top);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+  }
+};
+
 class GroupBoxPeer : public QtPeer {
  public:
   GroupBoxPeer(TGroupBox& box, Backend& backend) : QtPeer(box, backend) {
-    view_ = new QGroupBox(ParentWidgetOf(box));
+    view_ = new PlainGroupBox(ParentWidgetOf(box));
     SetWidget(view_);
   }
 
@@ -752,6 +780,11 @@ class CheckBoxPeer : public QtPeer {
   void Changed(Prop property) override { ChangedFittingText(property); }
 
  protected:
+  // The panel's silver shows through: rows of the design overlap by a few
+  // pixels ("Draw frame" and "Close On Mouse Move" by three, more where the
+  // face needs a taller box), and a box filled over the row above would
+  // hide the bottom of its text.
+  bool AutoFill() const override { return false; }
   void ApplyCaption() override { view_->setText(ToQString(control_.Caption())); }
   // Like the labels, a check box is never narrower than its caption.
   void ApplyBounds() override { SetGeometryFittingText(*view_, control_); }

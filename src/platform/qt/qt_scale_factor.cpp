@@ -1,9 +1,13 @@
 #include "platform/qt/qt_scale_factor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
+
+#include "components/design_scale.h"
 
 namespace lumora {
 
@@ -15,12 +19,19 @@ std::optional<std::string> Env(const char* name) {
   return std::string(value);
 }
 
-// A positive decimal number spelled wholly as one, as Qt reads a factor.
+// A positive decimal number spelled wholly as one, as Qt reads a factor:
+// with a full stop whatever the locale (strtod would take "1.5" as 1 where
+// the decimal separator is a comma, and the program runs in the user's
+// locale).
 std::optional<double> Factor(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value) || value <= 0) return std::nullopt;
+  const char* first = text.c_str();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  double value = 0;
+  const std::from_chars_result read = std::from_chars(first, last, value);
+  if (first == last || read.ec != std::errc() || read.ptr != last || !std::isfinite(value) ||
+      value <= 0)
+    return std::nullopt;
   return value;
 }
 
@@ -71,7 +82,8 @@ double Rounded(double factor, const std::optional<std::string>& policy) {
 
 QtScaleSettings QtScaleSettings::FromEnvironment() {
   return {Env("QT_SCALE_FACTOR"), Env("QT_SCREEN_SCALE_FACTORS"),
-          Env("QT_SCALE_FACTOR_ROUNDING_POLICY"), Env("QT_ENABLE_HIGHDPI_SCALING")};
+          Env("QT_SCALE_FACTOR_ROUNDING_POLICY"), Env("QT_ENABLE_HIGHDPI_SCALING"),
+          Env("QT_FONT_DPI")};
 }
 
 double QtDevicePixelRatio(const QtScaleSettings& settings, const QtScreenFacts& screen) {
@@ -94,6 +106,50 @@ std::int32_t PixelsPerInchOfRatio(double ratio) {
   const double ppi = std::round(96.0 * ratio);
   if (!(ppi >= 1)) return 1;
   return static_cast<std::int32_t>(std::min(ppi, 96.0 * 64));
+}
+
+namespace {
+
+// A whole positive number, spelled wholly as one (surrounding blanks
+// allowed), of at most nine digits.
+std::optional<double> WholeNumber(const std::string& text) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t end = text.find_last_not_of(" \t\r") + 1;
+  if (end - at > 9) return std::nullopt;
+  long value = 0;
+  for (; at < end; ++at) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+    value = value * 10 + (text[at] - '0');
+  }
+  if (value <= 0) return std::nullopt;
+  return static_cast<double>(value);
+}
+
+}  // namespace
+
+std::optional<double> XftDpiOf(const std::string& resources) {
+  std::optional<double> dpi;
+  static const std::string kKey = "Xft.dpi:\t";
+  for (const std::string& line : Split(resources, '\n')) {
+    if (line.compare(0, kKey.size(), kKey) != 0) continue;
+    // The last line that names it counts, as Qt reads them in order.
+    if (std::optional<double> value = WholeNumber(line.substr(kKey.size()))) dpi = value;
+  }
+  return dpi;
+}
+
+double LogicalDpiOf(const QtScaleSettings& settings, std::optional<double> xftDpi) {
+  if (settings.FontDpi) {
+    if (std::optional<double> forced = WholeNumber(*settings.FontDpi)) return *forced;
+  }
+  return xftDpi.value_or(96);
+}
+
+double SaneDevicePixelRatio(double ratio, std::int32_t screenWidth, std::int32_t screenHeight) {
+  const double most = MaxScreenPixelsPerInch(screenWidth, screenHeight) / 96.0;
+  if (!(ratio >= 1)) return 1;  // NaN included
+  return std::min(ratio, most);
 }
 
 }  // namespace lumora

@@ -15,6 +15,7 @@ struct QtScaleSettings {
   std::optional<std::string> ScreenScaleFactors;  // QT_SCREEN_SCALE_FACTORS
   std::optional<std::string> RoundingPolicy;      // QT_SCALE_FACTOR_ROUNDING_POLICY
   std::optional<std::string> EnableScaling;       // QT_ENABLE_HIGHDPI_SCALING
+  std::optional<std::string> FontDpi;             // QT_FONT_DPI: the logical DPI
 
   // The settings of this process's environment.
   static QtScaleSettings FromEnvironment();
@@ -40,5 +41,20 @@ double QtDevicePixelRatio(const QtScaleSettings& settings, const QtScreenFacts& 
 // The ratio as pixels per inch, 96 times it, to the nearest whole number
 // (from 1 to 64 times 96).
 std::int32_t PixelsPerInchOfRatio(double ratio);
+
+// The Xft.dpi an X server's resources (the root window's RESOURCE_MANAGER)
+// name, read as Qt reads it: a whole positive number; nullopt for none.
+std::optional<double> XftDpiOf(const std::string& resources);
+
+// The logical DPI Qt takes for an X screen: QT_FONT_DPI when it is a whole
+// positive number, else Xft.dpi, else 96. lumora-config tells Qt 96 itself
+// (QT_FONT_DPI) and applies the scale this gives on its own, within sane
+// bounds: Qt would take a nonsensical Xft.dpi as it stands.
+double LogicalDpiOf(const QtScaleSettings& settings, std::optional<double> xftDpi);
+
+// The ratio the program uses: Qt's, but at least 1 and at most what a screen
+// of that size is taken to bear (MaxScreenPixelsPerInch), so that the
+// style, the fonts and the dialogs stay usable on it.
+double SaneDevicePixelRatio(double ratio, std::int32_t screenWidth, std::int32_t screenHeight);
 
 }  // namespace lumora

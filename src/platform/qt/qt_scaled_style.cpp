@@ -27,7 +27,7 @@ class ScaledStyle : public QProxyStyle {
 }  // namespace
 
 void ScaleApplicationStyle(double factor) {
-  if (!(factor > 1.001) || factor > 64) return;
+  if (!(factor > 1.001) || factor > 64) return;     // sane ratios only reach here
   QApplication::setStyle(new ScaledStyle(factor));  // the application owns it
   QFont font = QApplication::font();
   if (font.pointSizeF() > 0) {

@@ -1,5 +1,9 @@
 #include "platform/win32/dpi.h"
 
+#include <cstdint>
+
+#include "components/design_scale.h"
+
 namespace lumora {
 
 namespace {
@@ -68,6 +72,15 @@ UINT PrimaryMonitorDpi() {
       return y;
   }
   return DpiOf(nullptr);
+}
+
+bool SystemFrameUnusable() {
+  UINT system = 0;
+  if (auto forSystem = User32Function<DpiForSystemFn>("GetDpiForSystem")) system = forSystem();
+  if (!system) system = DpiOf(nullptr);
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  return static_cast<std::int64_t>(system) > MaxScreenPixelsPerInch(width, height);
 }
 
 RECT FrameWidths(DWORD style, DWORD exStyle, UINT dpi) {

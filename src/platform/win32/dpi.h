@@ -17,6 +17,12 @@ UINT DpiOf(HWND window);
 // the monitor's scale since signing in. The system's DPI otherwise.
 UINT PrimaryMonitorDpi();
 
+// Whether the system's DPI is beyond what the primary monitor's size bears
+// (MaxScreenPixelsPerInch: a LogPixels of 1000 or 100000): the system would
+// draw a window's frame so large that it leaves no client area. Windows
+// then go without one.
+bool SystemFrameUnusable();
+
 // What a frame of this style adds around a client area at that DPI
 // (AdjustWindowRectExForDpi where available, else AdjustWindowRectEx):
 // left/top as positive widths, right/bottom likewise.

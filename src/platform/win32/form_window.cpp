@@ -5,6 +5,7 @@
 
 #include "components/tab_order.h"
 #include "platform/win32/captured_clicks.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/full_screen_box.h"
 #include "platform/win32/gdi_resources.h"
 #include "platform/win32/key_chars.h"
@@ -76,6 +77,12 @@ class FormPeer : public Win32Peer {
                            FormStyle(border) | WS_CLIPCHILDREN, form.Left(), form.Top(),
                            form.Width(), form.Height(), nullptr, nullptr, GetModuleHandleW(nullptr),
                            nullptr));
+    // The frame was worked out at creation, before this peer could take
+    // WM_NCCALCSIZE.
+    if (Window() && SystemFrameUnusable()) {
+      SetWindowPos(Window(), nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
   }
 
   ~FormPeer() override {
@@ -271,6 +278,21 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // A monitor came, went or changed: the covers follow the new layout.
       // The form keeps its bounds, which are the program's to set.
       ApplyCovers();
+      break;
+    case WM_NCCALCSIZE:
+      // At a system density beyond sense (LogPixels of 1000 or 100000) the
+      // system's frame would take the window's whole size: the window then
+      // has none, and its client area is the window, as FrameInsets says.
+      if (wParam && !fullScreen_ && SystemFrameUnusable()) return 0;
+      break;
+    case WM_GETMINMAXINFO:
+      // Nor does the system's smallest size for a window, as large there,
+      // stretch the window beyond the screen.
+      if (SystemFrameUnusable() && lParam) {
+        DefWindowProcW(hwnd, message, wParam, lParam);
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{1, 1};
+        return 0;
+      }
       break;
     case WM_DPICHANGED:
       // The window went to a monitor of another scale, or the scale

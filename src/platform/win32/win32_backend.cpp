@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "components/design_scale.h"
 #include "components/form.h"
 #include "components/image.h"
 #include "drawing/gdi/gdi_font_engine.h"
@@ -136,15 +137,29 @@ class Win32Backend final : public PacedBackend {
   }
 
   TFrameInsets FrameInsets(TBorderStyle style, std::int32_t pixelsPerInch) override {
-    if (style == TBorderStyle::bsNone) return {};
+    if (style == TBorderStyle::bsNone || SystemFrameUnusable()) return {};
     const RECT widths = FrameWidths(FormStyle(style), FormExStyle(style),
                                     static_cast<UINT>(std::max(pixelsPerInch, 1)));
     return {widths.left, widths.top, widths.right, widths.bottom};
   }
 
-  // The primary monitor's, where the designed windows open.
+  // The primary monitor's, where the designed windows open, within sane
+  // bounds: LogPixels may name any number, 1 or 100000 alike.
   std::int32_t ScreenPixelsPerInch() override {
-    return static_cast<std::int32_t>(PrimaryMonitorDpi());
+    const TSize screen = ScreenSize();
+    const std::int64_t dpi = PrimaryMonitorDpi();
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        dpi, kDesignPixelsPerInch, MaxScreenPixelsPerInch(screen.Width, screen.Height)));
+  }
+
+  TRect WorkAreaOf(const TRect& window) override {
+    const RECT wanted{window.left, window.top, window.right, window.bottom};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return Backend::WorkAreaOf(window);
+    const RECT& r = info.rcWork;
+    return {r.left, r.top, r.right, r.bottom};
   }
 
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
