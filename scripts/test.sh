@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing of both sets of scripts/install-deps.sh (run and
-# test; the i386 architecture for wine32 only where 32-bit code runs),
-# builds everything, and runs every test: the unit tests and
+# test; the i386 architecture for wine32 only where 32-bit code runs), runs
+# the lint pass (scripts/lint.sh: the layout, the layer rule, shellcheck,
+# clang-tidy, the settings lists), builds everything with warnings as
+# errors, and runs every test: the unit tests and
 # the end-to-end tests of the real program, which start their own virtual X
 # server; then the portable tests once more, built with the address and
 # undefined-behaviour sanitizers, so that a stray pointer or an arithmetic
@@ -23,6 +25,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LUMORA_BUILD_DIR:-$root/build}
 
 bash "$root/scripts/install-deps.sh" test
+bash "$root/scripts/lint.sh"
 bash "$root/scripts/build.sh"
 
 (cd "$build_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)

@@ -52,7 +52,7 @@ struct FileId {
     return id;
   }
   static FileId At(const std::string& path) {
-    struct stat st;
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? Of(st) : FileId{};
   }
   bool operator==(const FileId& o) const {
@@ -581,7 +581,7 @@ void RegFile::RemoveStaleTemporaries() {
     target = real;
     std::free(real);
   }
-  struct stat st;
+  struct stat st {};
   if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
   // Only under the lock, and only when nobody is writing: a writer's own
   // temporary file must not go from under it. A lock that is not there is

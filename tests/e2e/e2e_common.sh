@@ -84,6 +84,7 @@ start_lumora() {
 # LUMORA_WID to it; when none shows, records the failure, stops the program
 # and returns 1.
 lumora_window() {
+  # shellcheck disable=SC2034  # read by the callers
   if LUMORA_WID=$(find_window "$XVFB_DISPLAY" Lumora 10); then
     return 0
   fi
