@@ -23,6 +23,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LUMORA_BUILD_DIR:-$root/build}
+# Every build of the test command, the fuzzer's too, makes warnings errors.
+export LUMORA_WERROR=ON
 
 bash "$root/scripts/install-deps.sh" test
 bash "$root/scripts/lint.sh"
@@ -33,7 +35,7 @@ bash "$root/scripts/build.sh"
 if [[ "${LUMORA_SANITIZE:-1}" != 0 ]]; then
   sanitize_dir=$build_dir-sanitize
   cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DLUMORA_BACKEND=none -DLUMORA_BUILD_BENCH=OFF \
+    -DLUMORA_BACKEND=none -DLUMORA_BUILD_BENCH=OFF -DLUMORA_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   cmake --build "$sanitize_dir"
   # The settings tests drop to another user in child processes and run the
