@@ -4,7 +4,9 @@
 # twin). Both sit in the repository, or beside LUMORA_BUILD_DIR when that is
 # set. Each makes the program, its unit tests and the helpers of the
 # end-to-end tests under wine, with scripts/wine-run.sh as the emulator ctest
-# runs them through in the build's own wine prefix (build-win-*/wineprefix);
+# runs them through in the build's own wine prefix (build-win-*/wineprefix,
+# a copy of the pristine prefix build-wine-template/ beside them whose
+# files wine only reads are shared: see scripts/wine-lib.sh);
 # the end-to-end tests take screen_check and window_close from the Linux
 # build (LUMORA_BUILD_DIR, default build/).
 # LUMORA_JOBS sets the number of parallel compile jobs (Ninja's default
@@ -31,7 +33,8 @@ for arch in i686 x86_64; do
     "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/mingw-$arch.cmake" \
     -DLUMORA_BACKEND=win32 -DLUMORA_BUILD_BENCH=OFF -DLUMORA_BUILD_TESTS=ON \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$arch;$dir/wineprefix" \
-    "-DLUMORA_WINE_PREFIX=$dir/wineprefix" "-DLUMORA_E2E_TOOLS=$linux_build/tests/e2e" \
+    "-DLUMORA_WINE_PREFIX=$dir/wineprefix" "-DLUMORA_WINE_TEMPLATE=$parent/build-wine-template" \
+    "-DLUMORA_E2E_TOOLS=$linux_build/tests/e2e" \
     "${options[@]}"
   cmake --build "$dir" "${jobs[@]}"
 done

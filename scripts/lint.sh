@@ -137,19 +137,26 @@ forget_other_marks() {
     sed "s|^|$dir/|" | xargs -r rm -f
 }
 
+# The portable code configured (LUMORA_BACKEND=none) into BUILD-lint/db, for
+# its compile database and the table's printer; configuring again picks up
+# new files and costs a fraction of a second. Sets DB_PROBLEM when it fails.
+configure_db() {
+  local generator=()
+  if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+  [[ -f $db/CMakeCache.txt ]] && generator=()
+  if ! cmake -S "$root" -B "$db" "${generator[@]}" -DLUMORA_BACKEND=none \
+    -DLUMORA_BUILD_TESTS=OFF -DLUMORA_BUILD_BENCH=OFF -DLUMORA_WERROR=OFF \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$out/db.log" 2>&1; then
+    DB_PROBLEM="CMakeLists.txt:1: configuring the portable code into $db failed:
+$(sed 's/^/  /' "$out/db.log")"
+  fi
+}
+
 pass_tidy() {
   need clang-tidy tidy || return 0
-  need cmake tidy || return 0
   need python3 tidy || return 0
-  local db=$state/db
-  # The compile database of the portable code; configuring again picks up
-  # new files and costs a fraction of a second.
-  if ! cmake -S "$root" -B "$db" -DLUMORA_BACKEND=none -DLUMORA_BUILD_TESTS=OFF \
-    -DLUMORA_BUILD_BENCH=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$out/tidy.cmake" 2>&1; then
-    {
-      echo "CMakeLists.txt:1: tidy: configuring the portable code for its compile database failed:"
-      sed 's/^/  /' "$out/tidy.cmake"
-    } >"$out/tidy.problems"
+  if [[ -n $DB_PROBLEM ]]; then
+    echo "${DB_PROBLEM/#CMakeLists.txt:1:/CMakeLists.txt:1: tidy:}" >"$out/tidy.problems"
     return 0
   fi
   local files=()
@@ -190,12 +197,12 @@ for entry in json.load(open(sys.argv[1])):
 
 pass_settings() {
   need python3 settings || return 0
-  local cxx=${CXX:-c++}
-  need "$cxx" settings || return 0
-  local printer=$state/print_settings
-  # The table alone, with the colour names it shows defaults in.
-  if ! "$cxx" -std=c++17 -O0 -I"$root/src" tools/print_settings.cpp src/app/settings_table.cpp \
-    src/base/color_text.cpp -o "$printer" >"$out/settings.build" 2>&1; then
+  if [[ -n $DB_PROBLEM ]]; then
+    echo "${DB_PROBLEM/#CMakeLists.txt:1:/CMakeLists.txt:1: settings:}" >"$out/settings.problems"
+    return 0
+  fi
+  local printer=$db/print_settings
+  if ! cmake --build "$db" --target print_settings >"$out/settings.build" 2>&1; then
     {
       echo "tools/print_settings.cpp:1: settings: building the table's printer failed:"
       sed 's/^/  /' "$out/settings.build"
@@ -209,6 +216,15 @@ pass_settings() {
 }
 
 started=$(date +%s%N)
+db=$state/db
+DB_PROBLEM=
+if [[ " ${passes[*]} " == *" tidy "* || " ${passes[*]} " == *" settings "* ]]; then
+  if need cmake db; then
+    configure_db
+  else
+    DB_PROBLEM="CMakeLists.txt:1: cmake not found (bash scripts/install-deps.sh test installs it)"
+  fi
+fi
 pids=()
 for pass in "${passes[@]}"; do
   "pass_$pass" &

@@ -25,6 +25,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LUMORA_BUILD_DIR:-$root/build}
 # Every build of the test command, the fuzzer's too, makes warnings errors.
 export LUMORA_WERROR=ON
+# Every wine prefix of the run, the release test's too, is a copy of one
+# pristine prefix that shares its DLLs (scripts/wine-lib.sh).
+export LUMORA_WINE_TEMPLATE=${LUMORA_WINE_TEMPLATE:-$(dirname "$build_dir")/build-wine-template}
 
 bash "$root/scripts/install-deps.sh" test
 bash "$root/scripts/lint.sh"

@@ -12,6 +12,7 @@
 #include <climits>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "base/error.h"
 #include "drawing/raster.h"
@@ -54,7 +55,8 @@ class InputGate : public QObject {
 // pacer's next wake-up; the images' changes wait for the pacer's frame.
 class QtBackend final : public PosixBackend {
  public:
-  QtBackend(int& argc, char** argv) : argc_(argc), argv_(argv) {
+  QtBackend(int& argc, char** argv, std::function<TimerQueue::TimePoint()> clock)
+      : PosixBackend(std::move(clock)), argc_(argc), argv_(argv) {
     // Full-screen pictures on large pages: a handful of page faults instead
     // of two thousand when the picture is first drawn.
     SetPixelMemoryAdvice(posix::AdviseLargePages);
@@ -187,7 +189,12 @@ class QtBackend final : public PosixBackend {
 }  // namespace
 
 std::unique_ptr<Backend> CreateQtBackend(int& argc, char** argv) {
-  return std::make_unique<QtBackend>(argc, argv);
+  return CreateQtBackend(argc, argv, &TimerQueue::Clock::now);
+}
+
+std::unique_ptr<Backend> CreateQtBackend(int& argc, char** argv,
+                                         std::function<TimerQueue::TimePoint()> clock) {
+  return std::make_unique<QtBackend>(argc, argv, std::move(clock));
 }
 
 }  // namespace lumora
