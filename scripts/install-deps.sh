@@ -3,17 +3,20 @@
 #
 #   run   what building lumora and lumora-config needs (the compiler and build
 #         tools, Qt 6, FreeType and fontconfig with a Times-compatible font,
-#         the X11 headers with MIT-SHM's, RandR's and Xinerama's), and what
-#         scripts/run.sh uses on a machine without a display: the virtual X
-#         server, xdpyinfo and xdotool to drive it, ImageMagick for the
-#         screenshot and ps to see the program end;
+#         the X11 headers with MIT-SHM's, RandR's and Xinerama's; file, which
+#         CPack uses to make the Debian package), and what scripts/run.sh
+#         uses on a machine without a display: the virtual X server,
+#         xdpyinfo and xdotool to drive it, ImageMagick for the screenshot
+#         and ps to see the program end;
 #   test  what the test command and the release add: GoogleTest and Google
 #         Benchmark; openbox, a nested X server with two monitors (Xephyr),
 #         XScreenSaver (whose list of display modes lumora
 #         --add-to-xscreensaver is tested on), Weston and Xwayland (the
 #         Wayland session the full-screen run is tested in); what the package
-#         test needs (file for CPack, lintian, xmllint); clang with its fuzzer
-#         runtime for the settings file fuzzer; mingw-w64, wine64 and wine32
+#         test needs (lintian, xmllint); clang with its fuzzer
+#         runtime for the settings file fuzzer; the lint pass's tools
+#         (clang-format, clang-tidy, shellcheck, python3); git, which the
+#         release reads the commit with; mingw-w64, wine64 and wine32
 #         for the Windows build and its tests, icoutils to read its
 #         resources; NSIS for the setup program and zip for the release.
 #         wine32 runs the 32-bit program in a 64-bit prefix and comes from
@@ -31,8 +34,13 @@
 #                                       command it would run; runs none
 #
 # Only packages that are missing are installed, so a second run takes a
-# moment. Before it installs, one line says how many packages it installs and
-# whether it asks for sudo (when not run as root).
+# moment. First one line says how many of the sets' packages are missing and
+# whether it asks for sudo (when not run as root); after apt's lists are
+# updated (and the i386 architecture added), and before it installs, another
+# says how many packages apt installs: the missing ones and everything they
+# need. That number is known only then: before the update apt may not know
+# the packages or their current dependencies, and before i386 is added it
+# knows no i386 package.
 # LUMORA_I686_RUNS=yes|no answers whether this machine runs 32-bit code
 # instead of the probe; the test of the sets uses it to see both kinds of
 # machine.
@@ -45,17 +53,18 @@ run_set=(
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev
-  xvfb x11-utils xdotool imagemagick procps
+  xvfb x11-utils xdotool imagemagick procps file
 )
 
 test_set=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xauth openbox xserver-xephyr
-  file lintian libxml2-utils xscreensaver weston xwayland
+  lintian libxml2-utils xscreensaver weston xwayland
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   nsis zip unzip
   clang libclang-rt-14-dev
+  clang-format clang-tidy shellcheck python3 git
 )
 
 usage() {
@@ -129,12 +138,20 @@ if [[ $set_name == test ]]; then
   sets="run and test sets"
 fi
 
+# installed PACKAGE[:ARCH]: the package is installed for ARCH, by default
+# this machine's own architecture (or for all). With the i386 architecture
+# added, dpkg knows a package once per architecture.
+native=$(dpkg --print-architecture 2>/dev/null || true)
+installed() {
+  local name=${1%%:*} arch=$native
+  [[ $1 != *:* ]] || arch=${1#*:}
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null |
+    grep -qE "^($arch|all) install ok installed\$"
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  if [[ "$status" != "install ok installed" ]]; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 
 if ((${#missing[@]} == 0)); then
@@ -163,22 +180,7 @@ if $with_i386 && ! dpkg --print-foreign-architectures | grep -qx i386; then
   add_i386=true
 fi
 
-# How many packages apt will install with their dependencies, from the lists
-# the machine has now (apt-get simulates as any user); unknown when those do
-# not resolve them, as before the i386 architecture is added.
-total=
-if ! $add_i386; then
-  total=$(apt-get -s -q install --no-install-recommends "${missing[@]}" </dev/null 2>/dev/null |
-    grep -c '^Inst ') || total=
-fi
-if [[ -n $total ]] && ((total > 0)); then
-  echo "install-deps: installing $total packages: the ${#missing[@]} of the $sets that are missing and what they need$how"
-else
-  echo "install-deps: installing the ${#missing[@]} packages of the $sets that are missing and what they need$how"
-fi
-if $add_i386; then
-  echo "install-deps: adding the i386 architecture to dpkg for wine32"
-fi
+echo "install-deps: ${#missing[@]} of the ${#packages[@]} packages of the $sets are missing$how"
 
 # do_run COMMAND...: runs a command, or with --dry-run prints it.
 do_run() {
@@ -190,8 +192,25 @@ do_run() {
 }
 
 if $add_i386; then
+  echo "install-deps: adding the i386 architecture to dpkg for wine32"
   do_run "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
 do_run "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+
+# How many packages apt installs, with everything they need, as apt itself
+# works it out from the lists it has now (apt-get simulates as any user).
+total=
+if simulated=$(apt-get -s -q install --no-install-recommends "${missing[@]}" </dev/null 2>&1); then
+  total=$(grep -c '^Inst ' <<<"$simulated" || true)
+fi
+if [[ -n $total && $action == dry-run ]]; then
+  echo "install-deps: by apt's lists as they are now, installing $total packages: the ${#missing[@]} missing and what they need"
+elif [[ -n $total ]]; then
+  echo "install-deps: installing $total packages: the ${#missing[@]} missing and what they need"
+elif [[ $action == dry-run ]]; then
+  echo "install-deps: apt's lists here do not resolve them yet$($add_i386 && echo " (no i386 package before the architecture is added)"): the number comes after the update"
+else
+  echo "install-deps: apt cannot resolve the missing packages: $(grep -m1 '^E:' <<<"$simulated" || true)" >&2
+fi
 do_run "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" </dev/null
