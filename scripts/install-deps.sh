@@ -212,5 +212,8 @@ elif [[ $action == dry-run ]]; then
 else
   echo "install-deps: apt cannot resolve the missing packages: $(grep -m1 '^E:' <<<"$simulated" || true)" >&2
 fi
+# The packages downloaded for this install are removed once installed (as
+# apt, not apt-get, does by default): about 0.9 GB for both sets.
 do_run "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" </dev/null
+  apt-get install -y -q -o DPkg::Lock::Timeout=600 -o APT::Keep-Downloaded-Packages=false \
+  --no-install-recommends "${missing[@]}" </dev/null
