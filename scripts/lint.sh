@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The lint pass: the house rules a compiler does not check, in seconds.
+# The lint pass: the house rules a compiler does not check.
 #
 #   format    the C++ of src/, tests/, bench/ and tools/ is laid out as
 #             clang-format lays it out (.clang-format)
