@@ -4,11 +4,14 @@
 # twin). Both sit in the repository, or beside LUMORA_BUILD_DIR when that is
 # set. Each makes the program, its unit tests and the helpers of the
 # end-to-end tests under wine, with scripts/wine-run.sh as the emulator ctest
-# runs them through in the build's own wine prefix (build-win-*/wineprefix);
+# runs them through in the build's own wine prefix (build-win-*/wineprefix,
+# a copy of the pristine prefix build-wine-template/ beside them whose
+# files wine only reads are shared: see scripts/wine-lib.sh);
 # the end-to-end tests take screen_check and window_close from the Linux
 # build (LUMORA_BUILD_DIR, default build/).
 # LUMORA_JOBS sets the number of parallel compile jobs (Ninja's default
-# otherwise).
+# otherwise); LUMORA_WERROR=ON or OFF sets the CMake option of that name
+# (warnings as errors) for both directories.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,6 +22,10 @@ jobs=()
 if [[ -n "${LUMORA_JOBS:-}" ]]; then
   jobs=(-j "$LUMORA_JOBS")
 fi
+options=()
+if [[ -n "${LUMORA_WERROR:-}" ]]; then
+  options=("-DLUMORA_WERROR=$LUMORA_WERROR")
+fi
 
 for arch in i686 x86_64; do
   dir=$parent/build-win-$arch
@@ -26,6 +33,8 @@ for arch in i686 x86_64; do
     "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/mingw-$arch.cmake" \
     -DLUMORA_BACKEND=win32 -DLUMORA_BUILD_BENCH=OFF -DLUMORA_BUILD_TESTS=ON \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$arch;$dir/wineprefix" \
-    "-DLUMORA_WINE_PREFIX=$dir/wineprefix" "-DLUMORA_E2E_TOOLS=$linux_build/tests/e2e"
+    "-DLUMORA_WINE_PREFIX=$dir/wineprefix" "-DLUMORA_WINE_TEMPLATE=$parent/build-wine-template" \
+    "-DLUMORA_E2E_TOOLS=$linux_build/tests/e2e" \
+    "${options[@]}"
   cmake --build "$dir" "${jobs[@]}"
 done

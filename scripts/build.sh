@@ -14,7 +14,8 @@
 # compiled once for both. --programs leaves an existing directory's options as
 # they are and only brings the programs up to date.
 # LUMORA_BUILD_DIR chooses another build directory, LUMORA_JOBS the number of
-# parallel compile jobs (Ninja's default otherwise).
+# parallel compile jobs (Ninja's default otherwise); LUMORA_WERROR=ON or OFF
+# sets the CMake option of that name (warnings as errors) for the directory.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,11 +35,15 @@ jobs=()
 if [[ -n "${LUMORA_JOBS:-}" ]]; then
   jobs=(-j "$LUMORA_JOBS")
 fi
+options=()
+if [[ -n "${LUMORA_WERROR:-}" ]]; then
+  options=("-DLUMORA_WERROR=$LUMORA_WERROR")
+fi
 
 if $programs_only; then
   if [[ ! -f $build_dir/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DLUMORA_BUILD_TESTS=OFF -DLUMORA_BUILD_BENCH=OFF
+      -DLUMORA_BUILD_TESTS=OFF -DLUMORA_BUILD_BENCH=OFF "${options[@]}"
   fi
   # lumora depends on lumora-config and copies the readme beside itself.
   cmake --build "$build_dir" "${jobs[@]}" --target lumora
@@ -46,5 +51,5 @@ if $programs_only; then
 fi
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUMORA_BUILD_TESTS=ON -DLUMORA_BUILD_BENCH=ON
+  -DLUMORA_BUILD_TESTS=ON -DLUMORA_BUILD_BENCH=ON "${options[@]}"
 cmake --build "$build_dir" "${jobs[@]}"

@@ -10,7 +10,8 @@
 # New inputs found while fuzzing go to BUILD/fuzz/corpus (not the tree); a
 # failing input is saved as BUILD/fuzz/crash-* and the script exits non-zero.
 # Needs clang++ with its fuzzer runtime (scripts/install-deps.sh installs
-# both). LUMORA_FUZZ_JOBS runs that many fuzzing processes side by side.
+# both). LUMORA_FUZZ_JOBS runs that many fuzzing processes side by side;
+# LUMORA_WERROR=ON makes the compiler's warnings errors, as in the builds.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -51,9 +52,13 @@ rebuild=false
 for s in "${sources[@]}" "$root"/src/settings/*.h "$root"/src/base/*.h; do
   [[ "$s" -nt "$fuzzer" ]] && rebuild=true
 done
+warnings=(-Wall -Wextra -Wpedantic)
+if [[ ${LUMORA_WERROR:-OFF} == ON ]]; then
+  warnings+=(-Werror)
+fi
 if [[ $rebuild == true ]]; then
   echo "fuzz.sh: building $fuzzer"
-  "$cxx" -std=c++17 -g -O1 -fno-omit-frame-pointer \
+  "$cxx" -std=c++17 -g -O1 -fno-omit-frame-pointer "${warnings[@]}" \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root/src" "${sources[@]}" -o "$fuzzer"
 fi

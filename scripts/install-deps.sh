@@ -4,22 +4,24 @@
 #   run   what building lumora and lumora-config needs (the compiler and build
 #         tools, Qt 6, FreeType and fontconfig with a Times-compatible font,
 #         the X11 headers with MIT-SHM's, RandR's, Xinerama's and
-#         MIT-SCREEN-SAVER's), and what
-#         scripts/run.sh uses on a machine without a display: the virtual X
-#         server, xdpyinfo and xdotool to drive it, ImageMagick for the
-#         screenshot and ps to see the program end;
+#         MIT-SCREEN-SAVER's; file, which CPack uses to make the Debian
+#         package), and what scripts/run.sh uses on a machine without a
+#         display: the virtual X server, xdpyinfo and xdotool to drive it,
+#         ImageMagick for the screenshot and ps to see the program end;
 #   test  what the test command and the release add: GoogleTest and Google
 #         Benchmark; openbox, a nested X server with two monitors (Xephyr),
 #         XScreenSaver (whose list of display modes lumora
 #         --add-to-xscreensaver is tested on), Weston and Xwayland (the
 #         Wayland session the full-screen run is tested in); what the package
-#         test needs (file for CPack, lintian, xmllint, desktop-file-validate
-#         and appstreamcli for the desktop entries and the metainfo);
+#         test needs (lintian, xmllint, desktop-file-validate and
+#         appstreamcli for the desktop entries and the metainfo);
 #         mate-screensaver with a D-Bus session and xsecurelock, the hosts
 #         the hack is tested in, and xset and xrdb from x11-xserver-utils
 #         (the X server's own saver, xsecurelock's reading of
-#         ~/.xscreensaver); clang with its fuzzer
-#         runtime for the settings file fuzzer; mingw-w64, wine64 and wine32
+#         ~/.xscreensaver); clang with its fuzzer runtime for the settings
+#         file fuzzer; the lint pass's tools (clang-format and clang-tidy,
+#         python3 and shellcheck); git, which the release reads the commit
+#         with; mingw-w64, wine64 and wine32
 #         for the Windows build and its tests, icoutils to read its
 #         resources; NSIS for the setup program and zip for the release;
 #         locales, whose sources the clock test builds a locale from.
@@ -44,8 +46,13 @@
 #                                       command it would run; runs none
 #
 # Only packages that are missing are installed, so a second run takes a
-# moment. Before it installs, one line says how many packages it installs and
-# whether it asks for sudo (when not run as root).
+# moment. First one line says how many of the sets' packages are missing and
+# whether it asks for sudo (when not run as root); after apt's lists are
+# updated (and the i386 architecture added), and before it installs, another
+# says how many packages apt installs: the missing ones and everything they
+# need. That number is known only then: before the update apt may not know
+# the packages or their current dependencies, and before i386 is added it
+# knows no i386 package.
 # LUMORA_I686_RUNS=yes|no answers whether this machine runs 32-bit code
 # instead of the probe; the test of the sets uses it to see both kinds of
 # machine.
@@ -58,19 +65,20 @@ run_set=(
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxss-dev
-  xvfb x11-utils xdotool imagemagick procps
+  xvfb x11-utils xdotool imagemagick procps file
 )
 
 test_set=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xauth openbox xserver-xephyr
-  file lintian libxml2-utils xscreensaver weston xwayland
+  lintian libxml2-utils xscreensaver weston xwayland
   desktop-file-utils appstream mate-screensaver dbus-daemon xsecurelock x11-xserver-utils
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   nsis zip unzip
   locales
   clang libclang-rt-14-dev
+  clang-format clang-tidy shellcheck python3 git
 )
 
 # The ARM cross builds (scripts/build-arm64.sh): the compilers, qemu, and
@@ -163,16 +171,22 @@ if [[ $set_name == test ]]; then
   sets="run and test sets"
 fi
 
-# A name without an architecture is the machine's own package (or one for
-# all architectures): the arm64 one of the same name does not count.
+# installed PACKAGE[:ARCH]: the package is installed for ARCH, by default
+# this machine's own architecture (or for all). With the i386 architecture
+# added, dpkg knows a package once per architecture.
 native=$(dpkg --print-architecture 2>/dev/null || true)
+installed() {
+  local name=${1%%:*} arch=$native
+  [[ $1 != *:* ]] || arch=${1#*:}
+  # grep reads to the end (no -q): under pipefail, a dpkg-query cut short by
+  # an early exit would fail the pipe.
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null |
+    grep -E "^($arch|all) install ok installed\$" >/dev/null
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${binary:Package}|${Status}\n' "$p" 2>/dev/null |
-    awk -F'|' -v bare="$p" -v own="$p:$native" \
-      '($1 == bare || $1 == own) && $2 == "install ok installed" { found = 1 } END { exit !found }'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 
 if ((${#missing[@]} == 0)); then
@@ -208,25 +222,7 @@ for arch in arm64 armhf; do
   fi
 done
 
-# How many packages apt will install with their dependencies, from the lists
-# the machine has now (apt-get simulates as any user); unknown when those do
-# not resolve them, as before an architecture is added.
-total=
-if ((${#add_archs[@]} == 0)); then
-  total=$(apt-get -s -q install --no-install-recommends "${missing[@]}" </dev/null 2>/dev/null |
-    grep -c '^Inst ') || total=
-fi
-if [[ -n $total ]] && ((total > 0)); then
-  echo "install-deps: installing $total packages: the ${#missing[@]} of the $sets that are missing and what they need$how"
-else
-  echo "install-deps: installing the ${#missing[@]} packages of the $sets that are missing and what they need$how"
-fi
-for arch in "${add_archs[@]}"; do
-  case $arch in
-    i386) echo "install-deps: adding the i386 architecture to dpkg for wine32" ;;
-    *) echo "install-deps: adding the $arch architecture to dpkg for the $arch build" ;;
-  esac
-done
+echo "install-deps: ${#missing[@]} of the ${#packages[@]} packages of the $sets are missing$how"
 
 # do_run COMMAND...: runs a command, or with --dry-run prints it.
 do_run() {
@@ -238,8 +234,31 @@ do_run() {
 }
 
 for arch in "${add_archs[@]}"; do
+  case $arch in
+    i386) echo "install-deps: adding the i386 architecture to dpkg for wine32" ;;
+    *) echo "install-deps: adding the $arch architecture to dpkg for the $arch build" ;;
+  esac
   do_run "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
 done
 do_run "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+
+# How many packages apt installs, with everything they need, as apt itself
+# works it out from the lists it has now (apt-get simulates as any user).
+total=
+if simulated=$(apt-get -s -q install --no-install-recommends "${missing[@]}" </dev/null 2>&1); then
+  total=$(grep -c '^Inst ' <<<"$simulated" || true)
+fi
+if [[ -n $total && $action == dry-run ]]; then
+  echo "install-deps: by apt's lists as they are now, installing $total packages: the ${#missing[@]} missing and what they need"
+elif [[ -n $total ]]; then
+  echo "install-deps: installing $total packages: the ${#missing[@]} missing and what they need"
+elif [[ $action == dry-run ]]; then
+  echo "install-deps: apt's lists here do not resolve them yet$( ((${#add_archs[@]} == 0)) || echo " (no ${add_archs[*]} package before the architecture is added)"): the number comes after the update"
+else
+  echo "install-deps: apt cannot resolve the missing packages: $(grep -m1 '^E:' <<<"$simulated" || true)" >&2
+fi
+# The packages downloaded for this install are removed once installed (as
+# apt, not apt-get, does by default): about 0.9 GB for both sets.
 do_run "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" </dev/null
+  apt-get install -y -q -o DPkg::Lock::Timeout=600 -o APT::Keep-Downloaded-Packages=false \
+  --no-install-recommends "${missing[@]}" </dev/null

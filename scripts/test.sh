@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing of both sets of scripts/install-deps.sh (run and
-# test; the i386 architecture for wine32 only where 32-bit code runs),
-# builds everything, and runs every test: the unit tests and
+# test; the i386 architecture for wine32 only where 32-bit code runs), runs
+# the lint pass (scripts/lint.sh: the layout, the layer rule, shellcheck,
+# clang-tidy, the settings lists), builds everything with warnings as
+# errors, and runs every test: the unit tests and
 # the end-to-end tests of the real program, which start their own virtual X
 # server; then the portable tests once more, built with the address and
 # undefined-behaviour sanitizers, so that a stray pointer or an arithmetic
@@ -23,8 +25,14 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${LUMORA_BUILD_DIR:-$root/build}
+# Every build of the test command, the fuzzer's too, makes warnings errors.
+export LUMORA_WERROR=ON
+# Every wine prefix of the run, the release test's too, is a copy of one
+# pristine prefix that shares its DLLs (scripts/wine-lib.sh).
+export LUMORA_WINE_TEMPLATE=${LUMORA_WINE_TEMPLATE:-$(dirname "$build_dir")/build-wine-template}
 
 bash "$root/scripts/install-deps.sh" test
+bash "$root/scripts/lint.sh"
 bash "$root/scripts/build.sh"
 
 (cd "$build_dir" && ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600)
@@ -32,7 +40,7 @@ bash "$root/scripts/build.sh"
 if [[ "${LUMORA_SANITIZE:-1}" != 0 ]]; then
   sanitize_dir=$build_dir-sanitize
   cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DLUMORA_BACKEND=none -DLUMORA_BUILD_BENCH=OFF \
+    -DLUMORA_BACKEND=none -DLUMORA_BUILD_BENCH=OFF -DLUMORA_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   cmake --build "$sanitize_dir"
   # The settings tests drop to another user in child processes and run the

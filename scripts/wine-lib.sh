@@ -19,6 +19,16 @@
 # minute): the server is started persistent (`wineserver -p`) so that the next
 # program finds it running. It ends by itself after LUMORA_WINE_LINGER seconds
 # (default 600) without a client, so an interrupted run leaves nothing behind.
+#
+# A new prefix takes 1.3 GB, almost all of it the DLLs and programs wine
+# copies from its installation. With LUMORA_WINE_TEMPLATE set, wine_start
+# makes that folder once as a pristine prefix that nothing runs in, and every
+# new prefix as a copy of it in a moment whose DLLs, programs and the other
+# files wine only reads are hard links to the template's (a few MB each); the
+# registry, the profiles and the other files a run writes are copies of their
+# own. Wine replaces its registry files rather than writing into them. Where
+# links cannot be made (another file system), the prefix is set up as
+# without a template.
 
 # wine_find [ARCH]: sets WINE64 and WINESERVER to the 64-bit loader and the
 # server, and WINE to the loader of ARCH's programs (wine32's for i686);
@@ -106,24 +116,77 @@ pe_arch() {
   esac
 }
 
+# The files of a prefix that wine copies from its installation and then only
+# reads; wine_clone links them instead of copying.
+wine_shared_files=(-iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys'
+  -o -iname '*.nls' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.tlb'
+  -o -iname '*.ds' -o -iname '*.ax' -o -iname '*.vxd' -o -iname '*.msstyles')
+
+# wine_template TEMPLATE: makes the pristine prefix TEMPLATE, once for this
+# wine (another version of wine makes it again), serialised by a lock; its
+# server is stopped, so that its registry is on disk and nothing changes it
+# again. Returns 1 when wine cannot.
+wine_template() {
+  local template=$1 version
+  version=$("$WINE64" --version 2>/dev/null || echo unknown)
+  mkdir -p "$(dirname "$template")"
+  (
+    flock 9
+    if [[ -f "$template/.lumora-ready" && $(cat "$template/.lumora-wine" 2>/dev/null) == "$version" ]]; then
+      exit 0
+    fi
+    rm -rf "$template"
+    mkdir -p "$template"
+    export WINEPREFIX=$template
+    "$WINE64" wineboot --init </dev/null >/dev/null 2>&1 9>&- || exit 1
+    "$WINESERVER" -w </dev/null >/dev/null 2>&1 9>&- || true
+    echo "$version" >"$template/.lumora-wine"
+    touch "$template/.lumora-ready"
+  ) 9>"$template.lock"
+}
+
+# wine_clone TEMPLATE PREFIX: fills the empty folder PREFIX with a copy of the
+# template whose read-only files are hard links; returns 1 (PREFIX emptied
+# again) when the links cannot be made.
+wine_clone() {
+  local template=$1 prefix=$2
+  if ! cp -a --link "$template/." "$prefix/" 2>/dev/null; then
+    find "$prefix" -mindepth 1 -delete 2>/dev/null || true
+    return 1
+  fi
+  # Everything else gets a copy of its own.
+  find "$prefix" -type f -links +1 ! \( "${wine_shared_files[@]}" \) -exec sh -c '
+    for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' _ {} +
+  rm -f "$prefix/.lumora-wine"
+}
+
 # wine_start PREFIX [ARCH]: exports the environment of the prefix, creates it
-# when it does not exist yet (serialised by a lock, since ctest starts several
-# runs at once) and starts its persistent server; wine_run then runs ARCH's
-# programs (default x86_64).
+# when it does not exist yet (from LUMORA_WINE_TEMPLATE when that is set;
+# serialised by a lock, since ctest starts several runs at once) and starts
+# its persistent server; wine_run then runs ARCH's programs (default x86_64).
 wine_start() {
   local prefix=$1
   wine_find "${2:-x86_64}" || return 1
   mkdir -p "$(dirname "$prefix")"
   prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
-  export WINEPREFIX=$prefix
   export WINEARCH=win64
   export WINEDEBUG=-all
   # No .NET or HTML engine: the program needs neither, and wine would offer
   # to download them.
   export WINEDLLOVERRIDES="mscoree=;mshtml="
+  local template=${LUMORA_WINE_TEMPLATE:-}
+  if [[ -n $template && ! -f "$prefix/.lumora-ready" ]]; then
+    wine_template "$template" || template=
+  fi
+  export WINEPREFIX=$prefix
   mkdir -p "$WINEPREFIX"
   (
     flock 9
+    # A copy of the template is made before the server starts, which would
+    # otherwise hold the empty registry and write it back over the copy's.
+    if [[ -n $template && ! -f "$WINEPREFIX/.lumora-ready" ]]; then
+      wine_clone "$template" "$WINEPREFIX" || true
+    fi
     # The server must not hold the lock: it outlives this function. It
     # refuses to start (status 2) when it runs already.
     local started=true

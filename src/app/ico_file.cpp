@@ -52,6 +52,7 @@ std::string IconImage(const ArgbImage& picture) {
 
 std::string EncodeIcoFile(const std::vector<const ArgbImage*>& pictures) {
   std::vector<std::string> images;
+  images.reserve(pictures.size());
   for (const ArgbImage* p : pictures) images.push_back(IconImage(*p));
   std::string out;
   Put16(out, 0);

@@ -35,39 +35,39 @@ class TForm1 : public TForm {
   ~TForm1() override;
 
   // Components.
-  TImage* Image1;
-  TGroupBox* GroupBox1;
-  TTimer* Timer1;  // line timer: one edge per tick
-  TTimer* Timer2;  // figure timer: the pause between figures
-  TTimer* Timer3;  // clock timer
-  TColorDialog* ColorDialog1;
+  TImage* Image1 = nullptr;
+  TGroupBox* GroupBox1 = nullptr;
+  TTimer* Timer1 = nullptr;  // line timer: one edge per tick
+  TTimer* Timer2 = nullptr;  // figure timer: the pause between figures
+  TTimer* Timer3 = nullptr;  // clock timer
+  TColorDialog* ColorDialog1 = nullptr;
 
   // The options panel, inside GroupBox1.
-  TStaticText* StaticText1;
-  TEdit* Edit1;  // start number of points
-  TStaticText* StaticText2;
-  TEdit* Edit3;  // line delay
-  TStaticText* StaticText3;
-  TEdit* Edit4;  // figure delay
-  TStaticText* StaticText4;
-  TEdit* Edit2;          // end number of points
-  TCheckBox* CheckBox9;  // only even
-  TCheckBox* CheckBox3;  // ping-pong
-  TCheckBox* CheckBox1;  // random colours
-  TCheckBox* CheckBox4;  // random new star colour
-  TCheckBox* CheckBox2;  // display number of points
-  TCheckBox* CheckBox6;  // display time
-  TCheckBox* CheckBox5;  // draw frame
-  TCheckBox* CheckBox7;  // close on mouse move
-  TCheckBox* CheckBox8;  // close on mouse click
-  TButton* Button1;      // Start
-  TButton* Button2;      // Pause / Resume
-  TButton* Button3;      // Stop
-  TButton* Button6;      // Help/About
-  TButton* Button7;      // font colour
-  TButton* Button5;      // lines colour
-  TButton* Button4;      // background colour
-  TStaticText* StaticText5;
+  TStaticText* StaticText1 = nullptr;
+  TEdit* Edit1 = nullptr;  // start number of points
+  TStaticText* StaticText2 = nullptr;
+  TEdit* Edit3 = nullptr;  // line delay
+  TStaticText* StaticText3 = nullptr;
+  TEdit* Edit4 = nullptr;  // figure delay
+  TStaticText* StaticText4 = nullptr;
+  TEdit* Edit2 = nullptr;          // end number of points
+  TCheckBox* CheckBox9 = nullptr;  // only even
+  TCheckBox* CheckBox3 = nullptr;  // ping-pong
+  TCheckBox* CheckBox1 = nullptr;  // random colours
+  TCheckBox* CheckBox4 = nullptr;  // random new star colour
+  TCheckBox* CheckBox2 = nullptr;  // display number of points
+  TCheckBox* CheckBox6 = nullptr;  // display time
+  TCheckBox* CheckBox5 = nullptr;  // draw frame
+  TCheckBox* CheckBox7 = nullptr;  // close on mouse move
+  TCheckBox* CheckBox8 = nullptr;  // close on mouse click
+  TButton* Button1 = nullptr;      // Start
+  TButton* Button2 = nullptr;      // Pause / Resume
+  TButton* Button3 = nullptr;      // Stop
+  TButton* Button6 = nullptr;      // Help/About
+  TButton* Button7 = nullptr;      // font colour
+  TButton* Button5 = nullptr;      // lines colour
+  TButton* Button4 = nullptr;      // background colour
+  TStaticText* StaticText5 = nullptr;
 
   // The open settings key, held for the life of the program.
   std::unique_ptr<TRegistry> Reg;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/ascii_text.h"
+
 namespace lumora {
 
 const char kXScreenSaverCommand[] = "lumora --root";
@@ -19,12 +21,6 @@ const char* const kNewFileHeader[] = {
 };
 
 bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r") == std::string::npos; }
-
-std::string Trim(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
-}
 
 // A line ending in an unescaped backslash goes on in the next one.
 bool Continues(const std::string& line) {

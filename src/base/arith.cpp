@@ -10,20 +10,19 @@ namespace lumora::arith {
 
 namespace {
 
-// Two's-complement narrowing of an unsigned value; well defined in C++17
-// by going through the value range explicitly.
+constexpr const char* kDivByZero = "Division by zero";
+constexpr const char* kFloatDivByZero = "Floating point division by zero";
+constexpr const char* kInvalidOp = "Invalid floating point operation";
+
+}  // namespace
+
+// Well defined in C++17 by going through the value range explicitly.
 std::int32_t ToSigned(std::uint32_t u) {
   if (u <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
     return static_cast<std::int32_t>(u);
   }
   return static_cast<std::int32_t>(u - 0x80000000u) + std::numeric_limits<std::int32_t>::min();
 }
-
-constexpr const char* kDivByZero = "Division by zero";
-constexpr const char* kFloatDivByZero = "Floating point division by zero";
-constexpr const char* kInvalidOp = "Invalid floating point operation";
-
-}  // namespace
 
 std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
   return ToSigned(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));

@@ -8,6 +8,9 @@
 // either wrap around or throw lumora::Error with the platform's message.
 namespace lumora::arith {
 
+// The 32-bit two's-complement value of the bits u: 0xFFFFFFFF is -1.
+std::int32_t ToSigned(std::uint32_t u);
+
 std::int32_t WrapAdd(std::int32_t a, std::int32_t b);
 std::int32_t WrapSub(std::int32_t a, std::int32_t b);
 std::int32_t WrapMul(std::int32_t a, std::int32_t b);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/ascii_text.h"
+
 namespace lumora {
 
 namespace {
@@ -17,11 +19,9 @@ constexpr NamedColor kPalette[] = {
     {"aqua", clAqua},   {"yellow", clYellow},
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = Lower(c);
+  c = AsciiLower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
@@ -49,8 +49,7 @@ std::optional<TColorValue> ColorFromText(const std::string& text) {
     return MakeColor(static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
                      static_cast<std::uint8_t>(bytes[2]));
   }
-  std::string lower;
-  for (const char c : text) lower += Lower(c);
+  const std::string lower = AsciiLower(text);
   for (const NamedColor& c : kPalette) {
     if (lower == c.name) return c.color;
   }

@@ -14,7 +14,7 @@
 namespace lumora {
 
 std::string NonFileKindAt(const std::string& path) {
-  struct stat st;
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
   return FileKindName(st.st_mode);
 }
@@ -66,7 +66,7 @@ FileLock::Result FileLock::Take(const std::string& path, std::chrono::millisecon
     }
     return result;
   }
-  struct stat st;
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
     result.error = errno;
     return result;
@@ -104,7 +104,7 @@ bool FileLock::TakeExisting(const std::string& path) {
   // A lock that is not a regular file is not opened.
   if (!NonFileKindAt(path).empty()) return false;
   Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat st;
+  struct stat st {};
   if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
       ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     return false;

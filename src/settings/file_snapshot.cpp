@@ -20,7 +20,7 @@ FileSnapshot::Identity FileSnapshot::Identity::Of(const struct stat& st) {
 }
 
 FileSnapshot::Identity FileSnapshot::Identity::At(const std::string& path) {
-  struct stat st;
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? Of(st) : Identity{};
 }
 

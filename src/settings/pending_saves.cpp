@@ -1,15 +1,8 @@
 #include "settings/pending_saves.h"
 
+#include "base/arith.h"
+
 namespace lumora {
-namespace {
-
-std::int32_t ToSigned(std::uint32_t v) {
-  // Two's complement without relying on the conversion of out-of-range values.
-  return v <= static_cast<std::uint32_t>(INT32_MAX) ? static_cast<std::int32_t>(v)
-                                                    : -static_cast<std::int32_t>(~v) - 1;
-}
-
-}  // namespace
 
 void PendingSaves::Add(const SettingSave& write) {
   for (auto it = writes_.rbegin(); it != writes_.rend(); ++it) {
@@ -54,7 +47,7 @@ std::string PendingSaves::ApplyTo(RegDocument& doc) const {
   for (const SettingSave& w : writes_) {
     const RegDocument::Value stored = doc.Find(w.key, w.name);
     std::optional<std::int32_t> theirs;
-    if (stored.type == RegValueType::DWord) theirs = ToSigned(stored.dword);
+    if (stored.type == RegValueType::DWord) theirs = arith::ToSigned(stored.dword);
     if (KeepsStoredValue(w.ours, w.base, theirs)) continue;
     doc.SetDWord(w.key, w.name, w.ours);
     if (first.empty()) first = w.name;

@@ -97,7 +97,7 @@ std::string BaseName(const std::string& path) {
 
 void AdoptOwnerOfDirectory(int fd, const std::string& dir) {
   if (::geteuid() != 0) return;
-  struct stat st;
+  struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || (st.st_uid == ::geteuid() && st.st_gid == ::getegid()))
     return;
   (void)!::fchown(fd, st.st_uid, st.st_gid);
@@ -113,7 +113,7 @@ bool MakeDirs(const std::string& dir) {
       continue;
     }
     if (errno != EEXIST) return false;
-    struct stat st;
+    struct stat st {};
     if (::stat(part.c_str(), &st) != 0) return false;
     if (!S_ISDIR(st.st_mode)) {
       errno = ENOTDIR;
@@ -147,7 +147,7 @@ std::string HomeDirectory() {
 
 bool FileBehind(const std::string& path, std::string& file) {
   file = path;
-  struct stat st;
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
   char* real = ::realpath(path.c_str(), nullptr);
   if (!real) return false;
@@ -203,7 +203,7 @@ std::optional<ReplaceFailure> GiveOwnership(int fd, const std::string& dir, cons
                                             mode_t newMode) {
   mode_t mode = newMode;
   if (kept) {
-    struct stat mine;
+    struct stat mine {};
     if (::fstat(fd, &mine) != 0) return ReplaceFailure{errno, false};
     if ((mine.st_uid != kept->st_uid || mine.st_gid != kept->st_gid) &&
         ::fchown(fd, kept->st_uid, kept->st_gid) != 0) {
@@ -226,7 +226,7 @@ std::optional<ReplaceFailure> ReplaceWhole(const std::string& target, const std:
   const std::string prefix = TemporaryPrefix(target);
   // The file kept describes, still at target: its owner may have made it
   // read-only, which the rename would not heed.
-  struct stat now;
+  struct stat now {};
   if (kept && ::lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
       now.st_dev == kept->st_dev && now.st_ino == kept->st_ino) {
     Fd probe(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -282,7 +282,7 @@ void RemoveStaleTemporaries(const std::string& path, std::chrono::seconds age) {
     target = real;
     std::free(real);
   }
-  struct stat st;
+  struct stat st {};
   if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
   DIR* d = ::opendir(DirName(target).c_str());
   if (!d) return;

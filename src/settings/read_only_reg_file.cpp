@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/arith.h"
 #include "settings/posix_files.h"
 #include "settings/save_error.h"
 
@@ -21,10 +22,7 @@ class SnapshotKey : public RegistryKey {
   }
   RegValueType ValueType(const std::string& name) override { return doc_.Find(key_, name).type; }
   std::int32_t ReadDWord(const std::string& name) override {
-    const std::uint32_t v = doc_.Find(key_, name).dword;
-    // Two's complement without relying on the conversion of out-of-range
-    // values.
-    return v <= 0x7fffffffu ? static_cast<std::int32_t>(v) : -static_cast<std::int32_t>(~v) - 1;
+    return arith::ToSigned(doc_.Find(key_, name).dword);
   }
   void WriteDWord(const std::string& name, std::int32_t /*value*/) override {
     // Never asked for: a run on this store writes nothing.

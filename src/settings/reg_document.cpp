@@ -3,26 +3,11 @@
 #include <cstdio>
 #include <map>
 
+#include "base/ascii_text.h"
 #include "base/utf16.h"
 
 namespace lumora {
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-
-std::string TrimLeft(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsSpace(s[i])) ++i;
-  return s.substr(i);
-}
-
-std::string TrimRight(const std::string& s) {
-  std::size_t n = s.size();
-  while (n > 0 && (IsSpace(s[n - 1]) || s[n - 1] == '\r')) --n;
-  return s.substr(0, n);
-}
-
-std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
 
 bool StartsWithNoCase(const std::string& s, std::size_t pos, const std::string& prefix) {
   return s.size() - pos >= prefix.size() && RegNamesEqual(s.substr(pos, prefix.size()), prefix);
@@ -64,10 +49,10 @@ bool SplitValueLine(const std::string& line, std::string& name, std::size_t& dat
   } else {
     return false;
   }
-  while (pos < line.size() && IsSpace(line[pos])) ++pos;
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
   if (pos >= line.size() || line[pos] != '=') return false;
   ++pos;
-  while (pos < line.size() && IsSpace(line[pos])) ++pos;
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
   dataPos = pos;
   return true;
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -13,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "base/arith.h"
 #include "settings/at_exit.h"
 #include "settings/background_writer.h"
 #include "settings/file_lock.h"
@@ -24,12 +24,6 @@
 
 namespace lumora {
 namespace {
-
-std::int32_t ToSigned(std::uint32_t v) {
-  // Two's complement without relying on the conversion of out-of-range values.
-  return v <= static_cast<std::uint32_t>(INT32_MAX) ? static_cast<std::int32_t>(v)
-                                                    : -static_cast<std::int32_t>(~v) - 1;
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -316,7 +310,7 @@ class FileKey : public RegistryKey {
     const RegDocument::Value v = file_->Document().Find(path_, name);
     if (v.type != RegValueType::DWord)
       throw std::runtime_error(file_->path() + ": no DWORD value " + name);
-    return ToSigned(v.dword);
+    return arith::ToSigned(v.dword);
   }
   void WriteDWord(const std::string& name, std::int32_t value) override {
     file_->Save({path_, name, value, std::nullopt});

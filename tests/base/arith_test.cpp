@@ -36,6 +36,15 @@ struct DivModCase {
   std::int32_t a, b, div, mod;
 };
 
+// A stored DWORD's bits read as the signed value the registry means.
+TEST(Arith, ToSignedReadsTheBitsAsTwosComplement) {
+  EXPECT_EQ(ToSigned(0u), 0);
+  EXPECT_EQ(ToSigned(0x7FFFFFFFu), kMax);
+  EXPECT_EQ(ToSigned(0x80000000u), kMin);
+  EXPECT_EQ(ToSigned(0xFFFFFFFEu), -2);
+  EXPECT_EQ(ToSigned(0xFFFFFFFFu), -1);
+}
+
 TEST(Arith, DivTruncatesAndModTakesTheSignOfTheDividend) {
   const DivModCase cases[] = {
       {7, 2, 3, 1},        {-7, 2, -3, -1},      {7, -2, -3, 1},         {-7, -2, 3, -1},

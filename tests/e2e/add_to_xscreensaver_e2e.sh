@@ -293,8 +293,9 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   cp "$E2E_TMP/original" "$home/.xscreensaver"
   chmod 0666 "$home/.xscreensaver"
   STATUS=0
+  lumora_as "$user"
   OUTPUT=$(lumora_env HOME="$home" setpriv --reuid="$user" --regid="$user" --clear-groups \
-    timeout 10 "$LUMORA" --add-to-xscreensaver </dev/null 2>&1) || STATUS=$?
+    timeout 10 "$LUMORA_AS" --add-to-xscreensaver </dev/null 2>&1) || STATUS=$?
   if [[ $STATUS == 1 ]] && grep -q "^lumora: cannot keep the owner of $home/.xscreensaver" <<<"$OUTPUT" &&
     cmp -s "$home/.xscreensaver" "$E2E_TMP/original" && [[ "$(owner_mode "$home/.xscreensaver")" == "0:0 666" ]]; then
     pass "a user with root's file: status 1, $(head -n 1 <<<"$OUTPUT"), the file as it was"

@@ -24,6 +24,9 @@ finish() {
     exit 1
   fi
   echo "$label: all checks passed"
+  # The screenshots' raw copies for screen_check (3 MB each) go; the PNGs
+  # and logs stay to look at.
+  if [[ -n ${E2E_OUT:-} ]]; then rm -f "$E2E_OUT"/*.ppm; fi
   exit 0
 }
 

@@ -37,6 +37,7 @@ XVFB_LOG=$E2E_OUT/xvfb.log
 
 LUMORA_PID=
 E2E_HELPER_PIDS=()
+E2E_PROGRAM_COPY=
 
 e2e_cleanup() {
   stop_pid "$LUMORA_PID"
@@ -46,8 +47,38 @@ e2e_cleanup() {
   done
   xvfb_stop
   rm -rf "$E2E_TMP"
+  if [[ -n $E2E_PROGRAM_COPY ]]; then rm -rf "$E2E_PROGRAM_COPY"; fi
 }
 trap e2e_cleanup EXIT
+
+# lumora_as UID: sets LUMORA_AS to a lumora the user UID can run (a test run
+# as root runs it as that user with setpriv): the built one when the user
+# reaches it, else a copy of the program (lumora, lumora-config and the
+# readme beside it) in a folder open to all, removed at the end of the test.
+# A clone in a home of mode 0700, as Debian 12 makes new homes, is closed to
+# every other user. Returns 1 with the reason when not even the copy is in
+# the user's reach.
+lumora_as() {
+  local uid=$1 dir name
+  local as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups)
+  if "${as_user[@]}" test -x "$LUMORA" 2>/dev/null; then
+    LUMORA_AS=$LUMORA
+    return 0
+  fi
+  if [[ -z $E2E_PROGRAM_COPY ]]; then
+    E2E_PROGRAM_COPY=$(mktemp -d "${TMPDIR:-/tmp}/lumora-program.XXXXXX")
+    chmod 0755 "$E2E_PROGRAM_COPY"
+    dir=$(dirname "$LUMORA")
+    for name in "$(basename "$LUMORA")" lumora-config lumora_readme.txt; do
+      if [[ -e $dir/$name ]]; then cp -p "$dir/$name" "$E2E_PROGRAM_COPY/"; fi
+    done
+  fi
+  LUMORA_AS=$E2E_PROGRAM_COPY/$(basename "$LUMORA")
+  if ! "${as_user[@]}" test -x "$LUMORA_AS" 2>/dev/null; then
+    echo "user $uid can run neither $LUMORA nor its copy $LUMORA_AS" >&2
+    return 1
+  fi
+}
 
 # lumora_env: the environment the program runs in; DISPLAY is added by the
 # caller (or left out).
@@ -90,6 +121,7 @@ start_lumora() {
 # LUMORA_WID to it; when none shows, records the failure, stops the program
 # and returns 1.
 lumora_window() {
+  # shellcheck disable=SC2034  # read by the callers
   if LUMORA_WID=$(find_window "$XVFB_DISPLAY" Lumora 10); then
     return 0
   fi

@@ -89,6 +89,7 @@ settings_text() {
 # It returns 77 when it cannot be set up here, having set SKIP_WHY.
 CASE_DIR=
 CASE_USER=()
+CASE_PROGRAM=
 HOLDER_PID=
 MOUNTED=
 START_BOXES=
@@ -110,11 +111,14 @@ case_cleanup() {
   if [[ -n $CASE_DIR ]]; then chmod -R u+w "$CASE_DIR" 2>/dev/null || true; fi
 }
 
-# as_nobody: the case runs the program as nobody when the test is root.
+# as_nobody: the case runs the program as nobody when the test is root (a
+# copy of it, when nobody cannot reach the build).
 as_nobody() {
   if [[ $(id -u) == 0 ]]; then
     chown -R 65534:65534 "$CASE_DIR"
     CASE_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    lumora_as 65534 || return 1
+    CASE_PROGRAM=$LUMORA_AS
   fi
 }
 
@@ -139,14 +143,14 @@ full_disk() {
 read_only_file() {
   settings_text >"$file"
   chmod 0444 "$file"
-  as_nobody
+  as_nobody || return 1
   PLUS_BOXES=error
   SAYS=("$(cannot_save 'Permission denied')")
 }
 read_only_folder() {
   settings_text >"$file"
   chmod 0555 "$dir"
-  as_nobody
+  as_nobody || return 1
   PLUS_BOXES=error
   SAYS=("$(cannot_save 'Permission denied')")
 }
@@ -217,7 +221,7 @@ no_home() {
   [[ $(id -u) == 0 ]] || return 77
   file=$(getent passwd 65534 | cut -d: -f6)/.config/lumora/settings.reg
   [[ $file == /* && ! -e ${file%/.config/*} ]] || return 77
-  as_nobody
+  as_nobody || return 1
   CASE_UNSET=(-u HOME -u XDG_CONFIG_HOME)
   START_BOXES=error
   PLUS_BOXES=error
@@ -307,7 +311,7 @@ run_case() {
   local label=$1 setup=$2 name=${1//[^a-zA-Z0-9]/-}
   echo "--- $label"
   CASE_DIR=$E2E_TMP/$name
-  CASE_USER=()
+  CASE_USER=() CASE_PROGRAM=''
   START_BOXES='' PLUS_BOXES='' KEPT='' KEPT_WHAT='' SAYS=() END_WITHIN=2 CASE_UNSET=() SKIP_WHY=''
   mkdir -p "$CASE_DIR/config/lumora" "$CASE_DIR/home"
   chmod 0755 "$E2E_TMP" "$CASE_DIR" "$CASE_DIR/config" "$CASE_DIR/config/lumora" "$CASE_DIR/home"
@@ -331,7 +335,8 @@ run_case() {
   local log=$E2E_OUT/$name.log
   (exec "${CASE_USER[@]}" "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" \
     XDG_CONFIG_HOME="$CASE_DIR/config" HOME="$CASE_DIR/home" \
-    XDG_RUNTIME_DIR="$CASE_DIR/home" env "${CASE_UNSET[@]}" "$LUMORA" /s) </dev/null >"$log" 2>&1 &
+    XDG_RUNTIME_DIR="$CASE_DIR/home" env "${CASE_UNSET[@]}" "${CASE_PROGRAM:-$LUMORA}" /s) \
+    </dev/null >"$log" 2>&1 &
   LUMORA_PID=$!
 
   if ! full_screen_window "$name"; then
@@ -451,7 +456,7 @@ start_end_case() {
   echo "--- $1"
   name=${1//[^a-zA-Z0-9]/-}
   CASE_DIR=$E2E_TMP/$name
-  CASE_USER=()
+  CASE_USER=() CASE_PROGRAM=''
   mkdir -p "$CASE_DIR/config/lumora" "$CASE_DIR/home"
   chmod 0755 "$E2E_TMP" "$CASE_DIR" "$CASE_DIR/config" "$CASE_DIR/config/lumora" "$CASE_DIR/home"
   dir=$CASE_DIR/config/lumora
@@ -470,7 +475,7 @@ run_lumora() {
   [[ $# -gt 0 ]] || set -- /s
   (exec "${CASE_USER[@]}" "${LUMORA_ENV[@]}" DISPLAY="$XVFB_DISPLAY" \
     XDG_CONFIG_HOME="$CASE_DIR/config" HOME="$CASE_DIR/home" XDG_RUNTIME_DIR="$CASE_DIR/home" \
-    "${vars[@]}" "${RUN_PROGRAM:-$LUMORA}" "$@") </dev/null >"$log" 2>&1 &
+    "${vars[@]}" "${RUN_PROGRAM:-${CASE_PROGRAM:-$LUMORA}}" "$@") </dev/null >"$log" 2>&1 &
   LUMORA_PID=$!
 }
 
@@ -698,7 +703,10 @@ handed_over_read_only() {
   failed_load_settings >"$file"
   chmod 0444 "$file"
   cp "$file" "$CASE_DIR/before"
-  as_nobody
+  if ! as_nobody; then
+    fail "$label: no program nobody can run"
+    return 0
+  fi
   run_lumora
   handed_over_window "$label" || return 0
   click_drawing_area

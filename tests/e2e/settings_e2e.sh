@@ -15,7 +15,7 @@ require_tool "$WINDOW_CLOSE"
 
 # expect_stored NAME WANT WHAT: the settings file holds NAME = WANT within 2 s.
 expect_stored() {
-  local got= i
+  local got='' i
   for ((i = 0; i < 20; i++)); do
     got=$(stored_int "$1")
     [[ "$got" == "$2" ]] && break

@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
-#include <thread>
 #include <vector>
 
 #include "base/error.h"
@@ -29,6 +28,7 @@
 #include "components/form.h"
 #include "components/image.h"
 #include "components/timer.h"
+#include "platform/common/timer_queue.h"
 #include "platform/qt/qt_peers.h"
 
 namespace lumora {
@@ -50,7 +50,11 @@ void Pump() {
 
 class QtBackendTest : public ::testing::Test {
  protected:
-  std::unique_ptr<Backend> backend = CreateQtBackend(argc, argv);
+  // The timers' clock: the steady clock, which a test moves on instead of
+  // waiting.
+  std::chrono::milliseconds skipped{0};
+  std::unique_ptr<Backend> backend =
+      CreateQtBackend(argc, argv, nullptr, [this] { return TimerQueue::Clock::now() + skipped; });
   std::unique_ptr<TApplication> app = std::make_unique<TApplication>(*backend);
   TForm* form = &app->Make<TForm>();
 
@@ -617,6 +621,7 @@ TEST_F(QtBackendTest, HandlersReadTheTimeTheirExpiryWasDue) {
 
   // Due 1.5 s after its start, run 2.9 s after it: the last expiry owed.
   auto* slow = &form->Make<TTimer>();
+  auto* other = &form->Make<TTimer>();
   std::int64_t lateMs = -1, nowMs = -1;
   std::string lateText;
   slow->OnTimer = [&] {
@@ -629,14 +634,19 @@ TEST_F(QtBackendTest, HandlersReadTheTimeTheirExpiryWasDue) {
     slow->SetInterval(0);
   };
   slow->SetInterval(1500);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2900));
+  skipped += std::chrono::milliseconds(2900);
+  // The wake-up was set by the clock before it moved; another timer's start
+  // sets it again, now due at once.
+  other->SetInterval(60000);
+  other->SetInterval(0);
   clock.restart();
   while (slow->Running() && clock.elapsed() < 5000)
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_LT(clock.elapsed(), 1000);
   ASSERT_GE(lateMs, 0);
   const std::int64_t behind = (nowMs - lateMs + 24LL * 3600 * 1000) % (24LL * 3600 * 1000);
-  EXPECT_GE(behind, 1300);
-  EXPECT_LT(behind, 2500);
+  EXPECT_GE(behind, 1400);
+  EXPECT_LT(behind, 2400);
   // More than a second behind: another second's text.
   EXPECT_NE(lateText, backend->LongTimeText());
 }

@@ -5,9 +5,10 @@
 #   - the run set holds no package of the test tools (a table below), the test
 #     set holds each of them, and the two sets share no package;
 #   - on a machine that has none of them, run.sh would install the run set
-#     alone, says so first in one line with the number of packages and, when
-#     not root, that it asks for sudo, and never adds an architecture to dpkg,
-#     even where 32-bit code runs;
+#     alone, says first in one line how many are missing and, when not root,
+#     that it asks for sudo, then after the lists' update how many packages
+#     apt installs (as apt works it out), and never adds an architecture to
+#     dpkg, even where 32-bit code runs;
 #   - the test set brings wine32 and the i386 architecture on an amd64 machine
 #     that runs 32-bit code, and neither where it does not; it brings the
 #     ARM cross builds' packages and the arm64 and armhf architectures on
@@ -48,13 +49,17 @@ EOF
 # dpkg-query -W -f FORMAT NAME: the packages listed in $STUB_INSTALLED (one
 # binary:Package a line; none when unset) that NAME matches, as dpkg-query
 # matches them: a name without an architecture matches every architecture's.
+# FORMAT may hold ${binary:Package}, ${Architecture} and ${Status}.
 cat >"$stubs/dpkg-query" <<'EOF'
 #!/usr/bin/env bash
 format=${*: -2:1} name=${*: -1} found=1
 format=${format#-f=}
 while read -r package; do
   if [[ $package == "$name" || ($name != *:* && $package == "$name":*) ]]; then
+    arch=all
+    [[ $package != *:* ]] || arch=${package##*:}
     line=${format//'${binary:Package}'/$package}
+    line=${line//'${Architecture}'/$arch}
     printf '%b' "${line//'${Status}'/install ok installed}"
     found=0
   fi
@@ -113,6 +118,8 @@ tools=(
   "qemu:^qemu-user$"
   "the arm64 architecture::arm64$"
   "the armhf architecture::armhf$"
+  "the lint tools:^(clang-format|clang-tidy|shellcheck|python3)$"
+  "git:^git$"
 )
 for entry in "${tools[@]}"; do
   name=${entry%%:*}
@@ -184,20 +191,29 @@ for c in "${cases[@]}"; do
   else
     pass "$label: installs exactly its sets"
   fi
-  # The one line before the install: the count apt gives (the packages and
-  # the stub's two dependencies; unknown before an architecture is added)
-  # and sudo.
-  first=$(grep -m1 'install-deps: installing' <<<"$OUT" || true)
-  count=$(($(wc -l <<<"$want") + 2))
-  [[ -n $expect_archs ]] && count=$(wc -l <<<"$want")
-  if [[ $first != *" $count packages"* ]]; then
-    fail "$label: the line before the install does not give $count packages: '$first'"
+  # The first line: how many of the sets' packages are missing, and sudo.
+  first=$(grep -m1 '^install-deps: [0-9]* of the ' <<<"$OUT" || true)
+  missing=$(wc -l <<<"$want")
+  if [[ $first != "install-deps: $missing of the $missing packages of the "*" are missing"* ]]; then
+    fail "$label: the first line does not say that all $missing are missing: '$first'"
   elif [[ $expect_sudo == sudo && $first != *"asks for sudo"* ]]; then
-    fail "$label: the line before the install does not say it asks for sudo: '$first'"
+    fail "$label: the first line does not say it asks for sudo: '$first'"
   elif [[ $expect_sudo == root && $first == *sudo* ]]; then
     fail "$label: speaks of sudo as root: '$first'"
   else
     pass "$label: says first: $first"
+  fi
+  # After the update and before the install: the count apt gives (the
+  # packages and the stub's two dependencies).
+  counted=$(grep -n 'installing [0-9]* packages' <<<"$OUT" | head -n 1 || true)
+  updated=$(grep -n 'would run:.* apt-get update' <<<"$OUT" | cut -d: -f1 | head -n 1)
+  installed=$(grep -n 'would run:.* apt-get install' <<<"$OUT" | cut -d: -f1 | head -n 1)
+  if [[ $counted != *" installing $((missing + 2)) packages"* ]]; then
+    fail "$label: no line gives apt's count of $((missing + 2)) packages: '$counted'"
+  elif ! ((${updated:-0} < ${counted%%:*} && ${counted%%:*} < ${installed:-0})); then
+    fail "$label: the count is not between the update and the install: $(tr '\n' ';' <<<"$OUT")"
+  else
+    pass "$label: after the update: ${counted#*:}"
   fi
   if [[ $expect_sudo == sudo ]] && grep 'install-deps: would run:' <<<"$OUT" | grep -qv 'would run: sudo '; then
     fail "$label: a command without sudo: $(grep 'install-deps: would run:' <<<"$OUT" | grep -v 'would run: sudo ' | head -n 1)"

@@ -5,7 +5,6 @@
 #include FT_SIZES_H
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <future>
 #include <map>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "base/utf16.h"
 
 #ifdef LUMORA_WITH_FONTCONFIG
@@ -68,11 +68,6 @@ std::int32_t ClampHeight(std::int32_t height) {
 }
 
 #ifndef LUMORA_WITH_FONTCONFIG
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Face names of the usual Windows fonts and their files.
 std::string WindowsFontFile(const std::string& faceName) {
   static const std::pair<const char*, const char*> kFiles[] = {
@@ -86,7 +81,7 @@ std::string WindowsFontFile(const std::string& faceName) {
       {"segoe ui", "segoeui.ttf"},
       {"terminal", "cour.ttf"},
   };
-  const std::string name = Lower(faceName);
+  const std::string name = AsciiLower(faceName);
   for (const auto& [face, file] : kFiles)
     if (name == face) return file;
   return {};

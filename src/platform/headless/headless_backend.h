@@ -24,7 +24,8 @@ class HeadlessBackend : public PacedBackend {
 
   // What the platform looks like; tests may change these before use.
   TSize Screen{1024, 768};
-  std::int64_t StartTimeOfDayMs = 12 * 3600 * 1000;  // wall-clock time at virtual time 0
+  std::int64_t StartTimeOfDayMs =
+      std::int64_t{12} * 3600 * 1000;  // wall-clock time at virtual time 0
   std::string ExecutableDir = ".";
   TFrameInsets SizeableInsets = TypicalFrameInsets(TBorderStyle::bsSizeable);
   // The screen's density: 96 is 100 %, 120 is 125 %, 192 is 200 %. The frame

@@ -3,8 +3,10 @@
 // timers and the clock (PacedBackend's), the local time as text, the
 // program's directory and text drawn with FreeType.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "drawing/font_engine.h"
 #include "platform/common/paced_backend.h"
@@ -17,6 +19,10 @@ class PosixBackend : public PacedBackend {
   std::string ExecutableDirectory() override;
   // Made on first use: a run that draws no text loads no fonts.
   FontEngine& Fonts() override;
+
+ protected:
+  explicit PosixBackend(std::function<TimerQueue::TimePoint()> clock = &TimerQueue::Clock::now)
+      : PacedBackend(std::move(clock)) {}
 
  private:
   std::unique_ptr<FontEngine> fonts_;

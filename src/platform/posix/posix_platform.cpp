@@ -50,8 +50,9 @@ class TimeText {
     const char* codeset = locale_ ? nl_langinfo_l(CODESET, locale_) : nullptr;
     if (codeset && *codeset && !IsUtf8(codeset)) {
       toUtf8_ = iconv_open("UTF-8", codeset);
-      // A character set iconv cannot convert gives the plain format.
-      converting_ = toUtf8_ != reinterpret_cast<iconv_t>(-1);
+      // A character set iconv cannot convert gives the plain format. The
+      // cast is iconv_open's own way of saying it failed.
+      converting_ = toUtf8_ != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
       plainOnly_ = !converting_;
     }
   }

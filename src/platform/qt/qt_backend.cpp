@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "drawing/raster.h"
@@ -81,8 +82,9 @@ class InputGate : public QObject {
 // pacer's next wake-up; the images' changes wait for the pacer's frame.
 class QtBackend final : public PosixBackend {
  public:
-  QtBackend(int& argc, char** argv, const StopSignals* stops)
-      : argc_(argc), argv_(argv), stops_(stops) {
+  QtBackend(int& argc, char** argv, const StopSignals* stops,
+            std::function<TimerQueue::TimePoint()> clock)
+      : PosixBackend(std::move(clock)), argc_(argc), argv_(argv), stops_(stops) {
     // Full-screen pictures on large pages: a handful of page faults instead
     // of two thousand when the picture is first drawn.
     SetPixelMemoryAdvice(posix::AdviseLargePages);
@@ -272,7 +274,12 @@ class QtBackend final : public PosixBackend {
 }  // namespace
 
 std::unique_ptr<Backend> CreateQtBackend(int& argc, char** argv, const StopSignals* stops) {
-  return std::make_unique<QtBackend>(argc, argv, stops);
+  return CreateQtBackend(argc, argv, stops, &TimerQueue::Clock::now);
+}
+
+std::unique_ptr<Backend> CreateQtBackend(int& argc, char** argv, const StopSignals* stops,
+                                         std::function<TimerQueue::TimePoint()> clock) {
+  return std::make_unique<QtBackend>(argc, argv, stops, std::move(clock));
 }
 
 }  // namespace lumora

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "components/backend.h"
+#include "platform/common/timer_queue.h"
 
 namespace lumora {
 
@@ -14,7 +16,11 @@ class StopSignals;
 // taken up by the event loop, a dialog's included, and ends the run as
 // Terminate does. When the connection to the display breaks, Qt ends the
 // program by exit(): what must be done however the program ends runs then.
+// Its timers run by the steady clock, or by the clock given (a test's, which
+// it can move on).
 std::unique_ptr<Backend> CreateQtBackend(int& argc, char** argv,
                                          const StopSignals* stops = nullptr);
+std::unique_ptr<Backend> CreateQtBackend(int& argc, char** argv, const StopSignals* stops,
+                                         std::function<TimerQueue::TimePoint()> clock);
 
 }  // namespace lumora

@@ -17,23 +17,18 @@
 #include <set>
 #include <system_error>
 
+#include "base/ascii_text.h"
+
 namespace lumora {
 
 namespace {
 
 enum class Kind { X, Wayland, Other };
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // A platform as Qt names it: without the options after a colon
 // ("offscreen:fontengine=freetype"), in any case.
 std::string NameOf(const std::string& platform) {
-  return Lower(platform.substr(0, platform.find(':')));
+  return AsciiLower(platform.substr(0, platform.find(':')));
 }
 
 Kind KindOf(const std::string& platform) {
@@ -165,7 +160,7 @@ std::set<std::string> InstalledPlatforms() {
       const QPluginLoader plugin(QString::fromStdString(it->path().string()));
       const QJsonArray keys =
           plugin.metaData().value("MetaData").toObject().value("Keys").toArray();
-      for (const QJsonValue& key : keys) names.insert(Lower(key.toString().toStdString()));
+      for (const QJsonValue& key : keys) names.insert(AsciiLower(key.toString().toStdString()));
     }
     error.clear();
   }
