@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "base/color_text.h"
+#include "idle/idle_minutes.h"
 #include "lumora_version.h"
 
 namespace lumora {
@@ -34,6 +35,37 @@ CommandLine ParseSwitch(const std::vector<std::string>& args) {
 namespace {
 
 const char kAddToXScreenSaver[] = "--add-to-xscreensaver";
+const char kIdle[] = "--idle";
+const char kIdleAutostart[] = "--idle-autostart";
+
+// --idle MINUTES [--verbose] and --idle-autostart MINUTES|off.
+CommandLine ParseIdleOptions(const std::vector<std::string>& args) {
+  CommandLine line;
+  const std::string& option = args[0];
+  const bool autostart = option == kIdleAutostart;
+  line.Mode = autostart ? RunMode::IdleAutostart : RunMode::Idle;
+  if (args.size() < 2) throw CommandLineError(option + " needs a number of minutes");
+  line.IdleMinutes = args[1];
+  if (!(autostart && line.IdleMinutes == "off")) {
+    line.IdleTime = ParseIdleMinutes(line.IdleMinutes);
+    if (!line.IdleTime) {
+      throw CommandLineError(option + " needs a number of minutes from 0.01 to 10000 (such as 5 " +
+                             "or 0.5)" + (autostart ? " or off" : "") + ", not '" +
+                             line.IdleMinutes + "'");
+    }
+  }
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (!autostart && args[i] == "--verbose") {
+      line.Verbose = true;
+      continue;
+    }
+    throw CommandLineError(
+        option +
+        (autostart ? " takes no other arguments" : " takes no other arguments but --verbose") +
+        ", not '" + args[i] + "'");
+  }
+  return line;
+}
 
 // Digits only, within [low, INT32_MAX].
 std::optional<std::int32_t> ParseCount(const std::string& text, std::int32_t low) {
@@ -105,6 +137,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.Mode = RunMode::AddToXScreenSaver;
     return line;
   }
+  if (first == kIdle || first == kIdleAutostart) return ParseIdleOptions(args);
   line.Mode = SwitchMode(first);
   if (line.Mode != RunMode::FullScreen) return line;
 
@@ -122,6 +155,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (arg == kAddToXScreenSaver) {
       throw CommandLineError(std::string(kAddToXScreenSaver) + " takes no other arguments");
+    }
+    if (arg == kIdle || arg == kIdleAutostart) {
+      throw CommandLineError(arg + " comes first, with no switch before it");
     }
     if (Is(arg, "--root")) {
       line.Root = true;
@@ -282,6 +318,18 @@ std::string UsageText(const std::string& settingsPath) {
          "  --add-to-xscreensaver\n"
          "                      add Lumora to XScreenSaver's list in ~/.xscreensaver\n"
          "                      (made from XScreenSaver's defaults when missing)\n"
+         "  --idle MINUTES [--verbose]\n"
+         "                      wait until the session has been idle for MINUTES (decimals\n"
+         "                      allowed: 0.5 is 30 s), run the screen saver, and again\n"
+         "                      after each run once the session has been used and left\n"
+         "                      idle again; on GNOME, KDE Plasma, wlroots compositors\n"
+         "                      (sway, Hyprland, labwc) and X11. --verbose names the idle\n"
+         "                      source and says what happens. SIGTERM ends it and its\n"
+         "                      screen saver.\n"
+         "  --idle-autostart MINUTES|off\n"
+         "                      start lumora --idle MINUTES with the session (the XDG\n"
+         "                      autostart entry ~/.config/autostart/lumora-idle.desktop);\n"
+         "                      off removes it\n"
          "  Only the first argument decides; the options below may follow it, and any\n"
          "  other argument after it is ignored, with a warning.\n"
          "\n"
