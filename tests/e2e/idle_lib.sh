@@ -148,24 +148,25 @@ run_idle_cases() {
   fi
   session_type
   last=$(date +%s%N)
-  stays_without_saver "$last" $((IDLE_MS - IDLE_EARLY_MS)) "after the last input"
-  saver_comes "$last" "after the last input" && saver_covers_and_draws "the first saver"
-  [[ -n $SAVER_WID ]] && escape_ends_saver "the first saver"
+  stays_without_saver "$last" $((IDLE_MS - IDLE_EARLY_MS)) "after the last input" || true
+  if saver_comes "$last" "after the last input"; then saver_covers_and_draws "the first saver"; fi
+  if [[ -n $SAVER_WID ]]; then escape_ends_saver "the first saver"; fi
 
   # The next saver waits for a new idle time after the input that ended the
   # run.
-  stays_without_saver "$ESCAPED_NS" $((IDLE_MS - IDLE_EARLY_MS)) "after Escape"
-  saver_comes "$ESCAPED_NS" "after Escape, a new idle time" &&
+  stays_without_saver "$ESCAPED_NS" $((IDLE_MS - IDLE_EARLY_MS)) "after Escape" || true
+  if saver_comes "${ESCAPED_NS:-$(date +%s%N)}" "after Escape, a new idle time"; then
     escape_ends_saver "the second saver"
+  fi
 
   # An application that holds the screen saver off.
   local held lifted
   inhibit_start
   held=$(date +%s%N)
-  stays_without_saver "$held" $((IDLE_MS + 4000)) "with an inhibitor (after Escape)"
+  stays_without_saver "$held" $((IDLE_MS + 4000)) "with an inhibitor (after Escape)" || true
   lifted=$(date +%s%N)
   inhibit_stop
-  saver_comes "$lifted" "once the inhibitor is gone, a new idle time"
+  saver_comes "$lifted" "once the inhibitor is gone, a new idle time" || true
 
   # SIGTERM ends the watch and its saver.
   local pid
