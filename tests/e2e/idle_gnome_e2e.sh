@@ -25,6 +25,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/idle_lib.sh"
 require_tool "$SCREEN_CHECK"
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 python=/usr/bin/python3
 if ! command -v mutter >/dev/null || ! command -v Xwayland >/dev/null ||
   ! "$python" -c 'import dbus, dbus.mainloop.glib, gi' 2>/dev/null; then
@@ -35,7 +36,7 @@ fi
 # The stand-in session manager first, as gnome-session is there before the
 # session's programs.
 mkfifo "$E2E_TMP/session-in" "$E2E_TMP/keys-in"
-"$python" "$e2e_here/session_manager_standin.py" <"$E2E_TMP/session-in" \
+"$python" "$here/session_manager_standin.py" <"$E2E_TMP/session-in" \
   >"$E2E_OUT/session-manager.log" 2>&1 &
 E2E_HELPER_PIDS+=($!)
 exec 7>"$E2E_TMP/session-in"
@@ -71,7 +72,7 @@ SESSION_SIZE=1024x768
 IDLE_SOURCE="org.gnome.Mutter.IdleMonitor on the session bus"
 IDLE_ENV=(WAYLAND_DISPLAY=lumora-idle-e2e DISPLAY="$SESSION_DISPLAY" XAUTHORITY="$XAUTHORITY")
 
-"$python" "$e2e_here/mutter_keys.py" <"$E2E_TMP/keys-in" >"$E2E_OUT/keys.log" 2>&1 &
+"$python" "$here/mutter_keys.py" <"$E2E_TMP/keys-in" >"$E2E_OUT/keys.log" 2>&1 &
 E2E_HELPER_PIDS+=($!)
 exec 8>"$E2E_TMP/keys-in"
 if ! wait_until 10 grep -q ready "$E2E_OUT/keys.log"; then

@@ -56,7 +56,10 @@ if ! wait_until 20 test -s "$runtime/display"; then
   finish
 fi
 SESSION_DISPLAY=$(cat "$runtime/display")
-socket=$(cd "$runtime" && ls wayland-* | grep -v '\.lock$' | head -n 1)
+socket=
+for path in "$runtime"/wayland-*; do
+  [[ $path == *.lock ]] || socket=${path##*/}
+done
 if ! wait_for_display "$SESSION_DISPLAY" 20; then
   fail "sway's Xwayland on $SESSION_DISPLAY does not answer"
   finish
