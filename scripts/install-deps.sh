@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs what Lumora needs on Debian 12, in two sets:
 #
-#   run   what building lumora and lumora-config needs (the compiler and build
-#         tools, Qt 6, FreeType and fontconfig with a Times-compatible font,
-#         the X11 headers with MIT-SHM's, RandR's and Xinerama's), and what
+#   run   what building lumora, lumora-config and lumora-idle needs (the
+#         compiler and build tools, Qt 6, FreeType and fontconfig with a
+#         Times-compatible font, the X11 headers with MIT-SHM's, RandR's and
+#         Xinerama's; for the idle watch libwayland-client with wayland-scanner,
+#         the idle protocols' XML of wayland-protocols and
+#         plasma-wayland-protocols, sd-bus of libsystemd, and the headers of
+#         the MIT-SCREEN-SAVER and X-Resource extensions), and what
 #         scripts/run.sh uses on a machine without a display: the virtual X
 #         server, xdpyinfo and xdotool to drive it, ImageMagick for the
 #         screenshot and ps to see the program end;
@@ -11,7 +15,11 @@
 #         Benchmark; openbox, a nested X server with two monitors (Xephyr),
 #         XScreenSaver (whose list of display modes lumora
 #         --add-to-xscreensaver is tested on), Weston and Xwayland (the
-#         Wayland session the full-screen run is tested in); what the package
+#         Wayland session the full-screen run is tested in); the sessions
+#         lumora --idle is tested in: Mutter, KWin and sway, each on its own
+#         D-Bus session (dbus-daemon), with what drives them (wtype for sway,
+#         Python's D-Bus for Mutter's remote desktop and a stand-in session
+#         manager, xhost); what the package
 #         test needs (file for CPack, lintian, xmllint); clang with its fuzzer
 #         runtime for the settings file fuzzer; mingw-w64, wine64 and wine32
 #         for the Windows build and its tests, icoutils to read its
@@ -45,6 +53,7 @@ run_set=(
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+  libwayland-dev wayland-protocols plasma-wayland-protocols libsystemd-dev libxss-dev libxres-dev
   xvfb x11-utils xdotool imagemagick procps
 )
 
@@ -52,6 +61,7 @@ test_set=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xauth openbox xserver-xephyr
   file lintian libxml2-utils xscreensaver weston xwayland
+  mutter kwin-wayland sway wtype dbus-daemon python3-dbus python3-gi x11-xserver-utils
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   nsis zip unzip
