@@ -128,7 +128,7 @@ if grep -q '^License: Expat' "$E2E_OUT/deb/usr/share/doc/lumora/copyright" 2>/de
 else
   fail "$deb has no copyright file with the licence"
 fi
-for program in usr/bin/lumora usr/libexec/lumora/lumora-config; do
+for program in usr/bin/lumora usr/libexec/lumora/lumora-config usr/libexec/lumora/lumora-idle; do
   kind=$(file -b "$E2E_OUT/deb/$program" 2>&1 || true)
   if [[ $kind == *ELF* && $kind == *", stripped"* ]]; then
     pass "$program is stripped"
