@@ -236,7 +236,9 @@ TEST(CommandLineTest, IdleOptions) {
   } cases[] = {
       {{"--idle", "5"}, RunMode::Idle, std::chrono::milliseconds(300000), false},
       {{"--idle", "0.05", "--verbose"}, RunMode::Idle, std::chrono::milliseconds(3000), true},
-      {{"--idle-autostart", "2.5"}, RunMode::IdleAutostart, std::chrono::milliseconds(150000),
+      {{"--idle-autostart", "2.5"},
+       RunMode::IdleAutostart,
+       std::chrono::milliseconds(150000),
        false},
       {{"--idle-autostart", "off"}, RunMode::IdleAutostart, std::nullopt, false},
   };

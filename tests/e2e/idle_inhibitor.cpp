@@ -30,8 +30,8 @@ const xdg_wm_base_listener kWmBaseListener = {OnPing};
 
 void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
-    compositor = static_cast<wl_compositor*>(
-        wl_registry_bind(registry, name, &wl_compositor_interface, 1));
+    compositor =
+        static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 1));
   } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
     shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
@@ -56,7 +56,8 @@ wl_buffer* MakeBuffer() {
   std::memset(pixels, 0x80, bytes);
   munmap(pixels, bytes);
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd, bytes);
-  wl_buffer* made = wl_shm_pool_create_buffer(pool, 0, kSize, kSize, stride, WL_SHM_FORMAT_XRGB8888);
+  wl_buffer* made =
+      wl_shm_pool_create_buffer(pool, 0, kSize, kSize, stride, WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   close(fd);
   return made;
@@ -90,8 +91,9 @@ int main() {
   wl_registry_add_listener(registry, &kRegistryListener, nullptr);
   wl_display_roundtrip(display);
   if (!compositor || !shm || !wmBase || !inhibitManager) {
-    std::fprintf(stderr, "idle_inhibitor: the compositor lacks wl_compositor, wl_shm, "
-                         "xdg_wm_base or zwp_idle_inhibit_manager_v1\n");
+    std::fprintf(stderr,
+                 "idle_inhibitor: the compositor lacks wl_compositor, wl_shm, "
+                 "xdg_wm_base or zwp_idle_inhibit_manager_v1\n");
     return 1;
   }
   buffer = MakeBuffer();

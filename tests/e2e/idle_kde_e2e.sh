@@ -62,7 +62,7 @@ IDLE_ENV=(WAYLAND_DISPLAY="$socket" DISPLAY="$SESSION_DISPLAY")
 INHIBITOR_PID=
 
 wayland_tool() {
-  XDG_RUNTIME_DIR=$E2E_TMP/runtime WAYLAND_DISPLAY=$socket "$@" </dev/null
+  XDG_RUNTIME_DIR=$E2E_TMP/runtime WAYLAND_DISPLAY=$socket timeout 10 "$@" </dev/null
 }
 session_type() { wayland_tool "$E2E_TOOLS/fake_input" key 30 || fail "KWin took no fake key"; }
 session_escape() { wayland_tool "$E2E_TOOLS/fake_input" key 1 || fail "KWin took no fake Escape"; }

@@ -82,7 +82,8 @@ saver_comes() {
 # and shows the first figure, as the program's own arithmetic draws it (the
 # window's own picture: Xwayland's root has none).
 window_passes() {
-  import -display "$SESSION_DISPLAY" -window "$SAVER_WID" "ppm:$E2E_OUT/$1.ppm" 2>/dev/null &&
+  timeout 10 import -display "$SESSION_DISPLAY" -window "$SAVER_WID" "ppm:$E2E_OUT/$1.ppm" \
+    2>/dev/null </dev/null &&
     "$SCREEN_CHECK" "$E2E_OUT/$1.ppm" --points 7 >"$E2E_OUT/$1-check.txt" 2>&1
 }
 saver_covers_and_draws() {
@@ -106,6 +107,10 @@ saver_covers_and_draws() {
 escape_ends_saver() {
   local what=$1 pid
   pid=$(saver_pid)
+  # As a person would see it first: the saver drawing, and a moment for the
+  # compositor to give its window the keyboard (it maps before it has it).
+  wait_until 10 window_passes escape || fail "$what: the saver draws nothing before Escape"
+  sleep 0.5
   ESCAPED_NS=$(date +%s%N)
   session_escape
   if wait_until 5 no_saver && wait_until 5 eval "! kill -0 $pid 2>/dev/null"; then

@@ -70,9 +70,14 @@ IDLE_SOURCE="org_kde_kwin_idle on Wayland display $socket"
 IDLE_ENV=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" DISPLAY="$SESSION_DISPLAY")
 INHIBITOR_PID=
 
-wayland_tool() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket "$@" </dev/null; }
+wayland_tool() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 10 "$@" </dev/null; }
 session_type() { wayland_tool wtype -k shift_l || fail "sway took no key from wtype"; }
-session_escape() { wayland_tool wtype -k Escape || fail "sway took no Escape from wtype"; }
+# Each wtype is a new keyboard with a keymap of its own keys, which sway
+# hands to Xwayland; keys that come while Xwayland takes a new keymap may be
+# lost. So a Shift first, and Escape once the keymap is in place.
+session_escape() {
+  wayland_tool wtype -k shift_l -s 400 -k Escape || fail "sway took no Escape from wtype"
+}
 inhibit_start() {
   # Started here, not in a function's subshell, so that its process is the one stopped.
   XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket "$E2E_TOOLS/idle_inhibitor" \

@@ -52,8 +52,7 @@ TEST(IdleTimePoller, ReadingsGiveTheEdgesAndTheNextQuestion) {
         {3000, 5900, Change::Unchanged, 4000}}},
       {"a reading a little short of the idle time asks again soon, but not at once",
        {{0, 2999, Change::Unchanged, 20}, {20, 3019, Change::BecameIdle, 1020}}},
-      {"idle already at the first reading",
-       {{0, 600000, Change::BecameIdle, 1000}}},
+      {"idle already at the first reading", {{0, 600000, Change::BecameIdle, 1000}}},
   };
   for (const Case& c : cases) {
     IdleTimePoller poller(milliseconds(c.idleTime));

@@ -156,6 +156,9 @@ int RunIdleWatcher(const IdleWatcherOptions& options) {
   for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&signals, s);
   if (sigprocmask(SIG_BLOCK, &signals, nullptr) != 0) throw Error("cannot block the signals");
   const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+  // A connection that breaks is an error of its write, not the end of the
+  // process: the saver is ended first.
+  signal(SIGPIPE, SIG_IGN);
   if (signalFd < 0) throw Error(std::string("cannot watch the signals: ") + std::strerror(errno));
 
   Watcher watcher(options);

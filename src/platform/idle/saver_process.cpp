@@ -30,9 +30,11 @@ bool SaverProcess::Start() {
   if (child == 0) {
     close(report[0]);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The watcher's blocked and ignored signals are not the saver's.
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
     if (getppid() == parent) {
       char* argv[] = {const_cast<char*>(program_.c_str()), const_cast<char*>("/s"), nullptr};
       execv(program_.c_str(), argv);

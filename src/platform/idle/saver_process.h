@@ -14,7 +14,7 @@ class SaverProcess {
 
   // Starts program /s. False, having said why on standard error, when it
   // cannot be started. The caller's blocked signals are unblocked in the
-  // child.
+  // child, and SIGPIPE is its default again.
   bool Start();
   bool Running() const { return pid_ > 0; }
   pid_t Pid() const { return pid_; }
