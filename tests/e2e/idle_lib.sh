@@ -62,15 +62,17 @@ stays_without_saver() {
 
 # saver_comes START_NS WHAT: a saver shows within 10 s after START_NS, not
 # before the idle time; sets SAVER_WID. Records the verdict.
+found_saver() { SAVER_WID=$(saver_window); }
 saver_comes() {
   local start=$1 what=$2 shown
   SAVER_WID=
-  if ! wait_until 12 saver_window >/dev/null; then
+  # The id as found: a window manager that frames the window unmaps it a
+  # moment, and a second look may find none.
+  if ! wait_until 12 found_saver; then
     fail "$what: no saver within 12 s"
     return 1
   fi
   shown=$(elapsed_ms "$start")
-  SAVER_WID=$(saver_window)
   if ((shown < IDLE_MS - IDLE_EARLY_MS)); then
     fail "$what: the saver showed $shown ms after, before the idle time of $IDLE_MS ms"
     return 1
@@ -82,6 +84,8 @@ saver_comes() {
 # and shows the first figure, as the program's own arithmetic draws it (the
 # window's own picture: Xwayland's root has none).
 window_passes() {
+  # (import with no window id would wait for a click on one.)
+  [[ -n $SAVER_WID ]] || return 1
   timeout 10 import -display "$SESSION_DISPLAY" -window "$SAVER_WID" "ppm:$E2E_OUT/$1.ppm" \
     2>/dev/null </dev/null &&
     "$SCREEN_CHECK" "$E2E_OUT/$1.ppm" --points 7 >"$E2E_OUT/$1-check.txt" 2>&1

@@ -102,10 +102,17 @@ class GnomeIdleSource : public IdleSource {
  private:
   using Handler = int (GnomeIdleSource::*)(sd_bus_message*);
 
-  // A handler that calls a member, for sd-bus's C callbacks.
+  // A handler that calls a member, for sd-bus's C callbacks. No exception
+  // crosses sd-bus: a failure is kept for Dispatch to throw.
   template <Handler handler>
-  static int Call(sd_bus_message* m, void* self, sd_bus_error*) {
-    return (static_cast<GnomeIdleSource*>(self)->*handler)(m);
+  static int Call(sd_bus_message* m, void* data, sd_bus_error*) {
+    auto* self = static_cast<GnomeIdleSource*>(data);
+    try {
+      return (self->*handler)(m);
+    } catch (const Error& e) {
+      if (self->failure_.empty()) self->failure_ = e.what();
+      return 0;
+    }
   }
 
   static void Check(int r, const char* what) {
