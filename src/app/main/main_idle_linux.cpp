@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "idle/idle_minutes.h"
 #include "platform/idle/idle_watcher.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool ParseMilliseconds(const std::string& text, std::int64_t& ms) {
     if (c < '0' || c > '9') return false;
     ms = ms * 10 + (c - '0');
   }
-  return ms > 0;
+  return ms >= lumora::kLeastIdleTime.count() && ms <= lumora::kMostIdleTime.count();
 }
 
 }  // namespace
