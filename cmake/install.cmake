@@ -2,6 +2,7 @@
 # of it by CPack (cpack -G DEB in the build directory):
 #   bin/lumora                                 the program
 #   libexec/lumora/lumora-config               its configuration window (Qt), which lumora /c runs
+#   libexec/lumora/lumora-idle                 the idle watch, which lumora --idle runs
 #   libexec/xscreensaver/lumora                a link to it, where XScreenSaver runs hacks
 #   share/xscreensaver/config/lumora.xml       its options for xscreensaver-settings
 #   share/lumora/lumora_readme.txt             the readme of the help window
@@ -22,7 +23,7 @@ set(lumora_gen ${CMAKE_CURRENT_BINARY_DIR}/install-files)
 file(MAKE_DIRECTORY ${lumora_gen})
 
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS lumora_config RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/lumora)
+install(TARGETS lumora_config lumora_idle_program RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/lumora)
 install(FILES ${LUMORA_README} DESTINATION ${CMAKE_INSTALL_DATADIR}/lumora)
 install(FILES ${lumora_data}/lumora.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${lumora_data}/lumora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -30,7 +30,19 @@
 #            until 1 s after the first frame, first start / later start,
 #            in a separate run under strace;
 # then Lumora's steady CPU at the defaults against xlib_floor, and the ratios
-# against deco. Not part of the test command.
+# against deco.
+#
+# Then the idle watch of lumora --idle while it waits, each for BENCH_SECONDS
+# after a warm-up: its CPU (and the X server's, which answers its questions),
+# its wake-ups and its peak RSS, on Xvfb
+#   - waiting for 10 idle minutes (lumora --idle 10): one question of the
+#     server per idle time;
+#   - the session idle and the saver's run over, waiting for input: one
+#     question a second, the most the X source asks (lumora-idle with a saver
+#     that ends at once, /bin/true, so that only the watch is measured);
+# and under headless Mutter, waiting for 10 idle minutes on GNOME's idle
+# monitor (where Mutter is installed; BENCH_MUTTER=0 leaves it out).
+# Not part of the test command.
 #
 # Where wine runs, the 64-bit lumora.scr (build-win-x86_64/ beside the build
 # directory, or BENCH_SCR) at 1 ms with the clock on too, in its build's wine
@@ -56,6 +68,7 @@ points=${BENCH_POINTS:-9000}
 fast_seconds=${BENCH_FAST_SECONDS:-4}
 with_deco=${BENCH_DECO:-1}
 with_wine=${BENCH_WINE:-1}
+with_mutter=${BENCH_MUTTER:-1}
 baseline=${BENCH_BASELINE:-}
 baseline_scr=${BENCH_BASELINE_SCR:-}
 
@@ -77,7 +90,8 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" --target lumora qt_floor xlib_floor screen_probe >/dev/null
+cmake --build "$build_dir" --target lumora lumora_idle_program qt_floor xlib_floor screen_probe \
+  >/dev/null
 lumora=$(realpath "${1:-$build_dir/lumora}")
 probe=$build_dir/bench/screen_probe
 floor=$build_dir/bench/qt_floor
@@ -321,6 +335,87 @@ fi
 echo "bench: qt_floor" >&2
 measure floor 0 "$warmup" "$seconds" "$work/defaults" "$floor"
 
+# measure_watch NAME SERVER_PID CMD...: the idle watch CMD, started with
+# the environment as it stands, over the steady span; SERVER_PID is the
+# display server whose CPU counts with it (empty: none).
+measure_watch() {
+  local name=$1 server=$2
+  shift 2
+  "$@" </dev/null >"$work/watch.log" 2>&1 &
+  APP_PID=$!
+  sleep "$warmup"
+  local c0 w0 x0=0 x1=0 c1 w1 s0 s1
+  s0=$(now_ns)
+  c0=$(cpu_ns "$APP_PID") w0=$(wakeups "$APP_PID")
+  [[ -n $server ]] && x0=$(cpu_ns "$server")
+  sleep "$seconds"
+  c1=$(cpu_ns "$APP_PID") w1=$(wakeups "$APP_PID")
+  [[ -n $server ]] && x1=$(cpu_ns "$server")
+  s1=$(now_ns)
+  local span=$((s1 - s0))
+  R[$name.client]=$(awk -v c=$((c1 - c0)) -v s=$span 'BEGIN {printf "%.4f", 100 * c / s}')
+  R[$name.server]=-
+  [[ -n $server ]] &&
+    R[$name.server]=$(awk -v c=$((x1 - x0)) -v s=$span 'BEGIN {printf "%.4f", 100 * c / s}')
+  R[$name.wake]=$(awk -v w=$((w1 - w0)) -v s=$span 'BEGIN {printf "%.2f", w * 1e9 / s}')
+  R[$name.rss]=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$APP_PID"/status)
+  R[$name.source]=$(sed -n 's/^lumora: idle source: //p' "$work/watch.log" | cut -c 1-40)
+  stop_pid "$APP_PID"
+  APP_PID=
+}
+
+idle_program=$(dirname "$lumora")/lumora-idle
+watch_env=(env -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+  XDG_CONFIG_HOME="$work/defaults" XDG_RUNTIME_DIR="$work/runtime")
+echo "bench: lumora --idle 10 on Xvfb, waiting for the idle time" >&2
+xvfb_start 1920x1080x24
+measure_watch xwait "$XVFB_PID" "${watch_env[@]}" DISPLAY="$XVFB_DISPLAY" "$lumora" --idle 10 --verbose
+xvfb_stop
+echo "bench: the idle watch on Xvfb, idle and waiting for input" >&2
+xvfb_start 1920x1080x24
+measure_watch xidle "$XVFB_PID" "${watch_env[@]}" DISPLAY="$XVFB_DISPLAY" "$idle_program" \
+  --watch-for /bin/true 600 --verbose
+xvfb_stop
+if ((with_mutter)) && command -v mutter >/dev/null && command -v dbus-run-session >/dev/null; then
+  echo "bench: lumora --idle 10 under headless Mutter, waiting for the idle time" >&2
+  # One session bus for Mutter and the watch; the watch's PID is what it prints.
+  cat >"$work/mutter-watch.sh" <<'SCRIPT'
+XDG_RUNTIME_DIR=$1 GSETTINGS_BACKEND=memory mutter --headless --wayland --no-x11 \
+  --virtual-monitor 1920x1080 --wayland-display=lumora-bench </dev/null >"$1/mutter.log" 2>&1 &
+mutter_pid=$!
+for _ in $(seq 100); do
+  gdbus call --session --dest org.gnome.Mutter.IdleMonitor \
+    --object-path /org/gnome/Mutter/IdleMonitor/Core \
+    --method org.gnome.Mutter.IdleMonitor.GetIdletime >/dev/null 2>&1 && break
+  sleep 0.1
+done
+"$2" --idle 10 --verbose </dev/null >"$1/watch.log" 2>&1 &
+echo "$! $mutter_pid" >"$1/pids"
+wait
+SCRIPT
+  mkdir -p "$work/mutter-run" && chmod 700 "$work/mutter-run"
+  dbus-run-session -- bash "$work/mutter-watch.sh" "$work/mutter-run" "$lumora" &
+  MUTTER_SESSION=$!
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $work/mutter-run/pids ]] && break
+    sleep 0.1
+  done
+  read -r watch_pid mutter_pid <"$work/mutter-run/pids"
+  sleep "$warmup"
+  s0=$(now_ns) c0=$(cpu_ns "$watch_pid") w0=$(wakeups "$watch_pid") m0=$(cpu_ns "$mutter_pid")
+  sleep "$seconds"
+  s1=$(now_ns) c1=$(cpu_ns "$watch_pid") w1=$(wakeups "$watch_pid") m1=$(cpu_ns "$mutter_pid")
+  R[gwait.client]=$(awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) 'BEGIN {printf "%.4f", 100 * c / s}')
+  R[gwait.server]=$(awk -v c=$((m1 - m0)) -v s=$((s1 - s0)) 'BEGIN {printf "%.4f", 100 * c / s}')
+  R[gwait.wake]=$(awk -v w=$((w1 - w0)) -v s=$((s1 - s0)) 'BEGIN {printf "%.2f", w * 1e9 / s}')
+  R[gwait.rss]=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$watch_pid"/status)
+  R[gwait.source]=$(sed -n 's/^lumora: idle source: //p' "$work/mutter-run/watch.log" | cut -c 1-40)
+  kill "$watch_pid" "$mutter_pid" 2>/dev/null || true
+  wait "$MUTTER_SESSION" 2>/dev/null || true
+else
+  with_mutter=0
+fi
+
 row() {
   local key=$1 label=$2 ticks=$3 writes=$4
   printf '%-30s %7s%% %7s%% %7s%% %8s %7s ms %6s ms %7s ms %7s MB %16s %s\n' "$label" \
@@ -345,6 +440,17 @@ row xlib "xlib_floor (minimal Xlib)" "-" ""
 row xlibframe "xlib_floor 16 (each frame)" "-" ""
 ((with_deco)) && row deco "deco -root (reference)" "-" ""
 row floor "qt_floor (minimal Qt 6)" "-" ""
+
+echo
+printf '%-44s %9s %9s %8s %9s  %s\n' "idle watch, waiting" "watch" "server" "wake/s" "peak RSS" \
+  "source"
+watch_row() {
+  printf '%-44s %8s%% %8s%% %8s %6s MB  %s\n' "$2" "${R[$1.client]}" "${R[$1.server]}" \
+    "${R[$1.wake]}" "${R[$1.rss]}" "${R[$1.source]}"
+}
+watch_row xwait "Xvfb, for 10 idle minutes"
+watch_row xidle "Xvfb, idle, for input (1 question/s)"
+((with_mutter)) && watch_row gwait "Mutter, for 10 idle minutes (server: Mutter)"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else printf "-"}'; }
 echo

@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
 # Installs what Lumora needs on Debian 12, in two sets:
 #
-#   run   what building lumora and lumora-config needs (the compiler and build
-#         tools, Qt 6, FreeType and fontconfig with a Times-compatible font,
-#         the X11 headers with MIT-SHM's, RandR's, Xinerama's and
-#         MIT-SCREEN-SAVER's; file, which CPack uses to make the Debian
-#         package), and what scripts/run.sh uses on a machine without a
-#         display: the virtual X server, xdpyinfo and xdotool to drive it,
-#         ImageMagick for the screenshot and ps to see the program end;
+#   run   what building lumora, lumora-config and lumora-idle needs (the
+#         compiler and build tools, Qt 6, FreeType and fontconfig with a
+#         Times-compatible font, the X11 headers with MIT-SHM's, RandR's,
+#         Xinerama's and MIT-SCREEN-SAVER's; for the idle watch
+#         libwayland-client with wayland-scanner, the idle protocols' XML of
+#         wayland-protocols and plasma-wayland-protocols, sd-bus of libsystemd,
+#         and the headers of the X-Resource extension; file, which CPack uses
+#         to make the Debian package), and what scripts/run.sh uses on a
+#         machine without a display: the virtual X server, xdpyinfo and
+#         xdotool to drive it, ImageMagick for the screenshot and ps to see
+#         the program end;
 #   test  what the test command and the release add: GoogleTest and Google
 #         Benchmark; openbox, a nested X server with two monitors (Xephyr),
 #         XScreenSaver (whose list of display modes lumora
 #         --add-to-xscreensaver is tested on), Weston and Xwayland (the
-#         Wayland session the full-screen run is tested in); what the package
-#         test needs (lintian, xmllint, desktop-file-validate and
-#         appstreamcli for the desktop entries and the metainfo);
-#         mate-screensaver with a D-Bus session and xsecurelock, the hosts
-#         the hack is tested in, and xset and xrdb from x11-xserver-utils
-#         (the X server's own saver, xsecurelock's reading of
-#         ~/.xscreensaver); clang with its fuzzer runtime for the settings
-#         file fuzzer; the lint pass's tools (clang-format and clang-tidy,
-#         python3 and shellcheck); git, which the release reads the commit
-#         with; mingw-w64, wine64 and wine32
+#         Wayland session the full-screen run is tested in); the sessions
+#         lumora --idle is tested in: Mutter, KWin and sway, each on its own
+#         D-Bus session (dbus-daemon), with what drives them (wtype for sway,
+#         Python's D-Bus for Mutter's remote desktop and a stand-in session
+#         manager, xhost); what the package test needs (lintian, xmllint,
+#         desktop-file-validate and appstreamcli for the desktop entries and
+#         the metainfo); mate-screensaver with a D-Bus session and
+#         xsecurelock, the hosts the hack is tested in, and xset and xrdb
+#         from x11-xserver-utils (the X server's own saver, xsecurelock's
+#         reading of ~/.xscreensaver); clang with its fuzzer runtime for the
+#         settings file fuzzer; the lint pass's tools (clang-format and
+#         clang-tidy, python3 and shellcheck); git, which the release reads
+#         the commit with; mingw-w64, wine64 and wine32
 #         for the Windows build and its tests, icoutils to read its
 #         resources; NSIS for the setup program and zip for the release;
 #         locales, whose sources the clock test builds a locale from.
@@ -65,6 +72,7 @@ run_set=(
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxss-dev
+  libwayland-dev wayland-protocols plasma-wayland-protocols libsystemd-dev libxres-dev
   xvfb x11-utils xdotool imagemagick procps file
 )
 
@@ -73,6 +81,7 @@ test_set=(
   xauth openbox xserver-xephyr
   lintian libxml2-utils xscreensaver weston xwayland
   desktop-file-utils appstream mate-screensaver dbus-daemon xsecurelock x11-xserver-utils
+  mutter kwin-wayland sway wtype python3-dbus python3-gi
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   nsis zip unzip

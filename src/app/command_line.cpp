@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "base/color_text.h"
+#include "idle/idle_minutes.h"
 #include "lumora_version.h"
 
 namespace lumora {
@@ -45,6 +46,38 @@ const char kRemoveFromXScreenSaver[] = "--remove-from-xscreensaver";
 // The commands that take no other argument.
 bool IsXScreenSaverCommand(const std::string& arg) {
   return arg == kAddToXScreenSaver || arg == kRemoveFromXScreenSaver;
+}
+
+const char kIdle[] = "--idle";
+const char kIdleAutostart[] = "--idle-autostart";
+
+// --idle MINUTES [--verbose] and --idle-autostart MINUTES|off.
+CommandLine ParseIdleOptions(const std::vector<std::string>& args) {
+  CommandLine line;
+  const std::string& option = args[0];
+  const bool autostart = option == kIdleAutostart;
+  line.Mode = autostart ? RunMode::IdleAutostart : RunMode::Idle;
+  if (args.size() < 2) throw CommandLineError(option + " needs a number of minutes");
+  line.IdleMinutes = args[1];
+  if (!(autostart && line.IdleMinutes == "off")) {
+    line.IdleTime = ParseIdleMinutes(line.IdleMinutes);
+    if (!line.IdleTime) {
+      throw CommandLineError(option + " needs a number of minutes from 0.01 to 10000 (such as 5 " +
+                             "or 0.5)" + (autostart ? " or off" : "") + ", not '" +
+                             line.IdleMinutes + "'");
+    }
+  }
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (!autostart && args[i] == "--verbose") {
+      line.Verbose = true;
+      continue;
+    }
+    throw CommandLineError(
+        option +
+        (autostart ? " takes no other arguments" : " takes no other arguments but --verbose") +
+        ", not '" + args[i] + "'");
+  }
+  return line;
 }
 
 // Digits only, within [low, INT32_MAX].
@@ -116,6 +149,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         first == kAddToXScreenSaver ? RunMode::AddToXScreenSaver : RunMode::RemoveFromXScreenSaver;
     return line;
   }
+  if (first == kIdle || first == kIdleAutostart) return ParseIdleOptions(args);
   line.Mode = SwitchMode(first);
   if (line.Mode != RunMode::FullScreen) return line;
 
@@ -132,6 +166,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return line;
     }
     if (IsXScreenSaverCommand(arg)) throw CommandLineError(arg + " takes no other arguments");
+    if (arg == kIdle || arg == kIdleAutostart) {
+      throw CommandLineError(arg + " comes first, with no switch before it");
+    }
     if (Is(arg, "--root")) {
       line.Root = true;
       continue;
@@ -298,6 +335,17 @@ std::string UsageText(const std::string& settingsPath) {
          "  --remove-from-xscreensaver\n"
          "                      take Lumora out of that list again (before removing\n"
          "                      the package)\n"
+         "  --idle MINUTES [--verbose]\n"
+         "                      run the screen saver whenever the session has been\n"
+         "                      idle for MINUTES (0.5 is 30 s), on GNOME, KDE Plasma,\n"
+         "                      sway, Hyprland, labwc and X11; after a run, the next\n"
+         "                      waits for input and a new idle time. --verbose names\n"
+         "                      the idle source and says what happens. SIGTERM ends\n"
+         "                      it and its screen saver.\n"
+         "  --idle-autostart MINUTES|off\n"
+         "                      start lumora --idle MINUTES with every session (the\n"
+         "                      entry ~/.config/autostart/lumora-idle.desktop); off\n"
+         "                      removes it\n"
          "  Only the first argument decides; the options below may follow it, and any\n"
          "  other argument after it is ignored, with a warning.\n"
          "\n"

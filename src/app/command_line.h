@@ -3,6 +3,7 @@
 // argument's switch, the window of a run inside a screen-saver host's window,
 // and settings that hold for this run only.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -36,7 +37,9 @@ enum class RunMode {
   Help,
   Version,
   AddToXScreenSaver,
-  RemoveFromXScreenSaver
+  RemoveFromXScreenSaver,
+  Idle,           // --idle MINUTES [--verbose]
+  IdleAutostart,  // --idle-autostart MINUTES|off
 };
 
 struct CommandLine {
@@ -48,6 +51,11 @@ struct CommandLine {
   // (read only) where it would take the defaults. Other runs read them
   // anyway.
   bool StoredSettings = false;
+  // --idle and --idle-autostart: the idle time, as given and as a time (no
+  // time for "off"); --verbose.
+  std::string IdleMinutes;
+  std::optional<std::chrono::milliseconds> IdleTime;
+  bool Verbose = false;
   SettingsOverrides Overrides;
   // Arguments after the switch that are none of the options, in order:
   // ignored, as the switch alone decides the run.
@@ -73,12 +81,16 @@ CommandLine ParseSwitch(const std::vector<std::string>& args);
 // switch picks preview or configuration, whose further arguments belong to
 // the screen-saver control and are ignored; "--help" and "--version" ask for
 // those texts; "--add-to-xscreensaver", alone, adds Lumora to XScreenSaver's
-// list, and "--remove-from-xscreensaver", alone, takes it out. Anything else is the full-screen
-// run: a first argument that is none of the options below is its switch (/s, /a, x, ...), and the
-// options after it set up the run; an argument that is no option is left in Ignored. Throws
-// CommandLineError for a first argument that starts with "--" but is no option (no switch of a
-// screen-saver control looks like that), a missing value, a bad number or colour, and either
-// XScreenSaver command with others.
+// list, and "--remove-from-xscreensaver", alone, takes it out; "--idle
+// MINUTES [--verbose]" watches for an idle session and "--idle-autostart
+// MINUTES|off" writes or removes the entry that starts that watch with the
+// session. Anything else is the full-screen run: a first argument that is
+// none of the options below is its switch (/s, /a, x, ...), and the options
+// after it set up the run; an argument that is no option is left in Ignored.
+// Throws CommandLineError for a first argument that starts with "--" but is
+// no option (no switch of a screen-saver control looks like that), a missing
+// value, a bad number or colour, either XScreenSaver command with others, a
+// bad idle time, and --idle or --idle-autostart with other arguments.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The one line that says which arguments a run ignores; empty when none.

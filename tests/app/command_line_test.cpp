@@ -225,6 +225,22 @@ TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
       {{"--remove-from-xscreensaver", "x"}, "--remove-from-xscreensaver takes no other arguments"},
       {{"--root", "--remove-from-xscreensaver"},
        "--remove-from-xscreensaver takes no other arguments"},
+      {{"--idle"}, "--idle needs a number of minutes"},
+      {{"--idle", "0"},
+       "--idle needs a number of minutes from 0.01 to 10000 (such as 5 or 0.5), not '0'"},
+      {{"--idle", "off"},
+       "--idle needs a number of minutes from 0.01 to 10000 (such as 5 or 0.5), not 'off'"},
+      {{"--idle", "5", "--points", "9"},
+       "--idle takes no other arguments but --verbose, not '--points'"},
+      {{"--idle", "--verbose"},
+       "--idle needs a number of minutes from 0.01 to 10000 (such as 5 or 0.5), not "
+       "'--verbose'"},
+      {{"--idle-autostart", "5", "--verbose"},
+       "--idle-autostart takes no other arguments, not '--verbose'"},
+      {{"--idle-autostart", "never"},
+       "--idle-autostart needs a number of minutes from 0.01 to 10000 (such as 5 or 0.5) or "
+       "off, not 'never'"},
+      {{"/s", "--idle", "5"}, "--idle comes first, with no switch before it"},
   };
   for (const Case& c : cases) {
     try {
@@ -233,6 +249,31 @@ TEST(CommandLineTest, RefusedCommandLinesSayWhy) {
     } catch (const CommandLineError& e) {
       EXPECT_EQ(std::string(e.what()), c.message) << Join(c.args);
     }
+  }
+}
+
+// --idle and --idle-autostart come first, as --add-to-xscreensaver does.
+TEST(CommandLineTest, IdleOptions) {
+  struct Case {
+    Args args;
+    RunMode mode;
+    std::optional<std::chrono::milliseconds> time;
+    bool verbose;
+  } cases[] = {
+      {{"--idle", "5"}, RunMode::Idle, std::chrono::milliseconds(300000), false},
+      {{"--idle", "0.05", "--verbose"}, RunMode::Idle, std::chrono::milliseconds(3000), true},
+      {{"--idle-autostart", "2.5"},
+       RunMode::IdleAutostart,
+       std::chrono::milliseconds(150000),
+       false},
+      {{"--idle-autostart", "off"}, RunMode::IdleAutostart, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.Mode, c.mode) << Join(c.args);
+    EXPECT_EQ(line.IdleTime, c.time) << Join(c.args);
+    EXPECT_EQ(line.IdleMinutes, c.args[1]) << Join(c.args);
+    EXPECT_EQ(line.Verbose, c.verbose) << Join(c.args);
   }
 }
 
@@ -290,11 +331,27 @@ TEST(CommandLineTest, DisplayArgumentIsFoundInEveryMode) {
 
 TEST(CommandLineTest, UsageNamesTheOptionsAndTheSettingsFile) {
   const std::string usage = UsageText("/home/u/.config/lumora/settings.reg");
-  for (const char* word :
-       {"/c", "/p", "--root", "--window-id", "XSCREENSAVER_WINDOW", "--points", "--end-points",
-        "--line-delay", "--figure-delay", "--random-colors", "--ping-pong", "--only-even",
-        "--show-points", "--clock", "--frame", "--add-to-xscreensaver",
-        "--remove-from-xscreensaver", "--settings", "/home/u/.config/lumora/settings.reg"}) {
+  for (const char* word : {"/c",
+                           "/p",
+                           "--root",
+                           "--window-id",
+                           "XSCREENSAVER_WINDOW",
+                           "--points",
+                           "--end-points",
+                           "--line-delay",
+                           "--figure-delay",
+                           "--random-colors",
+                           "--ping-pong",
+                           "--only-even",
+                           "--show-points",
+                           "--clock",
+                           "--frame",
+                           "--add-to-xscreensaver",
+                           "--remove-from-xscreensaver",
+                           "--settings",
+                           "--idle MINUTES [--verbose]",
+                           "--idle-autostart MINUTES|off",
+                           "/home/u/.config/lumora/settings.reg"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   // Each setting's option with its default, as the store's defaults are.

@@ -60,7 +60,8 @@ fi
 expect_lintian_clean "$deb"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\.||' >"$E2E_OUT/contents.txt"
-for path in /usr/bin/lumora /usr/libexec/lumora/lumora-config /usr/libexec/xscreensaver/lumora \
+for path in /usr/bin/lumora /usr/libexec/lumora/lumora-config /usr/libexec/lumora/lumora-idle \
+  /usr/libexec/xscreensaver/lumora \
   /usr/share/xscreensaver/config/lumora.xml /usr/share/lumora/lumora_readme.txt \
   /usr/share/applications/lumora.desktop /usr/share/icons/hicolor/32x32/apps/lumora.png \
   /usr/share/man/man6/lumora.6.gz /usr/share/doc/lumora/copyright \
@@ -106,13 +107,15 @@ else
   fail "the installed lumora --version prints '$version'"
 fi
 
-# The screen saver itself loads no toolkit; Qt is for the configuration
-# window alone.
-if ldd /usr/bin/lumora | grep -qi qt; then
-  fail "the installed lumora links Qt: $(ldd /usr/bin/lumora | grep -i qt | tr -s ' \t\n' ' ')"
-else
-  pass "the installed lumora links no Qt library"
-fi
+# The screen saver and the idle watch load no toolkit; Qt is for the
+# configuration window alone.
+for program in /usr/bin/lumora /usr/libexec/lumora/lumora-idle; do
+  if ldd "$program" | grep -qi qt; then
+    fail "the installed $program links Qt: $(ldd "$program" | grep -i qt | tr -s ' \t\n' ' ')"
+  else
+    pass "the installed $program links no Qt library"
+  fi
+done
 
 xvfb_start 800x600x24
 LUMORA=/usr/bin/lumora
@@ -133,6 +136,20 @@ else
 fi
 kill -TERM "$LUMORA_PID"
 expect_exit 2 "/usr/libexec/xscreensaver/lumora --root, SIGTERM"
+
+# lumora --idle runs the installed watch, which runs the installed screen
+# saver once the X server has seen no input for 0.6 s (no session bus here:
+# the X source).
+LUMORA=/usr/bin/lumora
+start_lumora_env idle DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent --idle 0.01 --verbose
+if find_window "$XVFB_DISPLAY" Lumora 15 >/dev/null &&
+  grep -q 'idle source: MIT-SCREEN-SAVER' "$E2E_OUT/idle.log"; then
+  pass "/usr/bin/lumora --idle runs the installed watch and its screen saver"
+else
+  fail "/usr/bin/lumora --idle showed no screen saver: $(head -c 300 "$E2E_OUT/idle.log")"
+fi
+kill -TERM "$LUMORA_PID"
+expect_exit 5 "/usr/bin/lumora --idle, SIGTERM"
 
 if "${as_root[@]}" dpkg -r lumora >"$E2E_OUT/dpkg-r.log" 2>&1; then
   installed=false

@@ -136,7 +136,7 @@ for entry in "$deb:amd64:x86-64" "$deb_arm64:arm64:ARM aarch64"; do
   else
     fail "$package has no copyright file with the licence"
   fi
-  for program in usr/bin/lumora usr/libexec/lumora/lumora-config; do
+  for program in usr/bin/lumora usr/libexec/lumora/lumora-config usr/libexec/lumora/lumora-idle; do
     kind=$(file -b "$files/$program" 2>&1 || true)
     if [[ $kind == *ELF*", $machine,"* && $kind == *", stripped"* ]]; then
       pass "$arch $program is stripped $machine code"

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <system_error>
 #include <thread>
 
+#include "app/main/helper_program_linux.h"
 #include "platform/x11/x11_process_window.h"
 
 extern char** environ;
@@ -30,21 +30,12 @@ void CannotStart(const std::string& path, int error) {
             << std::strerror(error) << '\n';
 }
 
-// The program beside this executable (a build tree), else where an
-// installation keeps it (../libexec/lumora/ from bin/), both from the
-// resolved executable so that no search path chooses the program. Empty,
-// having said why, when this executable cannot be found.
+// lumora-config (see HelperProgram); empty, having said why, when this
+// executable cannot be found.
 std::string ConfigurationProgram() {
   std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
-    CannotStart("/proc/self/exe", error.value());
-    return "";
-  }
-  const std::filesystem::path directory = self.parent_path();
-  std::string path = (directory / "lumora-config").string();
-  if (access(path.c_str(), F_OK) != 0)
-    path = (directory / ".." / "libexec" / "lumora" / "lumora-config").string();
+  const std::string path = HelperProgram("lumora-config", error);
+  if (error) CannotStart("/proc/self/exe", error.value());
   return path;
 }
 

@@ -17,6 +17,7 @@
 #include "app/load_check.h"
 #include "app/main/add_to_xscreensaver.h"
 #include "app/main/config_program_linux.h"
+#include "app/main/idle_program_linux.h"
 #include "app/main/linux_run.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/x11/x11_backend.h"
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
         return lumora::AddToXScreenSaver(std::cout);
       case lumora::RunMode::RemoveFromXScreenSaver:
         return lumora::RemoveFromXScreenSaver(std::cout);
+      case lumora::RunMode::Idle:
+        lumora::ExecIdleWatcher(programName, line);
+        return 1;
+      case lumora::RunMode::IdleAutostart:
+        return lumora::SetIdleAutostart(line, std::cout);
       case lumora::RunMode::Preview:
         // A preview creates no window, so the run ends before it starts.
         return 0;
