@@ -29,12 +29,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 app_defaults=/etc/X11/app-defaults/XScreenSaver
 
 # xss HOME OPTION [AS...]: runs lumora OPTION with that home (through the
-# command AS, setpriv say, when given); sets STATUS and OUTPUT.
+# command AS, setpriv say, when given: then the copy of lumora that user can
+# reach, see lumora_as); sets STATUS and OUTPUT.
 xss() {
-  local home=$1 option=$2
+  local home=$1 option=$2 program=$LUMORA
   shift 2
+  (($#)) && program=$LUMORA_AS
   STATUS=0
-  OUTPUT=$(lumora_env HOME="$home" "$@" timeout 10 "$LUMORA" "$option" </dev/null 2>&1) ||
+  OUTPUT=$(lumora_env HOME="$home" "$@" timeout 10 "$program" "$option" </dev/null 2>&1) ||
     STATUS=$?
   printf '%s\n' "$OUTPUT" >>"$E2E_OUT/output.log"
 }
@@ -311,6 +313,7 @@ fi
 as_user=()
 if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  lumora_as 65534
 fi
 if [[ $(id -u) != 0 || ${#as_user[@]} != 0 ]]; then
   for option in --add-to-xscreensaver --remove-from-xscreensaver; do

@@ -69,7 +69,7 @@ lumora_as() {
     E2E_PROGRAM_COPY=$(mktemp -d "${TMPDIR:-/tmp}/lumora-program.XXXXXX")
     chmod 0755 "$E2E_PROGRAM_COPY"
     dir=$(dirname "$LUMORA")
-    for name in "$(basename "$LUMORA")" lumora-config lumora_readme.txt; do
+    for name in "$(basename "$LUMORA")" lumora-config lumora-idle lumora_readme.txt; do
       if [[ -e $dir/$name ]]; then cp -p "$dir/$name" "$E2E_PROGRAM_COPY/"; fi
     done
   fi
