@@ -1,7 +1,6 @@
 #include "idle/watch_session.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace lumora {
 
@@ -10,6 +9,8 @@ namespace {
 // Longer keys are cut and given a hash of the whole, so that the name stays
 // within a file name's 255 bytes and two long displays stay apart.
 constexpr std::size_t kLongestKey = 200;
+
+constexpr char kHex[] = "0123456789ABCDEF";
 
 bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
@@ -57,9 +58,9 @@ std::string FileNamePart(const std::string& key) {
         u == '_' || u == ':' || u == '-') {
       out += c;
     } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", u);
-      out += hex;
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
     }
   }
   if (out.size() <= kLongestKey) return out;
@@ -67,9 +68,9 @@ std::string FileNamePart(const std::string& key) {
   for (const char c : key) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
   }
-  char tail[24];
-  std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(hash));
-  return out.substr(0, kLongestKey - 17) + tail;
+  std::string tail = "~";
+  for (int shift = 60; shift >= 0; shift -= 4) tail += kHex[(hash >> shift) & 15];
+  return out.substr(0, kLongestKey - tail.size()) + tail;
 }
 
 }  // namespace
