@@ -389,7 +389,9 @@ for _ in $(seq 100); do
     --method org.gnome.Mutter.IdleMonitor.GetIdletime >/dev/null 2>&1 && break
   sleep 0.1
 done
-"$2" --idle 10 --verbose </dev/null >"$1/watch.log" 2>&1 &
+# Its own runtime folder: a watch of the session the bench runs in would
+# hold the lock of its display.
+XDG_RUNTIME_DIR=$1 "$2" --idle 10 --verbose </dev/null >"$1/watch.log" 2>&1 &
 echo "$! $mutter_pid" >"$1/pids"
 wait
 SCRIPT

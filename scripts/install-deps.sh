@@ -31,7 +31,9 @@
 #         the commit with; mingw-w64, wine64 and wine32
 #         for the Windows build and its tests, icoutils to read its
 #         resources; NSIS for the setup program and zip for the release;
-#         locales, whose sources the clock test builds a locale from.
+#         locales, whose sources the clock test builds a locale from, and a
+#         small CJK font (fonts-wqy-microhei) that draws the characters of
+#         that clock the clock's face lacks.
 #         wine32 runs the 32-bit program in a 64-bit prefix and comes from
 #         the i386 architecture, which is added to dpkg for it; on a machine
 #         that runs no 32-bit code (see i686_runs in scripts/wine-lib.sh)
@@ -85,7 +87,7 @@ test_set=(
   gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 icoutils
   nsis zip unzip
-  locales
+  locales fonts-wqy-microhei
   clang libclang-rt-14-dev
   clang-format clang-tidy shellcheck python3 git
 )

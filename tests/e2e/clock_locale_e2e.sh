@@ -5,7 +5,10 @@
 # found through LOCPATH: nothing of the system changes), each with the clock
 # on and everything else black. Their time texts ("10时51分23秒") must give the
 # same pixels: a GB18030 text drawn as if it were UTF-8 shows other
-# characters ("ʱ" for "时"). Screenshots: clocks-*.png.
+# characters ("ʱ" for "时"). And "时" must be drawn, not left blank: the
+# clock's face (Liberation Serif) has no CJK characters, which come from a
+# face that has them (fonts-wqy-microhei in the test set). Screenshots:
+# clocks-*.png.
 set -euo pipefail
 export TEST_NAME=clock_locale
 # shellcheck source=tests/e2e/e2e_common.sh
@@ -96,6 +99,17 @@ if [[ -n $same ]]; then
   pass "the clock in zh_CN.GB18030 shows the pixels of the clock in zh_CN.UTF-8 (clocks-$same.png)"
 else
   fail "in 20 shots the clock in zh_CN.GB18030 never matched the one in zh_CN.UTF-8 (clocks-20.png)"
+fi
+# The text starts 2 pixels into the box; its two digits of the hour (half an
+# em each, the em 22.6 pixels at this cell) are followed by "时", one em
+# wide: its middle, 26 to 40 pixels into the text, is inked.
+shot=clocks-${same:-20}
+han=$E2E_OUT/$shot-han.ppm
+convert "$(clock "$shot" 500)" -crop "15x$h+$((2 + 26))+3" +repage "ppm:$han"
+if [[ $(convert "$han" -format '%k' info:) -gt 1 ]]; then
+  pass "the clock in zh_CN.UTF-8 draws 时 after the hour ($shot.png)"
+else
+  fail "the clock in zh_CN.UTF-8 leaves 时 after the hour blank ($shot.png)"
 fi
 for pid in "${pids[@]}"; do
   if kill -0 "$pid" 2>/dev/null; then

@@ -20,7 +20,9 @@
 # after the last input; a saver after it that covers the screen and draws;
 # Escape ends it and the watch goes on; no new saver until a new idle time
 # has passed; an inhibitor holds it off, and a whole idle time after it goes
-# the saver comes; SIGTERM ends the watch and its saver.
+# the saver comes; SIGTERM ends the watch and its saver. One watch runs per
+# session: a second says so in one line and ends with status 0, and a watch
+# killed outright leaves nothing behind that holds off the next.
 
 IDLE_MS=3000
 # How much earlier than the idle time a saver may show and still count as
@@ -129,11 +131,59 @@ escape_ends_saver() {
   fi
 }
 
-run_idle_cases() {
+# start_watcher LOG: lumora --idle 0.05 --verbose in the session, its output
+# in LOG; sets STARTED_PID (the watcher itself: the subshell execs it).
+start_watcher() {
   (exec "${LUMORA_ENV[@]}" "${IDLE_ENV[@]}" "$LUMORA" --idle 0.05 --verbose) \
-    </dev/null >"$WATCHER_LOG" 2>&1 &
-  WATCHER_PID=$!
-  E2E_HELPER_PIDS+=("$WATCHER_PID")
+    </dev/null >"$1" 2>&1 &
+  STARTED_PID=$!
+  E2E_HELPER_PIDS+=("$STARTED_PID")
+}
+
+# second_watch_refused WHAT: while the watch runs, another lumora --idle in
+# the same session says in one line that one runs, naming its process, and
+# ends at once with status 0, having looked for no source and started no
+# saver.
+second_watch_refused() {
+  local what=$1 log=$E2E_OUT/second-watch.log status=0
+  timeout 10 "${LUMORA_ENV[@]}" "${IDLE_ENV[@]}" "$LUMORA" --idle 0.05 --verbose \
+    </dev/null >"$log" 2>&1 || status=$?
+  if [[ $status == 0 && $(wc -l <"$log") == 1 ]] &&
+    grep -q "an idle watch already runs in this session (.*, process $WATCHER_PID)" "$log"; then
+    pass "$what: $(cat "$log")"
+  else
+    fail "$what: status $status, and it said:"
+    sed 's/^/    /' "$log"
+  fi
+}
+
+# killed_watch_leaves_no_lock: a watch killed with SIGKILL (no chance to
+# tidy up) does not hold off the next one, which finds its source.
+killed_watch_leaves_no_lock() {
+  local killed=$E2E_OUT/killed-watch.log next=$E2E_OUT/next-watch.log killed_pid
+  start_watcher "$killed"
+  killed_pid=$STARTED_PID
+  if ! wait_until 10 grep -qF "idle source:" "$killed"; then
+    fail "a watch after the first found no source:"
+    sed 's/^/    /' "$killed"
+    return 1
+  fi
+  kill -KILL "$killed_pid"
+  wait_exit "$killed_pid" 5 || true
+  start_watcher "$next"
+  if wait_until 10 grep -qF "idle source: $IDLE_SOURCE" "$next"; then
+    pass "a watch killed with SIGKILL holds off no new one: it found its source"
+  else
+    fail "after a watch was killed with SIGKILL, the next one did not start:"
+    sed 's/^/    /' "$next"
+  fi
+  kill -TERM "$STARTED_PID"
+  wait_exit "$STARTED_PID" 8 || fail "the watch after the killed one still runs 8 s after SIGTERM"
+}
+
+run_idle_cases() {
+  start_watcher "$WATCHER_LOG"
+  WATCHER_PID=$STARTED_PID
   if wait_until 10 grep -qF "idle source: $IDLE_SOURCE" "$WATCHER_LOG"; then
     pass "--verbose names the source: $(grep -F 'idle source:' "$WATCHER_LOG" | sed 's/^lumora: idle source: //')"
   else
@@ -141,6 +191,7 @@ run_idle_cases() {
     sed 's/^/    /' "$WATCHER_LOG"
     finish
   fi
+  second_watch_refused "a second lumora --idle in the session"
 
   # Input every second holds the saver off, and so does the idle time after
   # the last.
@@ -195,6 +246,7 @@ run_idle_cases() {
   else
     fail "the saver (process ${pid:-none}) outlived the watch"
   fi
+  killed_watch_leaves_no_lock || true
   echo "--- the watcher's log"
   sed 's/^/    /' "$WATCHER_LOG"
 }

@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -44,6 +45,16 @@ struct Glyph {
   std::vector<std::uint8_t> coverage;
 };
 
+// How a size was asked for: a height as Render takes it, or, for a face that
+// draws the characters another face lacks, that face's em in 26.6 pixels.
+struct SizeKey {
+  bool byEm = false;
+  std::int64_t value = 0;
+  bool operator<(const SizeKey& other) const {
+    return byEm != other.byEm ? !byEm : value < other.value;
+  }
+};
+
 struct SizeEntry {
   FT_Size size = nullptr;
   std::int32_t cell = 0;
@@ -54,7 +65,7 @@ struct SizeEntry {
 struct FaceEntry {
   FT_Face face = nullptr;
   std::string file;
-  std::map<std::int32_t, SizeEntry> sizes;
+  std::map<SizeKey, SizeEntry> sizes;
 };
 
 struct Candidate {
@@ -66,6 +77,9 @@ std::int32_t ClampHeight(std::int32_t height) {
   constexpr std::int32_t m = FreeTypeFontEngine::kMaxCell;
   return std::clamp(height, -m, m);
 }
+
+// Control characters are drawn by no face: they keep the face's own glyph.
+bool Drawable(char32_t cp) { return cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0); }
 
 #ifndef LUMORA_WITH_FONTCONFIG
 // Face names of the usual Windows fonts and their files.
@@ -140,17 +154,31 @@ void StartLoadingFontConfiguration() {}
 #endif
 
 struct FreeTypeFontEngine::Impl {
+  // What a face name resolves to: its face, and the faces that draw the
+  // characters it lacks.
+  struct Named {
+    FaceEntry* face = nullptr;  // nullptr: nothing loads
+#ifdef LUMORA_WITH_FONTCONFIG
+    // fontconfig's faces for the name, best first, each adding characters
+    // the ones before it lack (FcFontSort's trimmed list).
+    std::unique_ptr<FcFontSet, void (*)(FcFontSet*)> sorted{nullptr, FcFontSetDestroy};
+#endif
+    std::unordered_map<char32_t, FaceEntry*> forChar;  // nullptr: no face has it
+  };
+
   FT_Library library = nullptr;
   std::string fontFile;
   std::map<std::pair<std::string, int>, FaceEntry> faces;  // by file and index
-  std::map<std::string, FaceEntry*> byName;                // nullptr: nothing loads
+  std::map<std::string, Named> byName;
 
   ~Impl() {
     for (auto& [key, entry] : faces) FT_Done_Face(entry.face);  // frees its sizes too
     if (library) FT_Done_FreeType(library);
   }
 
-  std::vector<Candidate> Candidates(const std::string& faceName) const {
+  // The faces to try for a name, best first; keeps fontconfig's list in
+  // named for the characters the chosen face lacks.
+  std::vector<Candidate> Candidates(const std::string& faceName, Named& named) const {
     std::vector<Candidate> out;
 #ifdef LUMORA_WITH_FONTCONFIG
     AwaitFontConfiguration();
@@ -160,20 +188,17 @@ struct FreeTypeFontEngine::Impl {
       FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
       FcDefaultSubstitute(pattern);
       FcResult result = FcResultNoMatch;
-      if (FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result)) {
+      named.sorted.reset(FcFontSort(nullptr, pattern, FcTrue, nullptr, &result));
+      if (const FcFontSet* set = named.sorted.get()) {
         for (int i = 0; i < set->nfont && int(out.size()) < kMaxCandidates; ++i) {
-          FcChar8* file = nullptr;
-          int index = 0;
-          if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-          if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-          out.push_back({reinterpret_cast<const char*>(file), index});
+          if (std::optional<Candidate> c = CandidateOf(set->fonts[i])) out.push_back(*c);
         }
-        FcFontSetDestroy(set);
       }
       FcPatternDestroy(pattern);
     }
     if (!fontFile.empty()) out.push_back({fontFile, 0});
 #else
+    (void)named;
     const std::string dir = WindowsFontsDirectory();
     const std::string byFace = WindowsFontFile(faceName);
     if (!byFace.empty()) out.push_back({dir + byFace, 0});
@@ -183,6 +208,16 @@ struct FreeTypeFontEngine::Impl {
 #endif
     return out;
   }
+
+#ifdef LUMORA_WITH_FONTCONFIG
+  static std::optional<Candidate> CandidateOf(FcPattern* font) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    return Candidate{reinterpret_cast<const char*>(file), index};
+  }
+#endif
 
   FaceEntry* Load(const Candidate& c) {
     const auto key = std::make_pair(c.file, c.index);
@@ -200,21 +235,49 @@ struct FreeTypeFontEngine::Impl {
     return &entry;
   }
 
-  FaceEntry* Resolve(const std::string& faceName) {
+  Named& Resolve(const std::string& faceName) {
     if (auto it = byName.find(faceName); it != byName.end()) return it->second;
-    FaceEntry* found = nullptr;
-    for (const Candidate& c : Candidates(faceName)) {
-      if ((found = Load(c)) != nullptr) break;
+    Named& named = byName[faceName];
+    for (const Candidate& c : Candidates(faceName, named)) {
+      if ((named.face = Load(c)) != nullptr) break;
     }
-    byName[faceName] = found;
-    return found;
+    return named;
   }
 
-  SizeEntry* Size(FaceEntry& fe, std::int32_t height) {
-    height = ClampHeight(height);
-    if (auto it = fe.sizes.find(height); it != fe.sizes.end()) return &it->second;
+  // The face that draws cp for a name: its own face when that has the
+  // character, else the first of fontconfig's faces for the name that has
+  // it, as GDI's font linking does; its own face again when none has it.
+  FaceEntry* FaceFor(Named& named, char32_t cp) {
+    FaceEntry* own = named.face;
+    if (!Drawable(cp) || FT_Get_Char_Index(own->face, cp) != 0) return own;
+    if (auto it = named.forChar.find(cp); it != named.forChar.end()) {
+      return it->second ? it->second : own;
+    }
+    FaceEntry* found = nullptr;
+#ifdef LUMORA_WITH_FONTCONFIG
+    if (const FcFontSet* set = named.sorted.get()) {
+      for (int i = 0; i < set->nfont && !found; ++i) {
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+            !FcCharSetHasChar(chars, cp)) {
+          continue;
+        }
+        const std::optional<Candidate> c = CandidateOf(set->fonts[i]);
+        FaceEntry* face = c ? Load(*c) : nullptr;
+        if (face && face != own && FT_Get_Char_Index(face->face, cp) != 0) found = face;
+      }
+    }
+#endif
+    if (named.forChar.size() >= kMaxGlyphsPerSize) named.forChar.clear();
+    named.forChar.emplace(cp, found);
+    return found ? found : own;
+  }
+
+  SizeEntry* Size(FaceEntry& fe, SizeKey key) {
+    if (!key.byEm) key.value = ClampHeight(std::int32_t(key.value));
+    if (auto it = fe.sizes.find(key); it != fe.sizes.end()) return &it->second;
     if (fe.sizes.size() >= kMaxSizesPerFace) {
-      for (auto& [h, s] : fe.sizes) FT_Done_Size(s.size);
+      for (auto& [k, s] : fe.sizes) FT_Done_Size(s.size);
       fe.sizes.clear();
     }
     FT_Face face = fe.face;
@@ -223,28 +286,40 @@ struct FreeTypeFontEngine::Impl {
     FT_Activate_Size(size);
     FT_Error error = 0;
     std::int32_t cell = 0;
-    if (height >= 0) {
-      cell = height > 0 ? height : kDefaultCell;
+    const auto cellOfTheFace = [&] {
+      const FT_Pos dim = FT_MulFix(face->ascender - face->descender, size->metrics.y_scale);
+      return std::max<std::int32_t>(1, std::int32_t((dim + 32) >> 6));
+    };
+    if (key.byEm) {
+      // 26.6 points at 72 dpi are 26.6 pixels.
+      error = FT_Set_Char_Size(face, 0, FT_F26Dot6(key.value), 72, 72);
+      if (!error) cell = cellOfTheFace();
+    } else if (key.value >= 0) {
+      cell = key.value > 0 ? std::int32_t(key.value) : kDefaultCell;
       FT_Size_RequestRec request{};
       request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
       request.height = FT_Long(cell) * 64;
       error = FT_Request_Size(face, &request);
     } else {
-      error = FT_Set_Pixel_Sizes(face, 0, FT_UInt(-height));
-      if (!error) {
-        const FT_Pos dim = FT_MulFix(face->ascender - face->descender, size->metrics.y_scale);
-        cell = std::max<std::int32_t>(1, std::int32_t((dim + 32) >> 6));
-      }
+      error = FT_Set_Pixel_Sizes(face, 0, FT_UInt(-key.value));
+      if (!error) cell = cellOfTheFace();
     }
     if (error) {
       FT_Done_Size(size);
       return nullptr;
     }
-    SizeEntry& entry = fe.sizes[height];
+    SizeEntry& entry = fe.sizes[key];
     entry.size = size;
     entry.cell = cell;
     entry.baseline = std::int32_t((FT_MulFix(face->ascender, size->metrics.y_scale) + 32) >> 6);
     return &entry;
+  }
+
+  // The em of a size, in 26.6 pixels: what a face that draws the size's
+  // missing characters is set to, so that they match its own in size.
+  static std::int64_t EmOf(const FaceEntry& fe, const SizeEntry& se) {
+    return std::max<std::int64_t>(
+        1, FT_MulFix(FT_Long(fe.face->units_per_EM), se.size->metrics.y_scale));
   }
 
   const Glyph& GlyphOf(FaceEntry& fe, SizeEntry& se, std::uint32_t cp) {
@@ -296,7 +371,7 @@ FreeTypeFontEngine::~FreeTypeFontEngine() = default;
 
 std::string FreeTypeFontEngine::FaceFile(const std::string& faceName) {
   if (!impl_->library) return {};
-  const FaceEntry* fe = impl_->Resolve(faceName);
+  const FaceEntry* fe = impl_->Resolve(faceName).face;
   return fe ? fe->file : std::string();
 }
 
@@ -304,23 +379,43 @@ TextImage FreeTypeFontEngine::Render(const std::string& faceName, std::int32_t h
                                      const std::string& utf8Text) {
   TextImage image;
   if (!impl_->library) return image;
-  FaceEntry* fe = impl_->Resolve(faceName);
+  Impl::Named& named = impl_->Resolve(faceName);
+  FaceEntry* fe = named.face;
   if (!fe) return image;
-  SizeEntry* se = impl_->Size(*fe, height);
+  SizeEntry* se = impl_->Size(*fe, SizeKey{false, height});
   if (!se) return image;
   if (se->glyphs.size() > kMaxGlyphsPerSize) se->glyphs.clear();
 
+  // The size of each face that stands in for a character this face lacks,
+  // found once per call: its glyph cache is trimmed then, before any of its
+  // glyphs is taken.
+  std::vector<std::pair<FaceEntry*, SizeEntry*>> standIns;
+  const auto sizeFor = [&](FaceEntry* face) -> SizeEntry* {
+    for (const auto& [f, s] : standIns)
+      if (f == face) return s;
+    SizeEntry* size = impl_->Size(*face, SizeKey{true, Impl::EmOf(*fe, *se)});
+    if (size && size->glyphs.size() > kMaxGlyphsPerSize) size->glyphs.clear();
+    standIns.emplace_back(face, size);
+    return size;
+  };
+
   const std::u32string text = Utf8ToCodePoints(utf8Text);
-  // Glyphs stay where they are in the map while it grows, so the pointers
+  // Glyphs stay where they are in the maps while they grow, so the pointers
   // hold for the whole call.
   std::vector<const Glyph*> glyphs;
   glyphs.reserve(text.size());
   std::int64_t total = 0;  // 26.6
   for (const char32_t cp : text) {
-    glyphs.push_back(&impl_->GlyphOf(*fe, *se, cp));
-    total += glyphs.back()->advance;
+    const Glyph* glyph = nullptr;
+    if (auto it = se->glyphs.find(cp); it != se->glyphs.end()) {
+      glyph = &it->second;
+    } else if (FaceEntry* face = impl_->FaceFor(named, cp); face != fe) {
+      if (SizeEntry* size = sizeFor(face)) glyph = &impl_->GlyphOf(*face, *size, cp);
+    }
+    if (!glyph) glyph = &impl_->GlyphOf(*fe, *se, cp);
+    glyphs.push_back(glyph);
+    total += glyph->advance;
   }
-
   image.Height = se->cell;
   // Absurdly long texts are cut at 2^28 coverage values rather than exhausting memory.
   const std::int64_t maxWidth = (std::int64_t(1) << 28) / image.Height;

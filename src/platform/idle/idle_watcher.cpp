@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -16,9 +17,11 @@
 #include "base/error.h"
 #include "idle/idle_minutes.h"
 #include "idle/idle_watch.h"
+#include "idle/watch_session.h"
 #include "platform/idle/gnome_idle_source.h"
 #include "platform/idle/idle_source.h"
 #include "platform/idle/saver_process.h"
+#include "platform/idle/session_lock.h"
 #include "platform/idle/wayland_idle_source.h"
 #include "platform/idle/x11_idle_source.h"
 
@@ -147,9 +150,39 @@ int TimeoutMs(std::optional<Clock::time_point> deadline) {
   return static_cast<int>(std::clamp<long long>(left, 0, 24 * 3600 * 1000));
 }
 
+// One watch per session: takes the session's lock, or says that another
+// watch holds it. False when this watch is not to run.
+bool OnlyWatchOfSession(const IdleWatcherOptions& options, SessionLock& lock) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<WatchSession> session = WatchSessionFor(
+      std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"), runtime ? runtime : "");
+  // No display: no source will do either, and the watch says so.
+  if (!session) return true;
+  switch (lock.Take(session->LockName)) {
+    case SessionLock::Outcome::Taken:
+      if (options.Verbose)
+        std::cerr << "lumora: the watch of " << session->Display << " holds " << lock.Path()
+                  << '\n';
+      return true;
+    case SessionLock::Outcome::Busy:
+      std::cout << "lumora: an idle watch already runs in this session (" << session->Display;
+      if (lock.Holder() > 0) std::cout << ", process " << lock.Holder();
+      std::cout << "); not starting another." << std::endl;
+      return false;
+    case SessionLock::Outcome::Failed:
+      break;
+  }
+  std::cerr << "lumora: cannot make sure that one idle watch runs in this session: " << lock.Why()
+            << "; watching all the same\n";
+  return true;
+}
+
 }  // namespace
 
 int RunIdleWatcher(const IdleWatcherOptions& options) {
+  SessionLock lock;
+  if (!OnlyWatchOfSession(options, lock)) return 0;
+
   // The signals come through a descriptor the loop polls.
   sigset_t signals;
   sigemptyset(&signals);

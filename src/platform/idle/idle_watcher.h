@@ -15,8 +15,10 @@ struct IdleWatcherOptions {
 
 // The sources, in the order they are tried: GNOME's idle monitor on the
 // session bus, the Wayland compositor's ext-idle-notify-v1 or
-// org_kde_kwin_idle, X's MIT-SCREEN-SAVER. Returns the exit status: 0 after a
-// stop signal, 1 when no source is offered or the one chosen is lost.
+// org_kde_kwin_idle, X's MIT-SCREEN-SAVER. One watch runs per session (see
+// watch_session.h): a second says so on standard output and ends at once.
+// Returns the exit status: 0 after a stop signal or when another watch of
+// the session runs, 1 when no source is offered or the one chosen is lost.
 int RunIdleWatcher(const IdleWatcherOptions& options);
 
 }  // namespace lumora
