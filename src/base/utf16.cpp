@@ -113,6 +113,27 @@ std::u32string Utf8ToCodePoints(const std::string& utf8) {
   return out;
 }
 
+std::string Utf16LeToUtf8(std::string_view bytes, bool& oddByte, LoneSurrogates lone) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                   static_cast<unsigned char>(bytes[i + 1]) << 8);
+  }
+  oddByte = i < bytes.size();
+  return Utf16ToUtf8(units, lone);
+}
+
+std::string Utf8ToUtf16Le(const std::string& utf8, LoneSurrogates lone) {
+  std::string out;
+  for (const char16_t unit : Utf8ToUtf16(utf8, lone)) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
+  }
+  return out;
+}
+
 std::string PrintableText(const std::string& text, std::size_t maxShown) {
   static const char kHex[] = "0123456789ABCDEF";
   // Each shown piece: a character as it is, or the escapes of its bytes.

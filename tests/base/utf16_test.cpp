@@ -99,6 +99,38 @@ TEST(Utf16, LoneSurrogatesAreReplacedOrKeptUnitForUnit) {
   }
 }
 
+// UTF-16 as a file stores it: low byte first, pairs and lone surrogates as
+// their units, and half a unit at the end left out and reported. Read with
+// lone surrogates kept, every whole unit is written back as it was.
+TEST(Utf16, LittleEndianBytesReadAndWrittenUnitForUnit) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string replaced;
+    std::string kept;
+    bool oddByte;
+  } cases[] = {
+      {"empty", "", "", "", false},
+      {"ascii, low byte first", "a\0b\0"s, "ab", "ab", false},
+      {"a unit above 0xFF", "\x1F\x04", "\xD0\x9F", "\xD0\x9F", false},
+      {"a pair", "\x3C\xD8\x1F\xDF", "\xF0\x9F\x8C\x9F", "\xF0\x9F\x8C\x9F", false},
+      {"a lone high surrogate", "\x3C\xD8z\0"s, "\xEF\xBF\xBDz", "\xED\xA0\xBCz", false},
+      {"half a unit at the end", "a\0b"s, "a", "a", true},
+      {"one byte alone", "a", "", "", true},
+  };
+  for (const auto& c : cases) {
+    bool oddByte = !c.oddByte;
+    EXPECT_EQ(Utf16LeToUtf8(c.bytes, oddByte, kReplace), c.replaced) << c.name;
+    EXPECT_EQ(oddByte, c.oddByte) << c.name;
+    oddByte = !c.oddByte;
+    EXPECT_EQ(Utf16LeToUtf8(c.bytes, oddByte, kKeep), c.kept) << c.name;
+    EXPECT_EQ(oddByte, c.oddByte) << c.name;
+    EXPECT_EQ(Utf8ToUtf16Le(c.kept, kKeep), c.bytes.substr(0, c.bytes.size() & ~std::size_t(1)))
+        << c.name;
+  }
+}
+
 // What the user is shown of a text read from a file: printable characters
 // as they are, everything else as an escape, cut to fit.
 TEST(PrintableText, EscapesWhatCannotBeShownAndCutsToFit) {
