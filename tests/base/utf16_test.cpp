@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace lumora {
 namespace {
 
@@ -96,6 +98,34 @@ TEST(Utf16, LoneSurrogatesAreReplacedOrKeptUnitForUnit) {
     EXPECT_EQ(Utf16ToUtf8(c.utf16, kReplace), c.replaced) << c.name;
     EXPECT_EQ(Utf16ToUtf8(c.utf16, kKeep), c.kept) << c.name;
     EXPECT_EQ(Utf8ToUtf16(c.kept, kKeep), c.utf16) << c.name;
+  }
+}
+
+// Stepping through text by characters, as text is measured and broken: a
+// character's bytes stay together, and a byte that begins no character (a
+// stray continuation byte) goes with the character before it, so that no
+// step ends inside a character. Walked from the text's first byte, whatever
+// it is.
+TEST(Utf8Steps, CharactersBeginWhereNoContinuationByteIs) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::size_t> steps;  // where each step from the first byte begins
+    std::size_t characters;          // the bytes that begin a character
+  } cases[] = {
+      {"empty", "", {}, 0},
+      {"ascii", "ab/c", {0, 1, 2, 3}, 4},
+      {"every length of sequence", "a\xC3\xBC\xE2\x82\xAC\xF0\x9F\x8C\x9Fz", {0, 1, 3, 6, 10}, 5},
+      {"stray continuation bytes", "a\x80\x80z", {0, 3}, 2},
+      {"a cut-off sequence at the end", "a\xE2\x82", {0, 1}, 2},
+      {"a lead byte followed by ascii", "\xC3z", {0, 1}, 2},
+      {"a continuation byte first", "\x80z", {0, 1}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::size_t> steps;
+    for (std::size_t i = 0; i < c.text.size(); i = NextUtf8Character(c.text, i)) steps.push_back(i);
+    EXPECT_EQ(steps, c.steps) << c.name;
+    EXPECT_EQ(CountUtf8Characters(c.text), c.characters) << c.name;
   }
 }
 
