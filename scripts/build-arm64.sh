@@ -16,7 +16,8 @@
 #                                  build-armhf/, with qemu-arm
 #
 # LUMORA_JOBS sets the number of parallel compile jobs (Ninja's default
-# otherwise).
+# otherwise); LUMORA_WERROR=ON or OFF sets the CMake option of that name, as
+# in scripts/build.sh.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,11 +43,15 @@ jobs=()
 if [[ -n "${LUMORA_JOBS:-}" ]]; then
   jobs=(-j "$LUMORA_JOBS")
 fi
+options=()
+if [[ -n "${LUMORA_WERROR:-}" ]]; then
+  options=("-DLUMORA_WERROR=$LUMORA_WERROR")
+fi
 
 dir=$parent/build-$arch
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/$toolchain.cmake" \
   -DLUMORA_BACKEND=linux -DLUMORA_BUILD_BENCH=OFF -DLUMORA_BUILD_TESTS=ON \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$qemu" \
-  "-DLUMORA_E2E_TOOLS=$linux_build/tests/e2e"
+  "-DLUMORA_E2E_TOOLS=$linux_build/tests/e2e" "${options[@]}"
 cmake --build "$dir" "${jobs[@]}"

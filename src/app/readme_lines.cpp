@@ -1,5 +1,6 @@
 #include "app/readme_lines.h"
 
+#include "base/utf16.h"
 #include "components/controls.h"
 
 namespace lumora {
@@ -8,8 +9,6 @@ const char* const kReadmeNotLoaded =
     "[The rest of the readme was not loaded: only its first 1 MiB is shown.]";
 
 namespace {
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The bytes of the UTF-8 character a lead byte begins (1 for anything else).
 std::size_t SequenceLength(char lead) {
@@ -25,9 +24,9 @@ void DropCutCharacter(std::string& text) {
   std::size_t lead = text.size();
   for (std::size_t back = 0; back < 4 && lead > 0; ++back) {
     --lead;
-    if (!IsContinuation(text[lead])) break;
+    if (!IsUtf8Continuation(text[lead])) break;
   }
-  if (lead < text.size() && !IsContinuation(text[lead]) &&
+  if (lead < text.size() && !IsUtf8Continuation(text[lead]) &&
       lead + SequenceLength(text[lead]) > text.size()) {
     text.resize(lead);
   }
@@ -42,7 +41,7 @@ std::size_t PieceEnd(const std::string& line, std::size_t at) {
     if (line[i - 1] == ' ') return i;
   }
   std::size_t end = limit;
-  while (end > at + 1 && IsContinuation(line[end])) --end;
+  while (end > at + 1 && IsUtf8Continuation(line[end])) --end;
   return end;
 }
 

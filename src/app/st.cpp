@@ -30,9 +30,9 @@ std::uint32_t IntervalOf(std::int32_t ms) { return static_cast<std::uint32_t>(ms
 TForm1::TForm1(TComponent* owner, RegistryBackend& registry, RunMode mode,
                SettingsOverrides overrides, SettingsUse use)
     : TForm(owner),
-      Mode(mode),
       Overrides(overrides),
       SaveSettings(use == SettingsUse::LoadAndSave),
+      ConfigMode(mode == RunMode::Configure),
       registry_(use == SettingsUse::DefaultsOnly ? noStore_ : registry) {
   Form1 = this;
   for (const Setting& setting : Settings()) setting.Field.Set(*this, setting.Value.Default);
@@ -97,9 +97,8 @@ void TForm1::CreateComponents() {
 
 void TForm1::FormCreate() {
   Paused = false;
-  // The switch's second character: /c, -C and /c:1234 configure; anything
-  // else runs.
-  ConfigMode = Mode == RunMode::Configure;
+  // Configuration or full screen (ConfigMode) was set when the form was
+  // made, from the switch ParseCommandLine read.
   RegLoad();
   ApplyOverrides();
   Formalize();

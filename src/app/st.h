@@ -28,8 +28,8 @@ enum class SettingsUse {
 class TForm1 : public TForm {
  public:
   // The settings live in the current user's registry that registry stands
-  // for, used as use says. mode is what the command line's switch asked for;
-  // overrides replace the loaded settings for this run.
+  // for, used as use says. mode is what the command line asked for
+  // (ParseCommandLine); overrides replace the loaded settings for this run.
   TForm1(TComponent* owner, RegistryBackend& registry, RunMode mode, SettingsOverrides overrides,
          SettingsUse use);
   ~TForm1() override;
@@ -71,8 +71,6 @@ class TForm1 : public TForm {
 
   // The open settings key, held for the life of the program.
   std::unique_ptr<TRegistry> Reg;
-  // What the command line's switch asked for.
-  RunMode Mode = RunMode::FullScreen;
   // Settings given on the command line, applied after the load.
   SettingsOverrides Overrides;
   // False for a run whose settings must stay as stored.
@@ -96,7 +94,8 @@ class TForm1 : public TForm {
   bool CloseOnMove = false;
   bool CloseOnClick = false;
 
-  // Run state.
+  // Run state. ConfigMode: the run is the configuration window (the command
+  // line's /c), not the full-screen run; fixed when the form is made.
   bool ConfigMode = false;
   std::int32_t OverlayHeight = 0;
   bool Paused = false;

@@ -1,5 +1,6 @@
 #include "base/utf16.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 bool IsSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -40,8 +40,7 @@ char32_t DecodeUtf8(const std::string& text, std::size_t& i, LoneSurrogates lone
     return kReplacement;  // a continuation byte without a lead, or 0xF8..0xFF
   }
   for (int k = 1; k < length; ++k) {
-    if (i >= text.size() || !IsContinuation(static_cast<unsigned char>(text[i])))
-      return kReplacement;
+    if (i >= text.size() || !IsUtf8Continuation(text[i])) return kReplacement;
     code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
   }
   if (code < minimum || code > 0x10FFFF) return kReplacement;
@@ -110,6 +109,38 @@ std::u32string Utf8ToCodePoints(const std::string& utf8) {
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) out += DecodeUtf8(utf8, i, LoneSurrogates::Replace);
+  return out;
+}
+
+std::size_t NextUtf8Character(std::string_view text, std::size_t i) {
+  ++i;
+  while (i < text.size() && IsUtf8Continuation(text[i])) ++i;
+  return i;
+}
+
+std::size_t CountUtf8Characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !IsUtf8Continuation(c); }));
+}
+
+std::string Utf16LeToUtf8(std::string_view bytes, bool& oddByte, LoneSurrogates lone) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                   static_cast<unsigned char>(bytes[i + 1]) << 8);
+  }
+  oddByte = i < bytes.size();
+  return Utf16ToUtf8(units, lone);
+}
+
+std::string Utf8ToUtf16Le(const std::string& utf8, LoneSurrogates lone) {
+  std::string out;
+  for (const char16_t unit : Utf8ToUtf16(utf8, lone)) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
+  }
   return out;
 }
 

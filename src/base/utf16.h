@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace lumora {
 
@@ -25,6 +26,25 @@ std::u16string Utf8ToUtf16(const std::string& utf8, LoneSurrogates lone = LoneSu
 std::string Utf16ToUtf8(const std::u16string& utf16, LoneSurrogates lone = LoneSurrogates::Replace);
 // The code points of the text, one per character.
 std::u32string Utf8ToCodePoints(const std::string& utf8);
+
+// UTF-8 a character at a time without decoding it: a character begins at
+// every byte that is no continuation byte (10xxxxxx), so that text cut or
+// measured at those bytes never splits a character, whatever it holds.
+inline bool IsUtf8Continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+// Where the character after the one that begins at i begins (text.size()
+// after the last).
+std::size_t NextUtf8Character(std::string_view text, std::size_t i);
+// How many characters the text holds, counted so.
+std::size_t CountUtf8Characters(std::string_view text);
+
+// UTF-16 as a file stores it, two bytes a unit, low byte first (no
+// byte-order mark). An odd byte at the end is half a unit: it is left out,
+// and oddByte says so.
+std::string Utf16LeToUtf8(std::string_view bytes, bool& oddByte,
+                          LoneSurrogates lone = LoneSurrogates::Replace);
+std::string Utf8ToUtf16Le(const std::string& utf8, LoneSurrogates lone = LoneSurrogates::Replace);
 
 // The text as it can be shown to the user (on standard error, in a box):
 // printable ASCII and well-formed UTF-8 from U+00A0 up stay as they are;

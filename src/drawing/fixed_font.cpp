@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/utf16.h"
+
 namespace lumora {
 
 std::int32_t FixedFont::CellHeight(std::int32_t height) {
@@ -18,10 +20,8 @@ TextImage FixedFont::Render(const std::string& /*faceName*/, std::int32_t height
   TextImage image;
   image.Height = CellHeight(height);
   const std::int32_t advance = Advance(image.Height);
-  // Code points: every byte that is not a continuation byte starts one.
-  const auto glyphs = std::count_if(utf8Text.begin(), utf8Text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  });
+  // One glyph a character.
+  const std::size_t glyphs = CountUtf8Characters(utf8Text);
   // Absurdly long texts are cut at 2^28 coverage values rather than exhausting memory.
   const std::int64_t maxWidth = (std::int64_t(1) << 28) / image.Height;
   image.Width = std::int32_t(std::min<std::int64_t>(std::int64_t(glyphs) * advance, maxWidth));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "base/ascii_text.h"
 #include "base/utf16.h"
@@ -168,31 +169,6 @@ bool IsAtOrBelow(const std::string& key, const std::string& ancestor) {
 // A line as a warning quotes it: printable text only, at most 60 characters.
 std::string Excerpt(const std::string& line) { return PrintableText(Trim(line), 60); }
 
-// UTF-16 LE (after the byte-order mark) to UTF-8. An unpaired surrogate is
-// kept as its own three-byte sequence, so that writing the text back gives the
-// same units; an odd trailing byte is left out and reported through oddByte.
-std::string Utf16LeToUtf8(const std::string& bytes, std::size_t start, bool& oddByte) {
-  std::u16string units;
-  std::size_t i = start;
-  for (; i + 1 < bytes.size(); i += 2) {
-    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                   static_cast<unsigned char>(bytes[i + 1]) << 8);
-  }
-  oddByte = i < bytes.size();
-  return Utf16ToUtf8(units, LoneSurrogates::Keep);
-}
-
-// UTF-8 to UTF-16 LE with its byte-order mark: the units Utf16LeToUtf8 read
-// come back as they were.
-std::string Utf8ToUtf16Le(const std::string& s) {
-  std::string out = "\xFF\xFE";
-  for (const char16_t unit : Utf8ToUtf16(s, LoneSurrogates::Keep)) {
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
-  }
-  return out;
-}
-
 std::string EscapeName(const std::string& name) {
   std::string out;
   for (char c : name) {
@@ -210,7 +186,9 @@ RegDocument RegDocument::Parse(const std::string& bytes, const std::string& file
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
     doc.encoding_ = Encoding::Utf16Le;
     bool oddByte = false;
-    text = Utf16LeToUtf8(bytes, 2, oddByte);
+    // A lone surrogate is kept as its own three-byte sequence, so that the
+    // text written back gives the same units.
+    text = Utf16LeToUtf8(std::string_view(bytes).substr(2), oddByte, LoneSurrogates::Keep);
     if (oddByte) {
       doc.warnings_.push_back(fileName + ": UTF-16 text ends in the middle of a character");
       doc.oddByte_ = bytes.substr(bytes.size() - 1);
@@ -333,7 +311,7 @@ std::string RegDocument::Serialize() const {
     case Encoding::Utf8Bom:
       return "\xEF\xBB\xBF" + text;
     case Encoding::Utf16Le:
-      return Utf8ToUtf16Le(text) + oddByte_;
+      return "\xFF\xFE" + Utf8ToUtf16Le(text, LoneSurrogates::Keep) + oddByte_;
   }
   return text;
 }

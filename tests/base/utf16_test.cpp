@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace lumora {
 namespace {
 
@@ -96,6 +98,66 @@ TEST(Utf16, LoneSurrogatesAreReplacedOrKeptUnitForUnit) {
     EXPECT_EQ(Utf16ToUtf8(c.utf16, kReplace), c.replaced) << c.name;
     EXPECT_EQ(Utf16ToUtf8(c.utf16, kKeep), c.kept) << c.name;
     EXPECT_EQ(Utf8ToUtf16(c.kept, kKeep), c.utf16) << c.name;
+  }
+}
+
+// Stepping through text by characters, as text is measured and broken: a
+// character's bytes stay together, and a byte that begins no character (a
+// stray continuation byte) goes with the character before it, so that no
+// step ends inside a character. Walked from the text's first byte, whatever
+// it is.
+TEST(Utf8Steps, CharactersBeginWhereNoContinuationByteIs) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::size_t> steps;  // where each step from the first byte begins
+    std::size_t characters;          // the bytes that begin a character
+  } cases[] = {
+      {"empty", "", {}, 0},
+      {"ascii", "ab/c", {0, 1, 2, 3}, 4},
+      {"every length of sequence", "a\xC3\xBC\xE2\x82\xAC\xF0\x9F\x8C\x9Fz", {0, 1, 3, 6, 10}, 5},
+      {"stray continuation bytes", "a\x80\x80z", {0, 3}, 2},
+      {"a cut-off sequence at the end", "a\xE2\x82", {0, 1}, 2},
+      {"a lead byte followed by ascii", "\xC3z", {0, 1}, 2},
+      {"a continuation byte first", "\x80z", {0, 1}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::size_t> steps;
+    for (std::size_t i = 0; i < c.text.size(); i = NextUtf8Character(c.text, i)) steps.push_back(i);
+    EXPECT_EQ(steps, c.steps) << c.name;
+    EXPECT_EQ(CountUtf8Characters(c.text), c.characters) << c.name;
+  }
+}
+
+// UTF-16 as a file stores it: low byte first, pairs and lone surrogates as
+// their units, and half a unit at the end left out and reported. Read with
+// lone surrogates kept, every whole unit is written back as it was.
+TEST(Utf16, LittleEndianBytesReadAndWrittenUnitForUnit) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string replaced;
+    std::string kept;
+    bool oddByte;
+  } cases[] = {
+      {"empty", "", "", "", false},
+      {"ascii, low byte first", "a\0b\0"s, "ab", "ab", false},
+      {"a unit above 0xFF", "\x1F\x04", "\xD0\x9F", "\xD0\x9F", false},
+      {"a pair", "\x3C\xD8\x1F\xDF", "\xF0\x9F\x8C\x9F", "\xF0\x9F\x8C\x9F", false},
+      {"a lone high surrogate", "\x3C\xD8z\0"s, "\xEF\xBF\xBDz", "\xED\xA0\xBCz", false},
+      {"half a unit at the end", "a\0b"s, "a", "a", true},
+      {"one byte alone", "a", "", "", true},
+  };
+  for (const auto& c : cases) {
+    bool oddByte = !c.oddByte;
+    EXPECT_EQ(Utf16LeToUtf8(c.bytes, oddByte, kReplace), c.replaced) << c.name;
+    EXPECT_EQ(oddByte, c.oddByte) << c.name;
+    oddByte = !c.oddByte;
+    EXPECT_EQ(Utf16LeToUtf8(c.bytes, oddByte, kKeep), c.kept) << c.name;
+    EXPECT_EQ(oddByte, c.oddByte) << c.name;
+    EXPECT_EQ(Utf8ToUtf16Le(c.kept, kKeep), c.bytes.substr(0, c.bytes.size() & ~std::size_t(1)))
+        << c.name;
   }
 }
 

@@ -31,7 +31,8 @@
 #include "components/controls.h"
 #include "components/form.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/qt_peers.h"
+#include "platform/qt/qt_conversions.h"
+#include "platform/qt/qt_peer_factory.h"
 #include "settings/memory_registry.h"
 
 namespace {

@@ -29,7 +29,8 @@
 #include "components/image.h"
 #include "components/timer.h"
 #include "platform/common/timer_queue.h"
-#include "platform/qt/qt_peers.h"
+#include "platform/qt/qt_conversions.h"
+#include "platform/qt/qt_peer_factory.h"
 
 namespace lumora {
 namespace {

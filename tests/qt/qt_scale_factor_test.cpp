@@ -15,7 +15,7 @@
 #include "components/controls.h"
 #include "components/form.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/qt/qt_peers.h"
+#include "platform/qt/qt_peer_factory.h"
 
 namespace lumora {
 namespace {

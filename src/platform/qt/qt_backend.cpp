@@ -26,7 +26,8 @@
 #include "platform/posix/posix_backend.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/stop_signals.h"
-#include "platform/qt/qt_peers.h"
+#include "platform/qt/qt_conversions.h"
+#include "platform/qt/qt_peer_factory.h"
 #include "platform/qt/qt_scale_factor.h"
 #include "platform/qt/qt_scaled_style.h"
 

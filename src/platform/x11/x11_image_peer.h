@@ -9,7 +9,7 @@
 #include "base/geometry.h"
 #include "components/backend.h"
 #include "platform/common/damage_list.h"
-#include "platform/x11/place_in_form.h"
+#include "platform/x11/logic/place_in_form.h"
 
 namespace lumora {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drawing/solid_split.h"
-#include "platform/x11/shown_tiles.h"
+#include "platform/x11/logic/shown_tiles.h"
 #include "platform/x11/x11_shared_pixels.h"
 #include "platform/x11/x11_shm_image.h"
 

@@ -9,7 +9,7 @@
 
 #include "drawing/canvas.h"
 #include "drawing/raster.h"
-#include "platform/x11/message_box_layout.h"
+#include "platform/x11/logic/message_box_layout.h"
 #include "platform/x11/x11_image_writer.h"
 #include "platform/x11/x11_top_window.h"
 

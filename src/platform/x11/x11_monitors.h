@@ -2,7 +2,7 @@
 // The monitors of an X screen, from the RandR and Xinerama extensions (see
 // monitor_layout.h), and RandR's word that they changed. Xlib types stay
 // out of the header.
-#include "platform/x11/monitor_layout.h"
+#include "platform/x11/logic/monitor_layout.h"
 
 struct _XDisplay;
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/x11/monitor_layout.h"
+#include "platform/x11/logic/monitor_layout.h"
 #include "platform/x11/x11_form_input.h"
 #include "platform/x11/x11_target.h"
 

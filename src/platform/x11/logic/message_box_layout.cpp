@@ -1,6 +1,8 @@
-#include "platform/x11/message_box_layout.h"
+#include "platform/x11/logic/message_box_layout.h"
 
 #include <algorithm>
+
+#include "base/utf16.h"
 
 namespace lumora {
 
@@ -13,13 +15,6 @@ constexpr std::int32_t kButtonWidth = 80;
 constexpr std::int32_t kButtonHeight = 26;
 constexpr std::int32_t kMinWidth = 200;
 
-// Where the next character of UTF-8 text begins after the one at i.
-std::size_t NextCharacter(const std::string& text, std::size_t i) {
-  ++i;
-  while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-  return i;
-}
-
 // A word wider than maxWidth (a file's path, say) broken into pieces that
 // fit: each piece as long as fits, ending after its last '/' when it has
 // one, so a path breaks between its folders; at least one character each.
@@ -29,10 +24,10 @@ std::vector<std::string> BreakWord(
   std::vector<std::string> pieces;
   std::size_t at = 0;
   while (at < word.size()) {
-    std::size_t end = NextCharacter(word, at);
+    std::size_t end = NextUtf8Character(word, at);
     std::size_t afterSlash = std::string::npos;
     while (end < word.size()) {
-      const std::size_t next = NextCharacter(word, end);
+      const std::size_t next = NextUtf8Character(word, end);
       if (textWidth(word.substr(at, next - at)) > maxWidth) break;
       if (word[end] == '/') afterSlash = next;
       end = next;

@@ -1,4 +1,4 @@
-#include "platform/x11/shown_tiles.h"
+#include "platform/x11/logic/shown_tiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/x11/place_in_form.h"
+#include "platform/x11/logic/place_in_form.h"
 
 #include <cstdint>
 

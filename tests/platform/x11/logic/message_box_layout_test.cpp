@@ -1,4 +1,4 @@
-#include "platform/x11/message_box_layout.h"
+#include "platform/x11/logic/message_box_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,17 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
-#include <memory>
 #include <string>
 
-#include "components/backend.h"
+#include "base/color.h"
+#include "components/form.h"
 #include "drawing/canvas.h"
-#include "platform/common/paced_backend.h"
 
-class QWidget;
 class QKeyEvent;
 
 namespace lumora {
-
-class TControl;
 
 inline QString ToQString(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -32,12 +29,7 @@ QFont ToQFont(const TFont& font);
 // -1 for keys that type none.
 int KeyChar(const QKeyEvent& event);
 
-// A widget for the control, under the widget of its parent control. The
-// QApplication must exist.
-// Images show their changes at the backend's frames.
-std::unique_ptr<ControlPeer> CreateQtPeer(TControl& control, PacedBackend& backend);
-
-// The widget showing a control; nullptr before its peer exists.
-QWidget* WidgetOf(const TControl& control);
+// A form's icon, its large and small pictures.
+QIcon ToQIcon(const TIcon& icon);
 
 }  // namespace lumora

@@ -1,4 +1,4 @@
-#include "platform/x11/monitor_layout.h"
+#include "platform/x11/logic/monitor_layout.h"
 
 #include <gtest/gtest.h>
 
