@@ -9,10 +9,12 @@
 #   changes shows its own ("Failed to set data for 'int'."), and so does the
 #   close, after which the program ends.
 # - /s with a start count stored as -2: the count reaches 0 and its box
-#   shows; a click on the drawing beside the box ends the run, and so does
-#   Escape typed into the box, each with status 0. (Wine on an X server
-#   without a window manager waits two seconds for one each time it hides a
-#   window that covers the screen, the box's too: the end may take four.)
+#   shows; a click on the drawing beside the box ends the run within a
+#   second, with status 0, and so do Escape typed into the box and, with
+#   closing by movement on, a movement over the drawing. The same three end
+#   a run with no box open within a second too. (A run that took its windows
+#   down before it ended would wait two seconds for each on an X server
+#   without a window manager, where wine waits for one to confirm a hide.)
 set -euo pipefail
 export TEST_NAME=error-boxes
 # shellcheck source=tests/wine_e2e/wine_e2e_common.sh
@@ -106,33 +108,50 @@ else
   fail "the key could not be made read-only"
 fi
 
-# ends_with_box_open LABEL HOW: /s on a start count of -2; once its box shows,
-# HOW (click or Escape) ends the run.
-ends_with_box_open() {
-  local label=$1 how=$2 box start
+# ends HOW BOX: /s ended by HOW (click, Escape, or move with closing by
+# movement on), with the box of a count of 0 open (BOX box: the start count
+# stored as -2) or none; it must end within a second.
+ends() {
+  local how=$1 box=$2 label start
+  label="/s, $how, $([[ $box == box ]] && echo 'the box open' || echo 'no box')"
   echo "--- $label"
   reg_clear
-  reg_set num REG_DWORD 0xfffffffe
+  [[ $box == box ]] && reg_set num REG_DWORD 0xfffffffe
+  [[ $how == move ]] && reg_set closeonmove REG_DWORD 1
+  # Far from the box, which is in the middle of the screen.
+  xdo mousemove 100 100
   start_lumora "${label//[^a-zA-Z0-9]/-}" /s
   lumora_window "$label" || return 0
-  if ! box=$(find_window "$XVFB_DISPLAY" Quillaris 20); then
-    fail "$label: no box"
-    return
+  local target=$LUMORA_WID
+  if [[ $box == box ]]; then
+    if ! target=$(find_window "$XVFB_DISPLAY" Quillaris 20); then
+      fail "$label: no box"
+      return
+    fi
+    pass "$label: the box of the count of 0 shows"
   fi
-  sleep 0.5
-  pass "$label: the box of the count of 0 shows"
+  sleep 1
+  still_running "$label" || return 0
   start=$(date +%s%N)
-  if [[ $how == click ]]; then
-    # Far from the box, which is in the middle of the screen.
-    xdo mousemove 100 100 click 1
-  else
-    press_key "$box" Escape
-  fi
-  expect_exit 6 "$label, $how"
-  echo "    ended $(elapsed_ms "$start") ms after it"
+  case $how in
+    click) xdo click 1 ;;
+    Escape) press_key "$target" Escape ;;
+    move)
+      # The first position may be taken when the window shows or at the
+      # first step; the second step moves away from it either way. The time
+      # runs from the first.
+      xdo mousemove 110 110
+      sleep 0.2
+      xdo mousemove 300 300
+      ;;
+  esac
+  expect_prompt_exit "$start" "$label"
 }
 
-ends_with_box_open "/s, a click on the drawing with the box open" click
-ends_with_box_open "/s, Escape in the box" Escape
+for box in box none; do
+  for how in click Escape move; do
+    ends "$how" "$box"
+  done
+done
 
 finish

@@ -154,7 +154,7 @@ class FormPeer : public Win32Peer {
       ShowWindow(hwnd, SW_SHOW);
       SetForegroundWindow(hwnd);
       RefreshCursor(hwnd);
-    } else if (!form_.Visible() && shown) {
+    } else if (!form_.Visible() && shown && !WindowsLeftToProcessEnd()) {
       ShowWindow(hwnd, SW_HIDE);
     }
     ApplyCovers();

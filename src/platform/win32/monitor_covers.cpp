@@ -69,7 +69,14 @@ void MonitorCovers::Remove() {
   // capture calls back into Handle.
   std::vector<HWND> going;
   going.swap(windows_);
-  for (HWND cover : going) DestroyWindow(cover);
+  for (HWND cover : going) {
+    if (!WindowsLeftToProcessEnd()) {
+      DestroyWindow(cover);
+    } else {
+      // Shown until the process ends, and no longer this object's.
+      SetWindowLongPtrW(cover, GWLP_USERDATA, 0);
+    }
+  }
 }
 
 HWND MonitorCovers::Create() {

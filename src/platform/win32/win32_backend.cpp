@@ -90,6 +90,7 @@ class Win32Backend final : public PacedBackend {
   Win32Backend() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    LeaveWindowsToProcessEnd(false);
   }
 
   // The primary monitor's: the full-screen form covers it, and cover
@@ -183,8 +184,8 @@ class Win32Backend final : public PacedBackend {
     if (TForm* covering = CoveringForm(ScreenSize())) {
       // Owned by nothing, so that the full-screen window stays enabled for
       // what ends the run; above it, as it is on top too.
-      const FullScreenBox open(*covering);
-      MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), flags | MB_TOPMOST);
+      FullScreenBox::Show(WindowOf(*covering), Wide(text), Wide(caption), flags | MB_TOPMOST,
+                          quitRequested_, [this] { Timers().RunDue(); });
       KeepQuitRequest();
       return;
     }
@@ -219,6 +220,7 @@ class Win32Backend final : public PacedBackend {
   void QuitMessageLoop() override {
     if (quitRequested_) return;
     quitRequested_ = true;
+    LeaveWindowsToProcessEnd(true);
     PostQuitMessage(0);
     // A box open now closes: the run is over (a click on the full-screen
     // window under it, say).
