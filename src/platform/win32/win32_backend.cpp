@@ -27,6 +27,7 @@
 #include "platform/win32/standard_controls.h"
 #include "platform/win32/wake_timer.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_form_input.h"
 #include "platform/win32/win32_peer.h"
 
 namespace lumora {
@@ -166,9 +167,9 @@ class Win32Backend final : public PacedBackend {
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     std::unique_ptr<Win32Peer> peer;
     if (auto* form = dynamic_cast<TForm*>(&control)) {
-      peer = CreateFormPeer(*form, *this);
+      peer = CreateFormPeer(*form, *this, input_);
     } else if (auto* image = dynamic_cast<TImage*>(&control)) {
-      peer = CreateImagePeer(*image, *this);
+      peer = CreateImagePeer(*image, *this, input_);
     } else {
       peer = CreateStandardControlPeer(control, *this);
     }
@@ -247,6 +248,8 @@ class Win32Backend final : public PacedBackend {
   }
 
   GdiFontEngine fonts_;
+  // The keys, movements and clicks of every form's windows and covers.
+  Win32FormInput input_;
   WakeTimer wake_{[this] { Wake(); }};
   // The dialog's sixteen custom colours, white until the user defines
   // some; kept between uses like the dialog's last colour.
