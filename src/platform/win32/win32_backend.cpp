@@ -223,8 +223,9 @@ class Win32Backend final : public PacedBackend {
     quitRequested_ = true;
     LeaveWindowsToProcessEnd(true);
     PostQuitMessage(0);
-    // A box open now closes: the run is over (a click on the full-screen
-    // window under it, say).
+    // A dialog of this thread open now closes, so that its loop gives way
+    // to the end. A box over the full-screen run has a thread of its own,
+    // and the run does not wait for it (FullScreenBox).
     EnumThreadWindows(GetCurrentThreadId(), CloseDialogOfThread, 0);
   }
 
