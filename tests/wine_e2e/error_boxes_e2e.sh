@@ -15,6 +15,10 @@
 #   a run with no box open within a second too. (A run that took its windows
 #   down before it ended would wait two seconds for each on an X server
 #   without a window manager, where wine waits for one to confirm a hide.)
+# - /s on a key that refuses every write, with that start count: the
+#   start-up's box, then the count's box, closed with Return: the run goes
+#   on, and the box of the next error shows (+, whose save is refused);
+#   Escape then ends the run within a second.
 set -euo pipefail
 export TEST_NAME=error-boxes
 # shellcheck source=tests/wine_e2e/wine_e2e_common.sh
@@ -34,10 +38,11 @@ box_shown() {
   [[ -n $(xdo search --onlyvisible --name '^Quillaris$' 2>/dev/null) ]]
 }
 
-# one_box LABEL TEXT: a box titled Quillaris shows within 10 s saying TEXT;
-# it is closed with Return, and no other follows within a second.
+# one_box LABEL TEXT [NEXT]: a box titled Quillaris shows within 10 s saying
+# TEXT; it is closed with Return, and no other follows within a second (with
+# NEXT, the box that comes next may).
 one_box() {
-  local label=$1 text=$2 box texts
+  local label=$1 text=$2 next=${3:-} box texts
   if ! box=$(find_window "$XVFB_DISPLAY" Quillaris 10); then
     fail "$label: no box"
     return
@@ -53,8 +58,8 @@ one_box() {
     fi
     sleep 0.1
   done
-  sleep 1
-  if ((gone)) && ! box_shown &&
+  [[ -n $next ]] || sleep 1
+  if ((gone)) && { [[ -n $next ]] || ! box_shown; } &&
     grep -qxF "$text" <<<"$texts"; then
     pass "$label: one box: $text"
   else
@@ -153,5 +158,27 @@ for box in box none; do
     ends "$how" "$box"
   done
 done
+
+echo "--- /s on a key that refuses every write, the boxes closed with Return"
+reg_clear
+reg_set num REG_DWORD 0xfffffffe
+if "$WINE" "$KEY_ACCESS" read-only </dev/null >/dev/null 2>&1; then
+  start_lumora s-read-only /s
+  # The count reaches 0 soon after the window shows.
+  one_box "/s, read-only key, the start-up's saves" "Failed to set data for 'int'." next
+  if lumora_window "/s, read-only key"; then
+    one_box "/s, read-only key, the count of 0" "Floating point division by zero."
+    if still_running "/s, read-only key, the count's box closed"; then
+      press_key "$LUMORA_WID" plus
+      one_box "/s, read-only key, + after that box" "Failed to set data for 'int'."
+      start=$(date +%s%N)
+      press_key "$LUMORA_WID" Escape
+      expect_prompt_exit "$start" "/s, read-only key, Escape after the boxes"
+    fi
+  fi
+  open_key
+else
+  fail "the key could not be made read-only"
+fi
 
 finish
