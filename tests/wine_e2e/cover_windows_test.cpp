@@ -136,6 +136,43 @@ TEST_F(CoverWindowsTest, InputOnACoverIsInputOnTheForm) {
   EXPECT_EQ(keys, "+\x1b");
 }
 
+// A press and a release make a click only on one window, whichever of the
+// form's windows they come to: there is one mouse, and one press at a time.
+TEST_F(CoverWindowsTest, AClickIsAPressAndAReleaseOnOneWindow) {
+  int formClicks = 0;
+  int imageClicks = 0;
+  form->OnClick = [&] { ++formClicks; };
+  image->OnClick = [&] { ++imageClicks; };
+  const std::vector<HWND> covers = Covers();
+  ASSERT_FALSE(covers.empty());
+  HWND cover = covers.front();
+  HWND imageWindow = WindowOf(*image);
+  struct Case {
+    const char* name;
+    HWND press;
+    HWND release;
+    int formClicks;
+    int imageClicks;
+  };
+  // (1, 1) of the form's window is outside the image, which starts at (5, 7).
+  const Case cases[] = {
+      {"on a cover", cover, cover, 1, 0},
+      {"on the image", imageWindow, imageWindow, 0, 1},
+      {"on the form", formWindow, formWindow, 1, 0},
+      {"from a cover to the form", cover, formWindow, 0, 0},
+      {"from the image to a cover", imageWindow, cover, 0, 0},
+      {"from the form to the image", formWindow, imageWindow, 0, 0},
+  };
+  for (const Case& c : cases) {
+    formClicks = imageClicks = 0;
+    SendMessageW(c.press, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    SendMessageW(c.release, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+    EXPECT_EQ(formClicks, c.formClicks) << c.name;
+    EXPECT_EQ(imageClicks, c.imageClicks) << c.name;
+  }
+  ReleaseCapture();
+}
+
 TEST_F(CoverWindowsTest, ClickThatHidesTheFormTakesTheCoversAway) {
   // The cover goes while it handles its own click.
   form->OnClick = [&] { form->Hide(); };

@@ -9,10 +9,16 @@
 #   changes shows its own ("Failed to set data for 'int'."), and so does the
 #   close, after which the program ends.
 # - /s with a start count stored as -2: the count reaches 0 and its box
-#   shows; a click on the drawing beside the box ends the run, and so does
-#   Escape typed into the box, each with status 0. (Wine on an X server
-#   without a window manager waits two seconds for one each time it hides a
-#   window that covers the screen, the box's too: the end may take four.)
+#   shows; a click on the drawing beside the box ends the run within a
+#   second, with status 0, and so do Escape typed into the box and, with
+#   closing by movement on, a movement over the drawing. The same three end
+#   a run with no box open within a second too. (A run that took its windows
+#   down before it ended would wait two seconds for each on an X server
+#   without a window manager, where wine waits for one to confirm a hide.)
+# - /s on a key that refuses every write, with that start count: the
+#   start-up's box, then the count's box, closed with Return: the run goes
+#   on, and the box of the next error shows (+, whose save is refused);
+#   Escape then ends the run within a second.
 set -euo pipefail
 export TEST_NAME=error-boxes
 # shellcheck source=tests/wine_e2e/wine_e2e_common.sh
@@ -32,10 +38,11 @@ box_shown() {
   [[ -n $(xdo search --onlyvisible --name '^Quillaris$' 2>/dev/null) ]]
 }
 
-# one_box LABEL TEXT: a box titled Quillaris shows within 10 s saying TEXT;
-# it is closed with Return, and no other follows within a second.
+# one_box LABEL TEXT [NEXT]: a box titled Quillaris shows within 10 s saying
+# TEXT; it is closed with Return, and no other follows within a second (with
+# NEXT, the box that comes next may).
 one_box() {
-  local label=$1 text=$2 box texts
+  local label=$1 text=$2 next=${3:-} box texts
   if ! box=$(find_window "$XVFB_DISPLAY" Quillaris 10); then
     fail "$label: no box"
     return
@@ -51,8 +58,8 @@ one_box() {
     fi
     sleep 0.1
   done
-  sleep 1
-  if ((gone)) && ! box_shown &&
+  [[ -n $next ]] || sleep 1
+  if ((gone)) && { [[ -n $next ]] || ! box_shown; } &&
     grep -qxF "$text" <<<"$texts"; then
     pass "$label: one box: $text"
   else
@@ -106,33 +113,72 @@ else
   fail "the key could not be made read-only"
 fi
 
-# ends_with_box_open LABEL HOW: /s on a start count of -2; once its box shows,
-# HOW (click or Escape) ends the run.
-ends_with_box_open() {
-  local label=$1 how=$2 box start
+# ends HOW BOX: /s ended by HOW (click, Escape, or move with closing by
+# movement on), with the box of a count of 0 open (BOX box: the start count
+# stored as -2) or none; it must end within a second.
+ends() {
+  local how=$1 box=$2 label start
+  label="/s, $how, $([[ $box == box ]] && echo 'the box open' || echo 'no box')"
   echo "--- $label"
   reg_clear
-  reg_set num REG_DWORD 0xfffffffe
+  [[ $box == box ]] && reg_set num REG_DWORD 0xfffffffe
+  [[ $how == move ]] && reg_set closeonmove REG_DWORD 1
+  # Far from the box, which is in the middle of the screen.
+  xdo mousemove 100 100
   start_lumora "${label//[^a-zA-Z0-9]/-}" /s
   lumora_window "$label" || return 0
-  if ! box=$(find_window "$XVFB_DISPLAY" Quillaris 20); then
-    fail "$label: no box"
-    return
+  local target=$LUMORA_WID
+  if [[ $box == box ]]; then
+    if ! target=$(find_window "$XVFB_DISPLAY" Quillaris 20); then
+      fail "$label: no box"
+      return
+    fi
+    pass "$label: the box of the count of 0 shows"
   fi
-  sleep 0.5
-  pass "$label: the box of the count of 0 shows"
+  sleep 1
+  still_running "$label" || return 0
   start=$(date +%s%N)
-  if [[ $how == click ]]; then
-    # Far from the box, which is in the middle of the screen.
-    xdo mousemove 100 100 click 1
-  else
-    press_key "$box" Escape
-  fi
-  expect_exit 6 "$label, $how"
-  echo "    ended $(elapsed_ms "$start") ms after it"
+  case $how in
+    click) xdo click 1 ;;
+    Escape) press_key "$target" Escape ;;
+    move)
+      # The first position may be taken when the window shows or at the
+      # first step; the second step moves away from it either way. The time
+      # runs from the first.
+      xdo mousemove 110 110
+      sleep 0.2
+      xdo mousemove 300 300
+      ;;
+  esac
+  expect_prompt_exit "$start" "$label"
 }
 
-ends_with_box_open "/s, a click on the drawing with the box open" click
-ends_with_box_open "/s, Escape in the box" Escape
+for box in box none; do
+  for how in click Escape move; do
+    ends "$how" "$box"
+  done
+done
+
+echo "--- /s on a key that refuses every write, the boxes closed with Return"
+reg_clear
+reg_set num REG_DWORD 0xfffffffe
+if "$WINE" "$KEY_ACCESS" read-only </dev/null >/dev/null 2>&1; then
+  start_lumora s-read-only /s
+  # The count reaches 0 soon after the window shows.
+  one_box "/s, read-only key, the start-up's saves" "Failed to set data for 'int'." next
+  if lumora_window "/s, read-only key"; then
+    one_box "/s, read-only key, the count of 0" "Floating point division by zero."
+    if still_running "/s, read-only key, the count's box closed"; then
+      press_key "$LUMORA_WID" plus
+      one_box "/s, read-only key, + after that box" "Failed to set data for 'int'."
+      start=$(date +%s%N)
+      press_key "$LUMORA_WID" Escape
+      expect_prompt_exit "$start" "/s, read-only key, Escape after the boxes"
+    fi
+  fi
+  open_key
+else
+  fail "the key could not be made read-only"
+fi
 
 finish

@@ -9,11 +9,12 @@
 # - the run covers the first monitor, which shows the first figure exactly as
 #   a single 1280x800 screen would, border ring included, and the second
 #   monitor is black;
-# - a click on the second monitor closes the run, which saves the settings;
+# - a click on the second monitor closes the run within a second, which
+#   saves the settings;
 # - with closing by click off, a click there does nothing, and movement
-#   there closes the run when closing by movement is on;
+#   there closes the run when closing by movement is on, within a second;
 # - Escape typed after a click on the second monitor ends the run without
-#   saving.
+#   saving, within a second.
 set -euo pipefail
 export TEST_NAME=monitors
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -140,8 +141,9 @@ missing() {
 # would stay as that program left it.)
 reg_delete num
 missing num "deleted while running"
+start=$(date +%s%N)
 xdo mousemove 1900 400 click 1
-expect_exit 5 "a click on the second monitor"
+expect_prompt_exit "$start" "a click on the second monitor"
 expect_dword num 7 "closed by a click on the second monitor"
 
 # Closing by click off, by movement on: a click on the second monitor does
@@ -158,11 +160,13 @@ sleep 1
 still_running "a click on the second monitor with closing by click off" || finish
 pass "a click on the second monitor with closing by click off: still running"
 # The first position may be taken when the window shows or at the first
-# step; the second step moves away from it either way.
+# step; the second step moves away from it either way. The time runs from
+# the first.
+start=$(date +%s%N)
 xdo mousemove 1850 350
-sleep 0.3
+sleep 0.2
 xdo mousemove 1900 450
-expect_exit 5 "movement on the second monitor"
+expect_prompt_exit "$start" "movement on the second monitor"
 expect_dword int2 1500 "closed by movement on the second monitor"
 
 # Escape after a click on the second monitor: the keyboard is still the
@@ -176,8 +180,9 @@ reg_delete num
 xdo click 1
 sleep 0.5
 still_running "Escape" || finish
+start=$(date +%s%N)
 xdo key Escape
-expect_exit 5 "Escape after a click on the second monitor"
+expect_prompt_exit "$start" "Escape after a click on the second monitor"
 missing num "Escape, nothing saved"
 
 finish

@@ -126,6 +126,30 @@ still_running() {
   return 1
 }
 
+# expect_prompt_exit START_NS WHAT: the program ends with status 0 within a
+# second of START_NS (date +%s%N, taken just before the input that ends it),
+# as what ends the full-screen run must end it; the verdict says how long it
+# took. The time includes wine's own teardown of the process (tens of
+# milliseconds) and up to 50 ms of this shell's polling.
+expect_prompt_exit() {
+  local start=$1 what=$2 took
+  if ! wait_exit "$LUMORA_PID" 5; then
+    fail "$what: the program is still running 5 s after the input"
+    stop_pid "$LUMORA_PID"
+    LUMORA_PID=
+    return
+  fi
+  took=$(elapsed_ms "$start")
+  LUMORA_PID=
+  if [[ $EXIT_STATUS != 0 ]]; then
+    fail "$what: the program ended with status $EXIT_STATUS"
+  elif ((took > 1000)); then
+    fail "$what: the program ended $took ms after the input, not within a second"
+  else
+    pass "$what: the program ended with status 0, $took ms after the input"
+  fi
+}
+
 # pixel NAME X Y: the colour of one pixel of screenshot NAME as rrggbb.
 pixel() {
   convert "$E2E_OUT/$1.png" -format "%[hex:p{$2,$3}]" info: | tr 'A-F' 'a-f' | cut -c1-6

@@ -4,11 +4,9 @@
 #include <vector>
 
 #include "components/tab_order.h"
-#include "platform/win32/captured_clicks.h"
 #include "platform/win32/dpi.h"
 #include "platform/win32/full_screen_box.h"
 #include "platform/win32/gdi_resources.h"
-#include "platform/win32/key_chars.h"
 #include "platform/win32/monitor_covers.h"
 #include "platform/win32/wide_text.h"
 
@@ -70,7 +68,8 @@ HICON IconOf(const ArgbImage& picture) {
 
 class FormPeer : public Win32Peer {
  public:
-  FormPeer(TForm& form, Backend& backend) : Win32Peer(form, backend), form_(form), covers_(form) {
+  FormPeer(TForm& form, Backend& backend, Win32FormInput& input)
+      : Win32Peer(form, backend), form_(form), input_(input), covers_(form, input) {
     RegisterClassOnce();
     const TBorderStyle border = form.BorderStyle();
     Attach(CreateWindowExW(FormExStyle(border), kFormClass, Wide(form.Caption()).c_str(),
@@ -154,7 +153,7 @@ class FormPeer : public Win32Peer {
       ShowWindow(hwnd, SW_SHOW);
       SetForegroundWindow(hwnd);
       RefreshCursor(hwnd);
-    } else if (!form_.Visible() && shown) {
+    } else if (!form_.Visible() && shown && !WindowsLeftToProcessEnd()) {
       ShowWindow(hwnd, SW_HIDE);
     }
     ApplyCovers();
@@ -199,12 +198,12 @@ class FormPeer : public Win32Peer {
   }
 
   TForm& form_;
+  Win32FormInput& input_;
   HICON big_ = nullptr;
   HICON small_ = nullptr;
   HWND lastFocus_ = nullptr;
   bool updating_ = false;
   bool fullScreen_ = false;  // covers the screen, on top
-  CapturedClicks clicks_;
   MonitorCovers covers_;
 };
 
@@ -212,6 +211,7 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND hwnd = Window();
   LRESULT routed = 0;
   if (RouteChildMessage(message, wParam, lParam, routed)) return routed;
+  if (input_.OnFormWindow(form_, hwnd, message, wParam, lParam)) return 0;
   switch (message) {
     case WM_SIZE:
       // The user's resizing only: the full-screen layout has the screen's
@@ -229,31 +229,11 @@ LRESULT FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (r.left != form_.Left() || r.top != form_.Top()) form_.UserMoved(r.left, r.top);
       }
       return 0;
-    case WM_CLOSE:
-      // The form decides: closing it hides this window.
-      if (form_.Visible()) form_.UserCloseRequest();
-      return 0;
-    case WM_CHAR: {
-      // Only typed here while the form itself has the focus: a focused
-      // control keeps its characters.
-      const int key = KeyCharOf(wParam);
-      if (key >= 0) form_.UserKeyPress(static_cast<char>(static_cast<unsigned char>(key)));
-      return 0;
-    }
     case WM_MOUSEACTIVATE:
       // A click on the full-screen window under a box is the run's, and
       // must not hide the box behind it.
       if (FullScreenBox::Open()) return MA_NOACTIVATE;
       break;
-    case WM_LBUTTONDOWN:
-      clicks_.Press(hwnd);
-      return 0;
-    case WM_LBUTTONUP:
-      if (clicks_.Release(hwnd, lParam)) form_.UserClick();
-      return 0;
-    case WM_CAPTURECHANGED:
-      clicks_.Cancel();
-      return 0;
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(hwnd, &client);
@@ -333,8 +313,8 @@ void FormPeer::RegisterClassOnce() {
 
 }  // namespace
 
-std::unique_ptr<Win32Peer> CreateFormPeer(TForm& form, Backend& backend) {
-  return std::make_unique<FormPeer>(form, backend);
+std::unique_ptr<Win32Peer> CreateFormPeer(TForm& form, Backend& backend, Win32FormInput& input) {
+  return std::make_unique<FormPeer>(form, backend, input);
 }
 
 }  // namespace lumora

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/common/damage_list.h"
-#include "platform/win32/captured_clicks.h"
 #include "platform/win32/gdi_resources.h"
 
 namespace lumora {
@@ -33,8 +32,8 @@ std::vector<RECT> DamagedRects(HWND hwnd, const RECT& bounds) {
 
 class ImagePeer : public Win32Peer {
  public:
-  ImagePeer(TImage& image, PacedBackend& backend)
-      : Win32Peer(image, backend), image_(image), frames_(backend) {
+  ImagePeer(TImage& image, PacedBackend& backend, Win32FormInput& input)
+      : Win32Peer(image, backend), image_(image), frames_(backend), input_(input) {
     RegisterClassOnce();
     Attach(CreateWindowExW(0, kImageClass, L"", WS_CHILD | WS_CLIPSIBLINGS, image.Left(),
                            image.Top(), image.Width(), image.Height(), ParentWindowOf(image),
@@ -77,7 +76,7 @@ class ImagePeer : public Win32Peer {
   TImage& image_;
   PacedBackend& frames_;
   DamageList damage_;
-  CapturedClicks clicks_;
+  Win32FormInput& input_;
 };
 
 void ImagePeer::Show() {
@@ -157,19 +156,8 @@ LRESULT ImagePeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // every pixel is painted by WM_PAINT
-    case WM_MOUSEMOVE:
-      image_.UserMouseMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-      return 0;
-    case WM_LBUTTONDOWN:
-      clicks_.Press(hwnd);
-      return 0;
-    case WM_LBUTTONUP:
-      if (clicks_.Release(hwnd, lParam)) image_.UserClick();
-      return 0;
-    case WM_CAPTURECHANGED:
-      clicks_.Cancel();
-      return 0;
     default:
+      if (input_.OnImageWindow(image_, hwnd, message, lParam)) return 0;
       break;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -196,8 +184,9 @@ void ImagePeer::RegisterClassOnce() {
 
 }  // namespace
 
-std::unique_ptr<Win32Peer> CreateImagePeer(TImage& image, PacedBackend& backend) {
-  return std::make_unique<ImagePeer>(image, backend);
+std::unique_ptr<Win32Peer> CreateImagePeer(TImage& image, PacedBackend& backend,
+                                           Win32FormInput& input) {
+  return std::make_unique<ImagePeer>(image, backend, input);
 }
 
 }  // namespace lumora

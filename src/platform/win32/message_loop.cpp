@@ -43,19 +43,35 @@ bool PressButtonOnEnter(const MSG& msg) {
   return true;
 }
 
+void Dispatch(MSG& msg, const std::function<void()>& beforeInput) {
+  const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                     (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+  if (input && beforeInput) beforeInput();
+  if (MoveFocusOnTab(msg) || PressButtonOnEnter(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
 }  // namespace
 
-void RunMessageLoop(const bool& quitRequested, const std::function<void()>& beforeInput) {
+void RunMessageLoop(const bool& quitRequested, const std::function<void()>& beforeInput,
+                    HANDLE until) {
   MSG msg;
   while (!quitRequested) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0 || got == -1) break;  // WM_QUIT, or no queue to read
-    const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
-                       (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
-    if (input && beforeInput) beforeInput();
-    if (MoveFocusOnTab(msg) || PressButtonOnEnter(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    if (!until) {
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got == 0 || got == -1) break;  // WM_QUIT, or no queue to read
+    } else {
+      const DWORD woke =
+          MsgWaitForMultipleObjectsEx(1, &until, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      if (woke != WAIT_OBJECT_0 + 1) break;  // signalled, or nothing to wait on
+      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) continue;  // a sent message only
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+    }
+    Dispatch(msg, beforeInput);
   }
 }
 

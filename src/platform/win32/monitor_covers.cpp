@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include "components/image.h"
-#include "platform/win32/key_chars.h"
 #include "platform/win32/win32_peer.h"
 
 namespace lumora {
@@ -24,16 +22,6 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     return FALSE;  // out of memory: the monitors so far
   }
   return TRUE;
-}
-
-// The image a movement on a cover is reported to: the form's first visible
-// one that has a window.
-TImage* PointerImage(const TForm& form) {
-  for (TControl* control : form.Controls()) {
-    auto* image = dynamic_cast<TImage*>(control);
-    if (image && image->Visible() && WindowOf(*image)) return image;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -69,7 +57,14 @@ void MonitorCovers::Remove() {
   // capture calls back into Handle.
   std::vector<HWND> going;
   going.swap(windows_);
-  for (HWND cover : going) DestroyWindow(cover);
+  for (HWND cover : going) {
+    if (!WindowsLeftToProcessEnd()) {
+      DestroyWindow(cover);
+    } else {
+      // Shown until the process ends, and no longer this object's.
+      SetWindowLongPtrW(cover, GWLP_USERDATA, 0);
+    }
+  }
 }
 
 HWND MonitorCovers::Create() {
@@ -102,16 +97,8 @@ LRESULT CALLBACK MonitorCovers::Proc(HWND hwnd, UINT message, WPARAM wParam, LPA
   return covers->Handle(hwnd, message, wParam, lParam);
 }
 
-void MonitorCovers::MovedOn(HWND cover, LPARAM lParam) {
-  TImage* image = PointerImage(form_);
-  if (!image) return;
-  POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  MapWindowPoints(cover, WindowOf(*image), &at, 1);
-  image->UserMouseMove(at.x, at.y);
-}
-
-// Each handler the form's events run may close the form, and with it these
-// covers: nothing here touches a cover after calling one.
+// A handler the input runs may close the form, and with it these covers:
+// nothing here touches a cover after it.
 LRESULT MonitorCovers::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOUSEACTIVATE:
@@ -119,29 +106,8 @@ LRESULT MonitorCovers::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETCURSOR:
       SetCursor(nullptr);
       return TRUE;
-    case WM_MOUSEMOVE:
-      MovedOn(hwnd, lParam);
-      return 0;
-    case WM_LBUTTONDOWN:
-      clicks_.Press(hwnd);
-      return 0;
-    case WM_LBUTTONUP:
-      if (clicks_.Release(hwnd, lParam)) form_.UserClick();
-      return 0;
-    case WM_CAPTURECHANGED:
-      clicks_.Cancel();
-      return 0;
-    case WM_CHAR: {
-      // A cover that got the keyboard after all types into the form.
-      const int key = KeyCharOf(wParam);
-      if (key >= 0) form_.UserKeyPress(static_cast<char>(static_cast<unsigned char>(key)));
-      return 0;
-    }
-    case WM_CLOSE:
-      // Alt+F4 on a cover asks the form, as on the form itself.
-      if (form_.Visible()) form_.UserCloseRequest();
-      return 0;
     default:
+      if (input_.OnCover(form_, hwnd, message, wParam, lParam)) return 0;
       break;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -6,7 +6,7 @@
 #include "base/geometry.h"
 #include "components/form.h"
 #include "platform/common/cover_layout.h"
-#include "platform/win32/captured_clicks.h"
+#include "platform/win32/win32_form_input.h"
 
 namespace lumora {
 
@@ -17,13 +17,11 @@ MonitorLayout SystemMonitorLayout();
 
 // The plain black windows over what of the other monitors a full-screen
 // form leaves uncovered. They stay on top, just beneath the form, show no
-// pointer and do not take the focus from it. What the user does on them counts as done on
-// the form: a click is a click on the form, a typed key a key of the form,
-// and a movement is a movement over the form's image, at the position
-// relative to that image (outside it, since the image is on another monitor).
+// pointer and do not take the focus from it. What the user does on them counts
+// as done on the form (Win32FormInput::OnCover).
 class MonitorCovers {
  public:
-  explicit MonitorCovers(TForm& form) : form_(form) {}
+  MonitorCovers(TForm& form, Win32FormInput& input) : form_(form), input_(input) {}
   ~MonitorCovers() { Remove(); }
   MonitorCovers(const MonitorCovers&) = delete;
   MonitorCovers& operator=(const MonitorCovers&) = delete;
@@ -38,13 +36,10 @@ class MonitorCovers {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   HWND Create();
-  void MovedOn(HWND cover, LPARAM lParam);
 
   TForm& form_;
+  Win32FormInput& input_;
   std::vector<HWND> windows_;
-  // One for all covers: a press captures the mouse, so its release comes
-  // back to the cover it began on.
-  CapturedClicks clicks_;
 };
 
 }  // namespace lumora

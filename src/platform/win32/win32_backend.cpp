@@ -27,6 +27,7 @@
 #include "platform/win32/standard_controls.h"
 #include "platform/win32/wake_timer.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_form_input.h"
 #include "platform/win32/win32_peer.h"
 
 namespace lumora {
@@ -90,6 +91,7 @@ class Win32Backend final : public PacedBackend {
   Win32Backend() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    LeaveWindowsToProcessEnd(false);
   }
 
   // The primary monitor's: the full-screen form covers it, and cover
@@ -165,9 +167,9 @@ class Win32Backend final : public PacedBackend {
   std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override {
     std::unique_ptr<Win32Peer> peer;
     if (auto* form = dynamic_cast<TForm*>(&control)) {
-      peer = CreateFormPeer(*form, *this);
+      peer = CreateFormPeer(*form, *this, input_);
     } else if (auto* image = dynamic_cast<TImage*>(&control)) {
-      peer = CreateImagePeer(*image, *this);
+      peer = CreateImagePeer(*image, *this, input_);
     } else {
       peer = CreateStandardControlPeer(control, *this);
     }
@@ -183,8 +185,8 @@ class Win32Backend final : public PacedBackend {
     if (TForm* covering = CoveringForm(ScreenSize())) {
       // Owned by nothing, so that the full-screen window stays enabled for
       // what ends the run; above it, as it is on top too.
-      const FullScreenBox open(*covering);
-      MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), flags | MB_TOPMOST);
+      FullScreenBox::Show(WindowOf(*covering), Wide(text), Wide(caption), flags | MB_TOPMOST,
+                          quitRequested_, [this] { Timers().RunDue(); });
       KeepQuitRequest();
       return;
     }
@@ -219,9 +221,11 @@ class Win32Backend final : public PacedBackend {
   void QuitMessageLoop() override {
     if (quitRequested_) return;
     quitRequested_ = true;
+    LeaveWindowsToProcessEnd(true);
     PostQuitMessage(0);
-    // A box open now closes: the run is over (a click on the full-screen
-    // window under it, say).
+    // A dialog of this thread open now closes, so that its loop gives way
+    // to the end. A box over the full-screen run has a thread of its own,
+    // and the run does not wait for it (FullScreenBox).
     EnumThreadWindows(GetCurrentThreadId(), CloseDialogOfThread, 0);
   }
 
@@ -245,6 +249,8 @@ class Win32Backend final : public PacedBackend {
   }
 
   GdiFontEngine fonts_;
+  // The keys, movements and clicks of every form's windows and covers.
+  Win32FormInput input_;
   WakeTimer wake_{[this] { Wake(); }};
   // The dialog's sixteen custom colours, white until the user defines
   // some; kept between uses like the dialog's last colour.

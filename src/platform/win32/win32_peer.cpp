@@ -9,6 +9,8 @@ namespace {
 
 const wchar_t kPeerProperty[] = L"LumoraPeer";
 
+bool leftToProcessEnd = false;
+
 }  // namespace
 
 Win32Peer::~Win32Peer() {
@@ -16,7 +18,7 @@ Win32Peer::~Win32Peer() {
   // Messages sent while the window goes (focus, activation) must not reach
   // this peer any more.
   RemovePropW(hwnd_, kPeerProperty);
-  if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  if (IsWindow(hwnd_) && !leftToProcessEnd) DestroyWindow(hwnd_);
 }
 
 void Win32Peer::Attach(HWND hwnd) {
@@ -169,6 +171,10 @@ void RefreshCursor(HWND form) {
   SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
+
+void LeaveWindowsToProcessEnd(bool leave) { leftToProcessEnd = leave; }
+
+bool WindowsLeftToProcessEnd() { return leftToProcessEnd; }
 
 void KeepFocusVisible(HWND form) {
   HWND focus = GetFocus();

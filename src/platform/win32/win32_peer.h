@@ -76,4 +76,12 @@ void RefreshCursor(HWND form);
 // to the form itself again.
 void KeepFocusVisible(HWND form);
 
+// Once the run is over, its windows stay as they are until the process
+// ends, which takes them down with it: hiding or destroying a window that
+// covers the screen first only keeps the ended run waiting on the window
+// system (wine on an X server without a window manager waits 2 s for each).
+// Peers that go then leave their windows to the process.
+void LeaveWindowsToProcessEnd(bool leave);
+bool WindowsLeftToProcessEnd();
+
 }  // namespace lumora
