@@ -85,6 +85,15 @@ inline bool RoundsToSixtyFourBits() {
   volatile long double lastBit = 0x1p-63L;
   return one + lastBit != one;
 }
+
+// The unit's control word (precision and rounding), to give a thread the
+// main thread's: a new thread on Windows starts at 53 bits.
+inline std::uint16_t ControlWord() {
+  std::uint16_t word;
+  __asm__ volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+inline void SetControlWord(std::uint16_t word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
 #else
 inline constexpr bool kAvailable = false;
 #endif

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/arith.h"
@@ -29,6 +31,9 @@ constexpr std::int32_t kCountStride = 1;
 #else
 constexpr std::int32_t kCountStride = 1;
 #endif
+// The share of the results that agree with the unit's bits whose pixels are
+// compared at every radius: all of them, and in the slow builds every 16th.
+constexpr std::int64_t kAgreeingSample = kCountStride == 1 ? 1 : 16;
 
 Extended X(std::uint64_t significand, std::int32_t exponent, bool negative = false) {
   return Extended{negative, significand, exponent};
@@ -272,27 +277,60 @@ TEST(VertexTrigX87, AngleEqualsTheUnitsBitForBitOnALargeSample) {
 }
 
 // Every vertex angle the figures of 3 to 2000 points draw (every 8th count
-// in the slow builds): the portable sine and cosine beside the unit's.
+// in the slow builds), its portable sine and cosine beside the unit's, and
+// the pixel of each at every radius 1..1100 beside the unit's (FSIN or FCOS
+// times the radius in its registers, then FISTP). The counts are shared out
+// among threads: some four billion pixels in the optimised builds. The slow
+// builds check every radius of the results whose bits differ from the unit's
+// and of every 16th of those that agree.
 class EveryVertex : public testing::Test {
  protected:
-  struct Pair {
-    long double unit;  // FSIN or FCOS
-    Extended portable;
-  };
   struct Walk {
-    long angles = 0;
-    long angleMismatches = 0;
-    long sinSame = 0, cosSame = 0;
+    // 64 bits: some four billion pixels, and long has 32 on Windows.
+    std::int64_t angles = 0;
+    std::int64_t angleMismatches = 0;
+    std::int64_t sinSame = 0, cosSame = 0;
+    std::int64_t differing = 0;  // results whose bits are not the unit's
     std::uint64_t maxUlps = 0;
-    std::vector<Pair> differing;  // the results whose bits differ
-    std::vector<Pair> sample;     // every 16th of those that agree
+    std::int64_t pixels = 0;
+    std::int64_t pixelFailures = 0;
+    std::vector<std::string> failures;  // the first few, described
+
+    void Add(const Walk& o) {
+      angles += o.angles;
+      angleMismatches += o.angleMismatches;
+      sinSame += o.sinSame;
+      cosSame += o.cosSame;
+      differing += o.differing;
+      maxUlps = std::max(maxUlps, o.maxUlps);
+      pixels += o.pixels;
+      pixelFailures += o.pixelFailures;
+      for (const std::string& f : o.failures) {
+        if (failures.size() < 10) failures.push_back(f);
+      }
+    }
   };
 
-  static void SetUpTestSuite() {
-    walk_ = new Walk;
-    Walk& w = *walk_;
-    long agreeing = 0;
-    for (std::int32_t n = 3; n <= 2000; n += kCountStride) {
+  // The pixels of one result at every radius.
+  static void ComparePixels(long double unit, const Extended& portable, Walk& w) {
+    for (std::int32_t r = 1; r <= 1100; ++r) {
+      ++w.pixels;
+      const std::int32_t expected = x87::Fistp(unit * static_cast<long double>(r));
+      const std::int32_t got = VertexOffset(portable, r);
+      if (got != expected && ++w.pixelFailures <= 10) {
+        w.failures.push_back("radius " + std::to_string(r) + ": " + std::to_string(got) + " from " +
+                             testing::PrintToString(portable) + ", the unit " +
+                             std::to_string(expected) + " from " +
+                             testing::PrintToString(x87::FromLongDouble(unit)));
+      }
+    }
+  }
+
+  // The counts first, first + stride, ... of 3..2000.
+  static Walk WalkCounts(std::int32_t first, std::int32_t stride) {
+    Walk w;
+    std::int64_t agreeing = 0;
+    for (std::int32_t n = first; n <= 2000; n += stride) {
       const std::int32_t c = FigureSequencer::FigureStep(n);
       const double step = arith::FloatDiv(360, n);
       // The first tick's vertex n - c, then 0, c, ..., (n - 1) c.
@@ -303,20 +341,40 @@ class EveryVertex : public testing::Test {
         ++w.angles;
         if (angle != x87::FromLongDouble(unit)) ++w.angleMismatches;
         const SineCosine sc = VertexSinCos(angle);
-        const Pair pairs[] = {{x87::Fsin(unit), sc.sin}, {x87::Fcos(unit), sc.cos}};
+        const long double units[] = {x87::Fsin(unit), x87::Fcos(unit)};
+        const Extended portables[] = {sc.sin, sc.cos};
         for (int i = 0; i < 2; ++i) {
-          const std::uint64_t ulps =
-              UlpsApart(pairs[i].portable, x87::FromLongDouble(pairs[i].unit));
-          if (ulps > w.maxUlps) w.maxUlps = ulps;
+          const std::uint64_t ulps = UlpsApart(portables[i], x87::FromLongDouble(units[i]));
+          w.maxUlps = std::max(w.maxUlps, ulps);
           if (ulps != 0) {
-            w.differing.push_back(pairs[i]);
+            ++w.differing;
           } else {
             (i == 0 ? w.sinSame : w.cosSame)++;
-            if (agreeing++ % 16 == 0) w.sample.push_back(pairs[i]);
+          }
+          if (ulps != 0 || agreeing++ % kAgreeingSample == 0) {
+            ComparePixels(units[i], portables[i], w);
           }
         }
       }
     }
+    return w;
+  }
+
+  static void SetUpTestSuite() {
+    walk_ = new Walk;
+    const std::uint16_t control = x87::ControlWord();
+    const unsigned threads = std::max(2u, std::min(16u, std::thread::hardware_concurrency()));
+    std::vector<Walk> walks(threads);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+      workers.emplace_back([&walks, t, threads, control] {
+        x87::SetControlWord(control);
+        walks[t] = WalkCounts(3 + static_cast<std::int32_t>(t) * kCountStride,
+                              static_cast<std::int32_t>(threads) * kCountStride);
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const Walk& w : walks) walk_->Add(w);
   }
 
   static void TearDownTestSuite() {
@@ -329,35 +387,18 @@ class EveryVertex : public testing::Test {
 
 EveryVertex::Walk* EveryVertex::walk_ = nullptr;
 
-// The pixel of the portable sine or cosine at every radius 1..1100 equals the
-// unit's (FSIN or FCOS times the radius in its registers, then FISTP) for
-// every result whose bits differ from the unit's. Where the bits agree the
-// offset is the same function of the same bits; that it rounds as the unit's
-// multiplication and FISTP do is checked at every radius on every 16th of
-// those (and on random operands in the extended arithmetic's own tests).
 TEST_F(EveryVertex, GivesTheUnitsPixelAtEveryRadiusUpTo1100) {
   ASSERT_TRUE(x87::RoundsToSixtyFourBits());
   EXPECT_EQ(walk_->angleMismatches, 0) << "of " << walk_->angles << " angles";
-  long compared = 0, failures = 0;
-  for (const auto* list : {&walk_->differing, &walk_->sample}) {
-    for (const Pair& pair : *list) {
-      for (std::int32_t r = 1; r <= 1100; ++r) {
-        ++compared;
-        const std::int32_t unit = x87::Fistp(pair.unit * static_cast<long double>(r));
-        const std::int32_t portable = VertexOffset(pair.portable, r);
-        if (portable != unit && ++failures <= 10) {
-          ADD_FAILURE() << "radius " << r << ": " << portable << " from "
-                        << testing::PrintToString(pair.portable) << ", the unit " << unit
-                        << " from " << testing::PrintToString(x87::FromLongDouble(pair.unit));
-        }
-      }
-    }
-  }
-  EXPECT_EQ(failures, 0) << "of " << compared << " pixels";
+  for (const std::string& failure : walk_->failures) ADD_FAILURE() << failure;
+  EXPECT_EQ(walk_->pixelFailures, 0) << "of " << walk_->pixels << " pixels";
   std::printf(
-      "vertex pixels: %ld compared at radii 1..1100 (%zu results with other bits than "
-      "the unit's, %zu of those that agree), %ld differ\n",
-      compared, walk_->differing.size(), walk_->sample.size(), failures);
+      "vertex pixels: %lld compared at radii 1..1100 (%lld angles, %lld results with other "
+      "bits than the unit's, %s), %lld differ\n",
+      static_cast<long long>(walk_->pixels), static_cast<long long>(walk_->angles),
+      static_cast<long long>(walk_->differing),
+      kAgreeingSample == 1 ? "every result" : "every 16th of those that agree",
+      static_cast<long long>(walk_->pixelFailures));
 }
 
 // How often the bits agree with FSIN and FCOS: about 99 %, the rest one unit
@@ -367,9 +408,10 @@ TEST_F(EveryVertex, ReportsHowOftenTheSineAndCosineBitsAreTheUnits) {
   const double sin = 100.0 * static_cast<double>(walk_->sinSame) / walk_->angles;
   const double cos = 100.0 * static_cast<double>(walk_->cosSame) / walk_->angles;
   std::printf(
-      "vertex angles of 3..2000 points (counts by %d): %ld; bits as FSIN's %.3f %%, as "
+      "vertex angles of 3..2000 points (counts by %d): %lld; bits as FSIN's %.3f %%, as "
       "FCOS's %.3f %%; at most %llu ulp apart\n",
-      kCountStride, walk_->angles, sin, cos, static_cast<unsigned long long>(walk_->maxUlps));
+      kCountStride, static_cast<long long>(walk_->angles), sin, cos,
+      static_cast<unsigned long long>(walk_->maxUlps));
   RecordProperty("sin_bits_agree_percent", std::to_string(sin));
   RecordProperty("cos_bits_agree_percent", std::to_string(cos));
   EXPECT_LE(walk_->maxUlps, 1u);
