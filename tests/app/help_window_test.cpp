@@ -4,6 +4,7 @@
 #include "app/h.h"
 #include "app/readme_lines.h"
 #include "main_window_fixture.h"
+#include "test_folder.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -25,17 +26,11 @@ constexpr const char* kNotFound =
 
 class HelpWindowTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("help_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    backend.ExecutableDir = dir.string();
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { backend.ExecutableDir = dir.string(); }
   fs::path Readme() const { return dir / "lumora_readme.txt"; }
 
-  fs::path dir;
+  TestFolder folder;
+  const fs::path& dir = folder.Path();
 };
 
 TEST_F(HelpWindowTest, ShowsTheReadmeBesideTheProgram) {

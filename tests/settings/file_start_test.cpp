@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "test_folder.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -24,21 +26,14 @@ using Status = FileStart::Status;
 
 class FileStartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("file_start_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const char* name) const { return (dir / name).u8string(); }
   std::string Write(const char* name, const std::string& bytes) const {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return Path(name);
   }
 
-  fs::path dir;
+  TestFolder folder;
+  const fs::path& dir = folder.Path();
 };
 
 // Up to the bound the file comes whole, byte for byte (CR LF kept); past it,

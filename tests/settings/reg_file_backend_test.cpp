@@ -37,6 +37,7 @@
 #include "settings/posix_files.h"
 #include "settings/registry.h"
 #include "settings/value_names.h"
+#include "test_folder.h"
 
 namespace lumora {
 namespace {
@@ -108,26 +109,6 @@ struct OpenedStore {
 
 class RegFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "lumora-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(&name[0]), nullptr);
-    root = name;
-    // Lets the unprivileged children of the refusal test in.
-    fs::permissions(root, fs::perms(0755));
-    dir = root / "lumora";
-    file = dir / "settings.reg";
-  }
-
-  void TearDown() override {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec) && !it->is_symlink(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(root, ec);
-  }
-
   std::int32_t ReadFresh(const fs::path& path, const std::string& name) {
     std::ostringstream sink;
     RegFileBackend backend(path.string(), sink);
@@ -136,7 +117,11 @@ class RegFileTest : public ::testing::Test {
     return reg.ReadInteger(name);
   }
 
-  fs::path root, dir, file;
+  // Open to the unprivileged children of the refusal test.
+  TestFolder folder;
+  const fs::path& root = folder.Path();
+  const fs::path dir = root / "lumora";
+  const fs::path file = dir / "settings.reg";
   std::ostringstream warnings;
 };
 
