@@ -141,4 +141,34 @@ stored_int() {
   return 0
 }
 
+# complete_settings: the text of a settings file that sets every setting, in
+# CR LF lines, with the values the tests of a store start from.
+complete_settings() {
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Velmoth]' \
+    '"int"=dword:00000064' '"num"=dword:00000009' '"total"=dword:00000080' \
+    '"bgcolor"=dword:00000000' '"drawcolor"=dword:0000ff00' '"fontcolor"=dword:00ffffff' \
+    '"int2"=dword:000005dc' '"randomcolor"=dword:00000001' '"shownumber"=dword:00000001' \
+    '"pingpong"=dword:00000000' '"randomnew"=dword:00000001' '"framearound"=dword:00000000' \
+    '"displaytime"=dword:00000000' '"closeonmove"=dword:00000000' \
+    '"closeonclick"=dword:00000001' '"onlyeven"=dword:00000001' ''
+}
 
+# hold_lock FILE SECONDS: another program holds the lock file FILE (with
+# flock, as the settings store takes it) for SECONDS from now on, in
+# HOLDER_PID: the shell that takes the lock becomes the sleep that keeps it.
+# Returns once the lock is seen held (or after 2.5 s). free_lock ends it.
+HOLDER_PID=
+hold_lock() {
+  (exec 9>>"$1" && flock 9 && exec sleep "$2") </dev/null >/dev/null 2>&1 &
+  HOLDER_PID=$!
+  local i
+  for ((i = 0; i < 50; i++)); do
+    flock -n "$1" true 2>/dev/null || return 0
+    sleep 0.05
+  done
+}
+free_lock() {
+  stop_pid "$HOLDER_PID"
+  HOLDER_PID=
+}
