@@ -172,3 +172,28 @@ free_lock() {
   stop_pid "$HOLDER_PID"
   HOLDER_PID=
 }
+
+# set_xft_dpi DPI: the X resources a desktop at that density publishes on
+# the virtual display; empty for none.
+set_xft_dpi() {
+  if [[ -n $1 ]]; then
+    xprop -display "$XVFB_DISPLAY" -root -f RESOURCE_MANAGER 8s \
+      -set RESOURCE_MANAGER "Xft.dpi:	$1"$'\n'
+  else
+    xprop -display "$XVFB_DISPLAY" -root -remove RESOURCE_MANAGER 2>/dev/null || true
+  fi
+}
+
+# start_scaled_config NAME XFT [VAR=VALUE...]: lumora /c (its log NAME.log)
+# on a desktop of Xft.dpi XFT (empty for none) and the variables given;
+# sets CASE_LABEL to what the case is called, and LUMORA_WID to the window
+# once it shows. Returns 1, the failure recorded, when none shows.
+start_scaled_config() {
+  local name=$1 xft=$2
+  shift 2
+  CASE_LABEL="lumora /c with ${*:-Xft.dpi $xft}"
+  echo "--- $CASE_LABEL"
+  set_xft_dpi "$xft"
+  start_lumora_env "$name" "$@" /c
+  lumora_window "$CASE_LABEL"
+}
