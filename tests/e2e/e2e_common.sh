@@ -197,3 +197,15 @@ start_scaled_config() {
   start_lumora_env "$name" "$@" /c
   lumora_window "$CASE_LABEL"
 }
+
+# expect_memory_below LABEL MB: the program's peak of resident memory so far
+# (VmHWM) is below MB megabytes.
+expect_memory_below() {
+  local peak
+  peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$LUMORA_PID/status" 2>/dev/null)
+  if [[ -n $peak ]] && ((peak < $2 * 1024)); then
+    pass "$1: its memory peaked at $((peak / 1024)) MB"
+  else
+    fail "$1: its memory peaked at ${peak:-?} kB, not below $2 MB"
+  fi
+}

@@ -42,13 +42,7 @@ run_case() {
   sleep 0.5
   shoot "$name"
   inside "$label" "$LUMORA_WID" "the window" || true
-  local peak
-  peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$LUMORA_PID/status" 2>/dev/null)
-  if [[ -n $peak ]] && ((peak < 150 * 1024)); then
-    pass "$label: its memory peaked at $((peak / 1024)) MB"
-  else
-    fail "$label: its memory peaked at ${peak:-?} kB"
-  fi
+  expect_memory_below "$label" 150
   # Help/About: the window's client area scaled as the panel is, so the
   # button's place is found from the window's size (542 x 309 less the
   # frame at 96 dpi is 534 x 282).
