@@ -209,3 +209,16 @@ expect_memory_below() {
     fail "$1: its memory peaked at ${peak:-?} kB, not below $2 MB"
   fi
 }
+
+# split_run VAR=VALUE... -- ARG...: the variables before the -- in RUN_VARS,
+# the arguments after it in RUN_ARGS.
+split_run() {
+  RUN_VARS=()
+  while [[ $1 != -- ]]; do
+    RUN_VARS+=("$1")
+    shift
+  done
+  shift
+  # shellcheck disable=SC2034  # read by the callers
+  RUN_ARGS=("$@")
+}
