@@ -6,15 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "exclusive_open.h"
 #include "test_folder.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
@@ -79,11 +74,9 @@ TEST_F(FileStartTest, AFileThatCannotBeReadFails) {
 #ifdef _WIN32
   // Held open by another with no sharing: nobody else can open it.
   const std::string path = Write("held.txt", "text");
-  HANDLE held = CreateFileW(fs::u8path(path).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ExclusiveOpen held(fs::u8path(path));
+  ASSERT_TRUE(held.IsOpen());
   const FileStart read = ReadFileStart(path, 100);
-  CloseHandle(held);
 #else
   // A regular file by its kind whose reading fails, even for root.
   const FileStart read = ReadFileStart("/proc/self/mem", 100);
