@@ -122,6 +122,14 @@ class RegFileTest : public ::testing::Test {
   const fs::path& root = folder.Path();
   const fs::path dir = root / "lumora";
   const fs::path file = dir / "settings.reg";
+  const fs::path lock = dir / "settings.reg.lock";
+
+  // Another program holding the store's lock: an open file of its own,
+  // which flock sets against the store's even in this process.
+  void HoldLock(Fd& holder) const {
+    holder.Reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  }
   std::ostringstream warnings;
 };
 
@@ -994,9 +1002,8 @@ TEST_F(RegFileTest, TwoRunsOnOneFileKeepEachOthersChanges) {
 TEST_F(RegFileTest, ALockHeldElsewhereDelaysChangesButNothingElse) {
   const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
   WriteBytes(file, stored);
-  const fs::path lock = dir / "settings.reg.lock";
-  Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  Fd holder;
+  ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
 
   RegFileBackend backend(file.string(), warnings, RegFileOptions{std::chrono::milliseconds(50)});
   TRegistry reg(backend);
@@ -1028,9 +1035,8 @@ TEST_F(RegFileTest, ALockHeldElsewhereDelaysChangesButNothingElse) {
 TEST_F(RegFileTest, ALockHeldPastTheEndIsReported) {
   const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
   WriteBytes(file, stored);
-  const fs::path lock = dir / "settings.reg.lock";
-  Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  Fd holder;
+  ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
   {
     RegFileBackend backend(file.string(), warnings, RegFileOptions{std::chrono::milliseconds(20)});
     TRegistry reg(backend);
@@ -1060,9 +1066,8 @@ RegFileOptions Background() {
 TEST_F(RegFileTest, InTheBackgroundSavesNeverWaitForTheLockAndGather) {
   const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
   WriteBytes(file, stored);
-  const fs::path lock = dir / "settings.reg.lock";
-  Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  Fd holder;
+  ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
 
   RegFileBackend backend(file.string(), warnings, Background());
   TRegistry reg(backend);
@@ -1121,10 +1126,9 @@ TEST_F(RegFileTest, InTheBackgroundTheCloseWritesOrReportsWhatIsLeft) {
   for (const bool locked : {false, true}) {
     SCOPED_TRACE(locked ? "locked" : "free");
     WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
-    const fs::path lock = dir / "settings.reg.lock";
-    Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Fd holder;
     if (locked) {
-      ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+      ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
     }
     std::ostringstream sink;
     {
@@ -1152,10 +1156,9 @@ TEST_F(RegFileTest, AnExitWithTheStoreOpenStillWritesOrNamesWhatIsLeft) {
   for (const bool locked : {false, true}) {
     SCOPED_TRACE(locked ? "locked" : "free");
     WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
-    const fs::path lock = dir / "settings.reg.lock";
-    Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Fd holder;
     if (locked) {
-      ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+      ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
     }
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
