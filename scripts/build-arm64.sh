@@ -39,14 +39,9 @@ for tool in "$triple-g++" "$qemu"; do
   fi
 done
 
-jobs=()
-if [[ -n "${LUMORA_JOBS:-}" ]]; then
-  jobs=(-j "$LUMORA_JOBS")
-fi
-options=()
-if [[ -n "${LUMORA_WERROR:-}" ]]; then
-  options=("-DLUMORA_WERROR=$LUMORA_WERROR")
-fi
+# Each only when its variable is set and not empty.
+jobs=(${LUMORA_JOBS:+-j "$LUMORA_JOBS"})
+options=(${LUMORA_WERROR:+"-DLUMORA_WERROR=$LUMORA_WERROR"})
 
 dir=$parent/build-$arch
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -18,14 +18,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 linux_build=${LUMORA_BUILD_DIR:-$root/build}
 parent=$(dirname "$linux_build")
 
-jobs=()
-if [[ -n "${LUMORA_JOBS:-}" ]]; then
-  jobs=(-j "$LUMORA_JOBS")
-fi
-options=()
-if [[ -n "${LUMORA_WERROR:-}" ]]; then
-  options=("-DLUMORA_WERROR=$LUMORA_WERROR")
-fi
+# Each only when its variable is set and not empty.
+jobs=(${LUMORA_JOBS:+-j "$LUMORA_JOBS"})
+options=(${LUMORA_WERROR:+"-DLUMORA_WERROR=$LUMORA_WERROR"})
 
 for arch in i686 x86_64; do
   dir=$parent/build-win-$arch

@@ -31,14 +31,9 @@ case ${1:-} in
     ;;
 esac
 
-jobs=()
-if [[ -n "${LUMORA_JOBS:-}" ]]; then
-  jobs=(-j "$LUMORA_JOBS")
-fi
-options=()
-if [[ -n "${LUMORA_WERROR:-}" ]]; then
-  options=("-DLUMORA_WERROR=$LUMORA_WERROR")
-fi
+# Each only when its variable is set and not empty.
+jobs=(${LUMORA_JOBS:+-j "$LUMORA_JOBS"})
+options=(${LUMORA_WERROR:+"-DLUMORA_WERROR=$LUMORA_WERROR"})
 
 if $programs_only; then
   if [[ ! -f $build_dir/CMakeCache.txt ]]; then

@@ -65,10 +65,8 @@ if [[ -n $(git -C "$root" status --porcelain --untracked-files=no) ]]; then
   echo "release: note: the working tree has uncommitted changes; the release is built from HEAD without them"
 fi
 
-jobs=()
-if [[ -n "${LUMORA_JOBS:-}" ]]; then
-  jobs=(-j "$LUMORA_JOBS")
-fi
+# Only when LUMORA_JOBS is set and not empty.
+jobs=(${LUMORA_JOBS:+-j "$LUMORA_JOBS"})
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumora-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT

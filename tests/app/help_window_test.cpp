@@ -3,15 +3,11 @@
 
 #include "app/h.h"
 #include "app/readme_lines.h"
+#include "exclusive_open.h"
 #include "main_window_fixture.h"
+#include "test_folder.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
@@ -25,17 +21,11 @@ constexpr const char* kNotFound =
 
 class HelpWindowTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("help_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    backend.ExecutableDir = dir.string();
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { backend.ExecutableDir = dir.string(); }
   fs::path Readme() const { return dir / "lumora_readme.txt"; }
 
-  fs::path dir;
+  TestFolder folder;
+  const fs::path& dir = folder.Path();
 };
 
 TEST_F(HelpWindowTest, ShowsTheReadmeBesideTheProgram) {
@@ -73,25 +63,6 @@ TEST_F(HelpWindowTest, MissingReadmeGivesTheFallbackLine) {
   EXPECT_EQ(HelpForm->Memo1->Lines(), (std::vector<std::string>{kNotFound}));
   EXPECT_TRUE(backend.MessageBoxes.empty());
 }
-
-#ifdef _WIN32
-// Holds a file open with no sharing: until it is closed, nobody else can open it.
-class ExclusiveOpen {
- public:
-  explicit ExclusiveOpen(const fs::path& path)
-      : handle_(CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~ExclusiveOpen() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  ExclusiveOpen(const ExclusiveOpen&) = delete;
-  ExclusiveOpen& operator=(const ExclusiveOpen&) = delete;
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-#endif
 
 // A readme that is there but cannot be read, or is no regular file, is
 // reported once the program's loop runs, so that the box never holds back

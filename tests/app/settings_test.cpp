@@ -220,6 +220,7 @@ TEST_F(SettingsTest, UnopenableKeyFailsEverySaveAtItsFirstValue) {
 #include <sstream>
 
 #include "settings/reg_file_backend.h"
+#include "test_folder.h"
 
 namespace lumora {
 namespace {
@@ -228,10 +229,8 @@ namespace {
 // and the configuration window tells which file and line were not understood.
 TEST(SettingsFileTest, UnreadableLinesAreReportedInTheConfigurationWindow) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / "lumora_malformed_settings";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path file = dir / "settings.reg";
+  const TestFolder folder;
+  const fs::path file = folder.Path() / "settings.reg";
   std::ofstream(file, std::ios::binary) << "Windows Registry Editor Version 5.00\r\n\r\n"
                                            "[HKEY_CURRENT_USER\\Software\\Velmoth]\r\n"
                                            "\"num\"=dword:0000000c\r\n"
@@ -254,7 +253,6 @@ TEST(SettingsFileTest, UnreadableLinesAreReportedInTheConfigurationWindow) {
     }
     EXPECT_NE(warnings.str().find(":5"), std::string::npos);
   }
-  fs::remove_all(dir);
 }
 
 namespace fs = std::filesystem;
@@ -266,19 +264,9 @@ std::string ReadAll(const fs::path& path) {
 
 class SettingsFileRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "lumora-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(&name[0]), nullptr);
-    root = name;
-    fs::permissions(root, fs::perms(0755));
-    file = root / "lumora" / "settings.reg";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-
-  fs::path root, file;
+  TestFolder folder;
+  const fs::path& root = folder.Path();
+  const fs::path file = root / "lumora" / "settings.reg";
 };
 
 // Many lines nobody can read: the box stays small, standard error gets

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace lumora {
 namespace {
@@ -160,6 +161,20 @@ TEST(XScreenSaverListTest, AFileWithoutAListGetsTheDefaultOne) {
   EXPECT_EQ(list.Position, 5);
 }
 
+// Files with a list of savers, in the shapes that add and remove meet.
+struct ListFile {
+  const char* what;
+  std::string file;
+};
+const std::vector<ListFile> kListFiles = {
+    {"XScreenSaver's own format", kOwnHead + kOwnTail},
+    {"the app-defaults' ending",
+     "programs: \\\n  maze -root \\n\\\n  deco -root \\n\nlock: False\n"},
+    {"a last entry with no \\n", "programs: \\\n  maze -root \\n\\\n  deco -root\n"},
+    {"an empty list", "programs:\n"},
+    {"the later of two lists", "programs: maze -root \\n\nprograms: deco -root \\n\n"},
+};
+
 // The same text with Windows line ends.
 std::string Crlf(const std::string& text) {
   std::string out;
@@ -175,18 +190,13 @@ std::string Crlf(const std::string& text) {
 // new lines end in CR LF too, so the file is what the same edit of its LF
 // twin gives, with CR LF line ends.
 TEST(XScreenSaverListTest, WindowsLineEndsStayAndNewLinesGetThem) {
-  const struct {
-    const char* what;
-    std::string file;
-  } cases[] = {
-      {"XScreenSaver's own format", kOwnHead + kOwnTail},
-      {"the app-defaults' ending",
-       "programs: \\\n  maze -root \\n\\\n  deco -root \\n\nlock: False\n"},
-      {"a last entry with no \\n", "programs: \\\n  maze -root \\n\\\n  deco -root\n"},
-      {"a continuation into the end of the file", "programs: \\\n  maze -root \\n\\\n"},
-      {"no list, no last newline", "# mine\ntimeout:\t0:05:00\nlock:\t\tTrue"},
-  };
-  for (const auto& c : cases) {
+  // And two that removal does not give back as they were: the continuation
+  // is ended, and the default list comes in.
+  std::vector<ListFile> cases = kListFiles;
+  cases.push_back(
+      {"a continuation into the end of the file", "programs: \\\n  maze -root \\n\\\n"});
+  cases.push_back({"no list, no last newline", "# mine\ntimeout:\t0:05:00\nlock:\t\tTrue"});
+  for (const ListFile& c : cases) {
     SCOPED_TRACE(c.what);
     const XScreenSaverList unix = AddLumoraToXScreenSaverList(c.file, kAppDefaults);
     const XScreenSaverList windows = AddLumoraToXScreenSaverList(Crlf(c.file), kAppDefaults);
@@ -225,18 +235,7 @@ TEST(XScreenSaverListTest, AListFromMissingDefaultsIsAnError) {
 // What the file was before Lumora was added comes back byte for byte, with
 // either kind of line end.
 TEST(XScreenSaverListTest, RemoveUndoesAdd) {
-  const struct {
-    const char* what;
-    std::string file;
-  } cases[] = {
-      {"XScreenSaver's own format", kOwnHead + kOwnTail},
-      {"the app-defaults' ending",
-       "programs: \\\n  maze -root \\n\\\n  deco -root \\n\nlock: False\n"},
-      {"a last entry with no \\n", "programs: \\\n  maze -root \\n\\\n  deco -root\n"},
-      {"an empty list", "programs:\n"},
-      {"the later of two lists", "programs: maze -root \\n\nprograms: deco -root \\n\n"},
-  };
-  for (const auto& c : cases) {
+  for (const ListFile& c : kListFiles) {
     for (const bool crlf : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (crlf ? ", CR LF" : ""));
       const std::string file = crlf ? Crlf(c.file) : c.file;

@@ -24,14 +24,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 run_case() {
   local label=$1 want=$2 pattern=$3
   shift 3
-  local vars=()
-  while [[ $1 != -- ]]; do
-    vars+=("$1")
-    shift
-  done
-  shift
+  split_run "$@"
   local log=$E2E_OUT/case.log status=0
-  lumora_env "${vars[@]}" timeout 10 "$LUMORA" "$@" </dev/null >"$log" 2>&1 || status=$?
+  lumora_env "${RUN_VARS[@]}" timeout 10 "$LUMORA" "${RUN_ARGS[@]}" </dev/null >"$log" 2>&1 ||
+    status=$?
   if [[ $status != "$want" ]]; then
     fail "$label: status $status, not $want: $(head -c 300 "$log")"
   elif [[ -z $pattern && -s $log ]] ||

@@ -18,7 +18,7 @@ xvfb_start 1920x1080x24
 
 for dpi in 96 120 144 192; do
   echo "--- Xft.dpi $dpi"
-  xprop -display "$XVFB_DISPLAY" -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"$'\n'
+  set_xft_dpi "$dpi"
   rm -rf "$E2E_TMP/config/lumora"
   start_lumora "labels-$dpi" /c
   lumora_window "Xft.dpi $dpi" || continue

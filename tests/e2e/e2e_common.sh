@@ -141,4 +141,84 @@ stored_int() {
   return 0
 }
 
+# complete_settings: the text of a settings file that sets every setting, in
+# CR LF lines, with the values the tests of a store start from.
+complete_settings() {
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Velmoth]' \
+    '"int"=dword:00000064' '"num"=dword:00000009' '"total"=dword:00000080' \
+    '"bgcolor"=dword:00000000' '"drawcolor"=dword:0000ff00' '"fontcolor"=dword:00ffffff' \
+    '"int2"=dword:000005dc' '"randomcolor"=dword:00000001' '"shownumber"=dword:00000001' \
+    '"pingpong"=dword:00000000' '"randomnew"=dword:00000001' '"framearound"=dword:00000000' \
+    '"displaytime"=dword:00000000' '"closeonmove"=dword:00000000' \
+    '"closeonclick"=dword:00000001' '"onlyeven"=dword:00000001' ''
+}
 
+# hold_lock FILE SECONDS: another program holds the lock file FILE (with
+# flock, as the settings store takes it) for SECONDS from now on, in
+# HOLDER_PID: the shell that takes the lock becomes the sleep that keeps it.
+# Returns once the lock is seen held (or after 2.5 s). free_lock ends it.
+HOLDER_PID=
+hold_lock() {
+  (exec 9>>"$1" && flock 9 && exec sleep "$2") </dev/null >/dev/null 2>&1 &
+  HOLDER_PID=$!
+  local i
+  for ((i = 0; i < 50; i++)); do
+    flock -n "$1" true 2>/dev/null || return 0
+    sleep 0.05
+  done
+}
+free_lock() {
+  stop_pid "$HOLDER_PID"
+  HOLDER_PID=
+}
+
+# set_xft_dpi DPI: the X resources a desktop at that density publishes on
+# the virtual display; empty for none.
+set_xft_dpi() {
+  if [[ -n $1 ]]; then
+    xprop -display "$XVFB_DISPLAY" -root -f RESOURCE_MANAGER 8s \
+      -set RESOURCE_MANAGER "Xft.dpi:	$1"$'\n'
+  else
+    xprop -display "$XVFB_DISPLAY" -root -remove RESOURCE_MANAGER 2>/dev/null || true
+  fi
+}
+
+# start_scaled_config NAME XFT [VAR=VALUE...]: lumora /c (its log NAME.log)
+# on a desktop of Xft.dpi XFT (empty for none) and the variables given;
+# sets CASE_LABEL to what the case is called, and LUMORA_WID to the window
+# once it shows. Returns 1, the failure recorded, when none shows.
+start_scaled_config() {
+  local name=$1 xft=$2
+  shift 2
+  CASE_LABEL="lumora /c with ${*:-Xft.dpi $xft}"
+  echo "--- $CASE_LABEL"
+  set_xft_dpi "$xft"
+  start_lumora_env "$name" "$@" /c
+  lumora_window "$CASE_LABEL"
+}
+
+# expect_memory_below LABEL MB: the program's peak of resident memory so far
+# (VmHWM) is below MB megabytes.
+expect_memory_below() {
+  local peak
+  peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$LUMORA_PID/status" 2>/dev/null)
+  if [[ -n $peak ]] && ((peak < $2 * 1024)); then
+    pass "$1: its memory peaked at $((peak / 1024)) MB"
+  else
+    fail "$1: its memory peaked at ${peak:-?} kB, not below $2 MB"
+  fi
+}
+
+# split_run VAR=VALUE... -- ARG...: the variables before the -- in RUN_VARS,
+# the arguments after it in RUN_ARGS.
+split_run() {
+  RUN_VARS=()
+  while [[ $1 != -- ]]; do
+    RUN_VARS+=("$1")
+    shift
+  done
+  shift
+  # shellcheck disable=SC2034  # read by the callers
+  RUN_ARGS=("$@")
+}

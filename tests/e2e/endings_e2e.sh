@@ -26,32 +26,7 @@ lock_file=$settings_file.lock
 # The complete settings every case starts from.
 write_settings() {
   mkdir -p "$(dirname "$settings_file")"
-  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
-    '[HKEY_CURRENT_USER\Software\Velmoth]' \
-    '"int"=dword:00000064' '"num"=dword:00000009' '"total"=dword:00000080' \
-    '"bgcolor"=dword:00000000' '"drawcolor"=dword:0000ff00' '"fontcolor"=dword:00ffffff' \
-    '"int2"=dword:000005dc' '"randomcolor"=dword:00000001' '"shownumber"=dword:00000001' \
-    '"pingpong"=dword:00000000' '"randomnew"=dword:00000001' '"framearound"=dword:00000000' \
-    '"displaytime"=dword:00000000' '"closeonmove"=dword:00000000' \
-    '"closeonclick"=dword:00000001' '"onlyeven"=dword:00000001' '' >"$settings_file"
-}
-
-# hold_lock: another program holds the lock from now on, in HOLDER_PID (the
-# shell that takes it becomes the sleep that keeps it).
-HOLDER_PID=
-hold_lock() {
-  (exec 9>>"$lock_file" && flock 9 && exec sleep 30) </dev/null >/dev/null 2>&1 &
-  HOLDER_PID=$!
-  local i
-  for ((i = 0; i < 50; i++)); do
-    flock -n "$lock_file" true 2>/dev/null || return 0
-    sleep 0.05
-  done
-}
-
-free_lock() {
-  stop_pid "$HOLDER_PID"
-  HOLDER_PID=
+  complete_settings >"$settings_file"
 }
 
 # window_of MODE: the program's window in WID: the full-screen one for /s,
@@ -114,7 +89,7 @@ run_case() {
     return
   fi
   sleep 1
-  hold_lock
+  hold_lock "$lock_file" 30
   make_change "$mode"
   # The save is on its way, waiting for the lock.
   sleep 0.5

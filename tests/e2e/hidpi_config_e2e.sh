@@ -32,25 +32,10 @@ silver() {
   ((r == g && g == b && r >= 0xb8 && r <= 0xc0))
 }
 
-# set_xft_dpi DPI: the X resources a desktop at that density publishes;
-# empty for none.
-set_xft_dpi() {
-  if [[ -n $1 ]]; then
-    xprop -display "$XVFB_DISPLAY" -root -f RESOURCE_MANAGER 8s \
-      -set RESOURCE_MANAGER "Xft.dpi:	$1"$'\n'
-  else
-    xprop -display "$XVFB_DISPLAY" -root -remove RESOURCE_MANAGER
-  fi
-}
-
 run_case() {
-  local name=$1 xft=$2
-  shift 2
-  local label="lumora /c with ${*:-Xft.dpi $xft}"
-  echo "--- $label"
-  set_xft_dpi "$xft"
-  start_lumora_env "$name" "$@" /c
-  lumora_window "$label" || return 0
+  local name=$1
+  start_scaled_config "$@" || return 0
+  local label=$CASE_LABEL
   local wid=$LUMORA_WID x y w h
   read -r x y w h < <(window_geometry "$XVFB_DISPLAY" "$wid")
   # The client area: twice 542x309 less the frame (4, 23, 4, 4).

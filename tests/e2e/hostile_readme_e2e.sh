@@ -66,13 +66,7 @@ full_screen() {
   fi
   sleep 0.5
   shoot "$name-s"
-  local peak
-  peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$LUMORA_PID/status" 2>/dev/null)
-  if [[ -n $peak ]] && ((peak < 64 * 1024)); then
-    pass "$label: its memory peaked at $((peak / 1024)) MB"
-  else
-    fail "$label: its memory peaked at ${peak:-?} kB, not below 64 MB"
-  fi
+  expect_memory_below "$label" 64
   if [[ $box == 1 ]]; then
     local id
     if id=$(find_window "$XVFB_DISPLAY" Quillaris 5) &&

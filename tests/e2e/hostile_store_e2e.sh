@@ -65,18 +65,6 @@ export TEST_NAME=hostile_store
 # shellcheck source=tests/e2e/e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-# The complete settings every case starts from.
-settings_text() {
-  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
-    '[HKEY_CURRENT_USER\Software\Velmoth]' \
-    '"int"=dword:00000064' '"num"=dword:00000009' '"total"=dword:00000080' \
-    '"bgcolor"=dword:00000000' '"drawcolor"=dword:0000ff00' '"fontcolor"=dword:00ffffff' \
-    '"int2"=dword:000005dc' '"randomcolor"=dword:00000001' '"shownumber"=dword:00000001' \
-    '"pingpong"=dword:00000000' '"randomnew"=dword:00000001' '"framearound"=dword:00000000' \
-    '"displaytime"=dword:00000000' '"closeonmove"=dword:00000000' \
-    '"closeonclick"=dword:00000001' '"onlyeven"=dword:00000001' ''
-}
-
 # What the case now running sets up and expects. Its set-up prepares $dir
 # (the settings folder) holding $file, and sets:
 #   START_BOXES, PLUS_BOXES  the boxes at start-up and after +, in order, by
@@ -90,7 +78,6 @@ settings_text() {
 CASE_DIR=
 CASE_USER=()
 CASE_PROGRAM=
-HOLDER_PID=
 MOUNTED=
 START_BOXES=
 PLUS_BOXES=
@@ -102,8 +89,7 @@ CASE_UNSET=()
 SKIP_WHY=
 
 case_cleanup() {
-  stop_pid "$HOLDER_PID"
-  HOLDER_PID=
+  free_lock
   if [[ -n $MOUNTED ]]; then
     umount "$MOUNTED" 2>/dev/null || true
     MOUNTED=
@@ -134,28 +120,28 @@ full_disk() {
   [[ $(id -u) == 0 ]] || return 77
   mount -t tmpfs -o size=64k tmpfs "$dir" || return 77
   MOUNTED=$dir
-  settings_text >"$file"
+  complete_settings >"$file"
   # To the last block: dd stops when the file system is full.
   dd if=/dev/zero of="$dir/filler" bs=4k count=64 2>/dev/null || true
   PLUS_BOXES=error
   SAYS=("$(cannot_save 'No space left on device')")
 }
 read_only_file() {
-  settings_text >"$file"
+  complete_settings >"$file"
   chmod 0444 "$file"
   as_nobody || return 1
   PLUS_BOXES=error
   SAYS=("$(cannot_save 'Permission denied')")
 }
 read_only_folder() {
-  settings_text >"$file"
+  complete_settings >"$file"
   chmod 0555 "$dir"
   as_nobody || return 1
   PLUS_BOXES=error
   SAYS=("$(cannot_save 'Permission denied')")
 }
 fifo_lock() {
-  settings_text >"$file"
+  complete_settings >"$file"
   mkfifo "$file.lock"
   START_BOXES=info
   PLUS_BOXES=error
@@ -163,28 +149,16 @@ fifo_lock() {
     "$(cannot_save 'the lock file is not a regular file but a FIFO')")
 }
 link_lock() {
-  settings_text >"$file"
+  complete_settings >"$file"
   ln -s "$CASE_DIR/elsewhere.lock" "$file.lock"
   START_BOXES=info
   PLUS_BOXES=error
   SAYS=("lumora: The lock file $file.lock is not a regular file but a symbolic link: the settings are not saved."
     "$(cannot_save 'the lock file is not a regular file but a symbolic link')")
 }
-# hold_lock: another program holds $file's lock (for 25 s) from now on.
-hold_lock() {
-  # The holder is the process started here: the shell that takes the lock
-  # becomes the sleep that keeps it.
-  (exec 9>>"$file.lock" && flock 9 && exec sleep 25) </dev/null >/dev/null 2>&1 &
-  HOLDER_PID=$!
-  local i
-  for ((i = 0; i < 50; i++)); do
-    flock -n "$file.lock" true 2>/dev/null || break
-    sleep 0.05
-  done
-}
 held_lock() {
-  settings_text >"$file"
-  hold_lock
+  complete_settings >"$file"
+  hold_lock "$file.lock" 25
   SAYS=("lumora: $file.lock is locked by another program: the settings are saved once it is free"
     "$(cannot_save "$file.lock stayed locked by another program")")
   END_WITHIN=4
@@ -197,7 +171,7 @@ link_to_dev_null() {
     "$(cannot_save 'not a regular file but a character device')")
 }
 over_the_bound() {
-  settings_text >"$file"
+  complete_settings >"$file"
   head -c $((1024 * 1024)) /dev/zero | tr '\0' ';' >>"$file"
   START_BOXES="info error"
   PLUS_BOXES=error
@@ -428,7 +402,7 @@ fi
 
 # settings_with NAME VALUE: the complete settings with one line replaced.
 settings_with() {
-  settings_text | sed "s/^\"$1\"=.*\r\$/\"$1\"=$2\r/"
+  complete_settings | sed "s/^\"$1\"=.*\r\$/\"$1\"=$2\r/"
 }
 
 # stored_in FILE NAME: the dword NAME holds in FILE, in decimal.
@@ -563,7 +537,7 @@ full_disk_then_another_writer() {
     return
   fi
   MOUNTED=$dir
-  settings_text >"$file"
+  complete_settings >"$file"
   dd if=/dev/zero of="$dir/filler" bs=4k count=64 2>/dev/null || true
   run_lumora
   if ! case_window "$label"; then
@@ -599,9 +573,9 @@ full_disk_then_another_writer() {
 held_lock_then_escape() {
   local label="held lock, + then Escape"
   start_end_case "$label"
-  settings_text >"$file"
+  complete_settings >"$file"
   cp "$file" "$CASE_DIR/before"
-  hold_lock
+  hold_lock "$file.lock" 25
   run_lumora
   if ! case_window "$label"; then
     case_cleanup
@@ -625,7 +599,7 @@ held_lock_then_escape() {
 queued_keys_then_escape() {
   local label="2,000 queued speed keys, then Escape"
   start_end_case "$label"
-  settings_text >"$file"
+  complete_settings >"$file"
   run_lumora
   case_window "$label" || return 0
   local keys=() i

@@ -23,15 +23,10 @@ entry=$E2E_TMP/config/autostart/lumora-idle.desktop
 autostart() {
   local log=$E2E_OUT/$1.log
   shift
-  local vars=()
-  while [[ $1 != -- ]]; do
-    vars+=("$1")
-    shift
-  done
-  shift
+  split_run "$@"
   STATUS=0
-  lumora_env HOME="$home" "${vars[@]}" "$LUMORA" --idle-autostart "$@" </dev/null >"$log" 2>&1 ||
-    STATUS=$?
+  lumora_env HOME="$home" "${RUN_VARS[@]}" "$LUMORA" --idle-autostart "${RUN_ARGS[@]}" </dev/null \
+    >"$log" 2>&1 || STATUS=$?
 }
 
 autostart write -- 0.5

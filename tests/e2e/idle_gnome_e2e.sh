@@ -11,19 +11,9 @@
 # own window (Xwayland's root has no picture). The cases are idle_lib.sh's.
 # Skipped (status 77) when Mutter, Xwayland or Python's D-Bus is missing.
 set -euo pipefail
-if [[ -z ${LUMORA_IDLE_PRIVATE_BUS:-} ]]; then
-  command -v dbus-run-session >/dev/null || {
-    echo "skip: dbus-run-session is not installed"
-    exit 77
-  }
-  LUMORA_IDLE_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 export TEST_NAME=idle_gnome
-# shellcheck source=tests/e2e/e2e_common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 # shellcheck source=tests/e2e/idle_lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/idle_lib.sh"
-require_tool "$SCREEN_CHECK"
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 python=/usr/bin/python3
@@ -50,23 +40,10 @@ mutter_pid=$!
 E2E_HELPER_PIDS+=("$mutter_pid")
 
 # Xwayland, Mutter's child: its display and its authority file.
-xwayland_args=
-mutter_xwayland() {
-  local pid
-  pid=$(pgrep -P "$mutter_pid" -x Xwayland | head -n 1) || return 1
-  xwayland_args=$(tr '\0' ' ' <"/proc/$pid/cmdline")
-}
-if ! wait_until 20 mutter_xwayland; then
-  fail "no Xwayland under Mutter: $(tail -n 5 "$E2E_OUT/mutter.log")"
-  finish
-fi
-SESSION_DISPLAY=$(awk '{print $2}' <<<"$xwayland_args")
-XAUTHORITY=$(sed -n 's/.* -auth \([^ ]*\).*/\1/p' <<<"$xwayland_args")
+xwayland_of "$mutter_pid" Mutter "$E2E_OUT/mutter.log" 20
+XAUTHORITY=$(sed -n 's/.* -auth \([^ ]*\).*/\1/p' <<<"$XWAYLAND_ARGS")
 export XAUTHORITY
-if ! wait_for_display "$SESSION_DISPLAY" 10; then
-  fail "Xwayland on $SESSION_DISPLAY does not answer"
-  finish
-fi
+xwayland_answers Mutter 10
 pass "Mutter runs with Xwayland on $SESSION_DISPLAY"
 SESSION_SIZE=1024x768
 IDLE_SOURCE="org.gnome.Mutter.IdleMonitor on the session bus"

@@ -8,19 +8,9 @@
 # (idle_inhibitor), as a video player's. The cases are idle_lib.sh's.
 # Skipped (status 77) when KWin or Xwayland is missing.
 set -euo pipefail
-if [[ -z ${LUMORA_IDLE_PRIVATE_BUS:-} ]]; then
-  command -v dbus-run-session >/dev/null || {
-    echo "skip: dbus-run-session is not installed"
-    exit 77
-  }
-  LUMORA_IDLE_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 export TEST_NAME=idle_kde
-# shellcheck source=tests/e2e/e2e_common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 # shellcheck source=tests/e2e/idle_lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/idle_lib.sh"
-require_tool "$SCREEN_CHECK"
 
 if ! command -v kwin_wayland >/dev/null || ! command -v Xwayland >/dev/null; then
   echo "skip: kwin_wayland or Xwayland is not installed"
@@ -34,48 +24,24 @@ fi
 kwin=$E2E_TMP/kwin_wayland
 cp "$(command -v kwin_wayland)" "$kwin"
 
-socket=lumora-idle-e2e
-XDG_RUNTIME_DIR=$E2E_TMP/runtime XDG_CONFIG_HOME=$E2E_TMP/config KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
-  "$kwin" --virtual --xwayland --no-lockscreen --socket "$socket" --width 1024 --height 768 \
-  </dev/null >"$E2E_OUT/kwin.log" 2>&1 &
+SESSION_RUNTIME=$E2E_TMP/runtime
+SESSION_WAYLAND=lumora-idle-e2e
+XDG_RUNTIME_DIR=$SESSION_RUNTIME XDG_CONFIG_HOME=$E2E_TMP/config KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+  "$kwin" --virtual --xwayland --no-lockscreen --socket "$SESSION_WAYLAND" --width 1024 \
+  --height 768 </dev/null >"$E2E_OUT/kwin.log" 2>&1 &
 kwin_pid=$!
 E2E_HELPER_PIDS+=("$kwin_pid")
-xwayland_args=
-kwin_xwayland() {
-  local pid
-  pid=$(pgrep -P "$kwin_pid" -x Xwayland | head -n 1) || return 1
-  xwayland_args=$(tr '\0' ' ' <"/proc/$pid/cmdline")
-}
-if ! wait_until 30 kwin_xwayland; then
-  fail "no Xwayland under KWin: $(tail -n 5 "$E2E_OUT/kwin.log")"
-  finish
-fi
-SESSION_DISPLAY=$(awk '{print $2}' <<<"$xwayland_args")
-if ! wait_for_display "$SESSION_DISPLAY" 20; then
-  fail "KWin's Xwayland on $SESSION_DISPLAY does not answer"
-  finish
-fi
+xwayland_of "$kwin_pid" KWin "$E2E_OUT/kwin.log" 30
+xwayland_answers KWin 20
 pass "KWin runs with Xwayland on $SESSION_DISPLAY"
 SESSION_SIZE=1024x768
-IDLE_SOURCE="ext-idle-notify-v1 on Wayland display $socket"
-IDLE_ENV=(WAYLAND_DISPLAY="$socket" DISPLAY="$SESSION_DISPLAY")
-INHIBITOR_PID=
+IDLE_SOURCE="ext-idle-notify-v1 on Wayland display $SESSION_WAYLAND"
+IDLE_ENV=(WAYLAND_DISPLAY="$SESSION_WAYLAND" DISPLAY="$SESSION_DISPLAY")
 
-wayland_tool() {
-  XDG_RUNTIME_DIR=$E2E_TMP/runtime WAYLAND_DISPLAY=$socket timeout 10 "$@" </dev/null
-}
 session_type() { wayland_tool "$E2E_TOOLS/fake_input" key 30 || fail "KWin took no fake key"; }
 session_escape() { wayland_tool "$E2E_TOOLS/fake_input" key 1 || fail "KWin took no fake Escape"; }
-inhibit_start() {
-  # Started here, not in a function's subshell, so that its process is the one stopped.
-  XDG_RUNTIME_DIR=$E2E_TMP/runtime WAYLAND_DISPLAY=$socket "$E2E_TOOLS/idle_inhibitor" \
-    >"$E2E_OUT/inhibitor.log" 2>&1 </dev/null &
-  INHIBITOR_PID=$!
-  E2E_HELPER_PIDS+=("$INHIBITOR_PID")
-  wait_until 10 grep -q inhibiting "$E2E_OUT/inhibitor.log" ||
-    fail "idle_inhibitor showed no window: $(cat "$E2E_OUT/inhibitor.log")"
-}
-inhibit_stop() { stop_pid "$INHIBITOR_PID"; }
+inhibit_start() { wayland_inhibit_start; }
+inhibit_stop() { wayland_inhibit_stop; }
 
 run_idle_cases
 finish

@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # The cases of lumora --idle, alike on every session: sourced by the
-# idle_*_e2e.sh scripts after e2e_common.sh, once their session runs. The
-# script sets
+# idle_*_e2e.sh scripts once they set TEST_NAME. It runs the script again on
+# a session bus of its own (dbus-run-session: no session's services are
+# seen), then sources e2e_common.sh. The script starts its session, then sets
 #   IDLE_SOURCE      the text --verbose must name the source by
 #   SESSION_DISPLAY  the X display the saver shows on (Xwayland's, or Xvfb's),
 #                    with XAUTHORITY exported when it needs one
@@ -14,7 +15,9 @@
 #   inhibit_start    an application that holds the screen saver off; returns
 #                    once it does
 #   inhibit_stop     ends it
-# then calls run_idle_cases. The idle time is 3 s (--idle 0.05).
+# then calls run_idle_cases. The idle time is 3 s (--idle 0.05). The helpers
+# below the cases serve the scripts' sessions: their Xwayland, and on
+# Wayland a client and an inhibitor.
 #
 # The cases: no saver while the session is used, nor before the idle time
 # after the last input; a saver after it that covers the screen and draws;
@@ -23,6 +26,17 @@
 # the saver comes; SIGTERM ends the watch and its saver. One watch runs per
 # session: a second says so in one line and ends with status 0, and a watch
 # killed outright leaves nothing behind that holds off the next.
+
+if [[ -z ${LUMORA_IDLE_PRIVATE_BUS:-} ]]; then
+  command -v dbus-run-session >/dev/null || {
+    echo "skip: dbus-run-session is not installed"
+    exit 77
+  }
+  LUMORA_IDLE_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+# shellcheck source=tests/e2e/e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+require_tool "$SCREEN_CHECK"
 
 IDLE_MS=3000
 # How much earlier than the idle time a saver may show and still count as
@@ -250,3 +264,54 @@ run_idle_cases() {
   echo "--- the watcher's log"
   sed 's/^/    /' "$WATCHER_LOG"
 }
+
+# xwayland_of PID COMPOSITOR LOG SECONDS: waits up to SECONDS for the
+# Xwayland the compositor's process PID starts; sets SESSION_DISPLAY, and
+# XWAYLAND_ARGS to its command line. When none comes, records the failure
+# with the end of the compositor's LOG and ends the test.
+xwayland_child() {
+  local pid
+  pid=$(pgrep -P "$1" -x Xwayland | head -n 1) || return 1
+  XWAYLAND_ARGS=$(tr '\0' ' ' <"/proc/$pid/cmdline")
+}
+xwayland_of() {
+  local pid=$1 compositor=$2 log=$3 limit=$4
+  XWAYLAND_ARGS=
+  if ! wait_until "$limit" xwayland_child "$pid"; then
+    fail "no Xwayland under $compositor: $(tail -n 5 "$log")"
+    finish
+  fi
+  SESSION_DISPLAY=$(awk '{print $2}' <<<"$XWAYLAND_ARGS")
+}
+
+# xwayland_answers COMPOSITOR SECONDS: SESSION_DISPLAY answers within
+# SECONDS; else records the failure and ends the test.
+xwayland_answers() {
+  if ! wait_for_display "$SESSION_DISPLAY" "$2"; then
+    fail "$1's Xwayland on $SESSION_DISPLAY does not answer"
+    finish
+  fi
+}
+
+# On Wayland, the script sets SESSION_RUNTIME (the compositor's
+# XDG_RUNTIME_DIR) and SESSION_WAYLAND (its socket's name).
+# wayland_tool COMMAND [ARG...]: COMMAND as a client of the compositor, for
+# at most 10 s.
+wayland_tool() {
+  XDG_RUNTIME_DIR=$SESSION_RUNTIME WAYLAND_DISPLAY=$SESSION_WAYLAND timeout 10 "$@" </dev/null
+}
+
+# wayland_inhibit_start, wayland_inhibit_stop: a Wayland window with an idle
+# inhibitor (idle_inhibitor), as a video player's, for a compositor that
+# keeps the inhibitors itself.
+INHIBITOR_PID=
+wayland_inhibit_start() {
+  # Started here, not in a subshell, so that its process is the one stopped.
+  XDG_RUNTIME_DIR=$SESSION_RUNTIME WAYLAND_DISPLAY=$SESSION_WAYLAND "$E2E_TOOLS/idle_inhibitor" \
+    >"$E2E_OUT/inhibitor.log" 2>&1 </dev/null &
+  INHIBITOR_PID=$!
+  E2E_HELPER_PIDS+=("$INHIBITOR_PID")
+  wait_until 10 grep -q inhibiting "$E2E_OUT/inhibitor.log" ||
+    fail "idle_inhibitor showed no window: $(cat "$E2E_OUT/inhibitor.log")"
+}
+wayland_inhibit_stop() { stop_pid "$INHIBITOR_PID"; }

@@ -9,19 +9,9 @@
 # nobody, and lets root's X clients in (xhost). The cases are idle_lib.sh's.
 # Skipped (status 77) when sway, wtype or Xwayland is missing.
 set -euo pipefail
-if [[ -z ${LUMORA_IDLE_PRIVATE_BUS:-} ]]; then
-  command -v dbus-run-session >/dev/null || {
-    echo "skip: dbus-run-session is not installed"
-    exit 77
-  }
-  LUMORA_IDLE_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 export TEST_NAME=idle_sway
-# shellcheck source=tests/e2e/e2e_common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 # shellcheck source=tests/e2e/idle_lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/idle_lib.sh"
-require_tool "$SCREEN_CHECK"
 
 if ! command -v sway >/dev/null || ! command -v wtype >/dev/null ||
   ! command -v Xwayland >/dev/null; then
@@ -46,31 +36,27 @@ xwayland force
 exec sh -c 'xhost +si:localuser:root >/dev/null 2>&1; echo "$DISPLAY" > "$XDG_RUNTIME_DIR/display"'
 CONFIG
 chmod 644 "$sway_dir/config"
-runtime=$sway_dir/run
-HOME=$runtime XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_RENDERER=pixman \
-  WLR_LIBINPUT_NO_DEVICES=1 "${sway_user[@]}" sway -c "$sway_dir/config" \
+SESSION_RUNTIME=$sway_dir/run
+HOME=$SESSION_RUNTIME XDG_RUNTIME_DIR=$SESSION_RUNTIME WLR_BACKENDS=headless \
+  WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 "${sway_user[@]}" sway -c "$sway_dir/config" \
   </dev/null >"$E2E_OUT/sway.log" 2>&1 &
 E2E_HELPER_PIDS+=($!)
-if ! wait_until 20 test -s "$runtime/display"; then
+if ! wait_until 20 test -s "$SESSION_RUNTIME/display"; then
   fail "no Xwayland under sway: $(tail -n 5 "$E2E_OUT/sway.log")"
   finish
 fi
-SESSION_DISPLAY=$(cat "$runtime/display")
-socket=
-for path in "$runtime"/wayland-*; do
-  [[ $path == *.lock ]] || socket=${path##*/}
+SESSION_DISPLAY=$(cat "$SESSION_RUNTIME/display")
+SESSION_WAYLAND=
+for path in "$SESSION_RUNTIME"/wayland-*; do
+  [[ $path == *.lock ]] || SESSION_WAYLAND=${path##*/}
 done
-if ! wait_for_display "$SESSION_DISPLAY" 20; then
-  fail "sway's Xwayland on $SESSION_DISPLAY does not answer"
-  finish
-fi
-pass "sway runs on Wayland display $socket with Xwayland on $SESSION_DISPLAY"
+xwayland_answers sway 20
+pass "sway runs on Wayland display $SESSION_WAYLAND with Xwayland on $SESSION_DISPLAY"
 SESSION_SIZE=1024x768
-IDLE_SOURCE="org_kde_kwin_idle on Wayland display $socket"
-IDLE_ENV=(XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" DISPLAY="$SESSION_DISPLAY")
-INHIBITOR_PID=
+IDLE_SOURCE="org_kde_kwin_idle on Wayland display $SESSION_WAYLAND"
+IDLE_ENV=(XDG_RUNTIME_DIR="$SESSION_RUNTIME" WAYLAND_DISPLAY="$SESSION_WAYLAND"
+  DISPLAY="$SESSION_DISPLAY")
 
-wayland_tool() { XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket timeout 10 "$@" </dev/null; }
 session_type() { wayland_tool wtype -k shift_l || fail "sway took no key from wtype"; }
 # Each wtype is a new keyboard with a keymap of its own keys, which sway
 # hands to Xwayland; keys that come while Xwayland takes a new keymap may be
@@ -78,16 +64,8 @@ session_type() { wayland_tool wtype -k shift_l || fail "sway took no key from wt
 session_escape() {
   wayland_tool wtype -k shift_l -s 400 -k Escape || fail "sway took no Escape from wtype"
 }
-inhibit_start() {
-  # Started here, not in a function's subshell, so that its process is the one stopped.
-  XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket "$E2E_TOOLS/idle_inhibitor" \
-    >"$E2E_OUT/inhibitor.log" 2>&1 </dev/null &
-  INHIBITOR_PID=$!
-  E2E_HELPER_PIDS+=("$INHIBITOR_PID")
-  wait_until 10 grep -q inhibiting "$E2E_OUT/inhibitor.log" ||
-    fail "idle_inhibitor showed no window: $(cat "$E2E_OUT/inhibitor.log")"
-}
-inhibit_stop() { stop_pid "$INHIBITOR_PID"; }
+inhibit_start() { wayland_inhibit_start; }
+inhibit_stop() { wayland_inhibit_stop; }
 
 run_idle_cases
 finish

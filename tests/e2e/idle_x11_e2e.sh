@@ -6,15 +6,9 @@
 # private session bus without GNOME's idle monitor, so that the X source is
 # the one chosen.
 set -euo pipefail
-if [[ -z ${LUMORA_IDLE_PRIVATE_BUS:-} ]]; then
-  LUMORA_IDLE_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 export TEST_NAME=idle_x11
-# shellcheck source=tests/e2e/e2e_common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 # shellcheck source=tests/e2e/idle_lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/idle_lib.sh"
-require_tool "$SCREEN_CHECK"
 
 xvfb_start 1024x768x24
 SESSION_DISPLAY=$XVFB_DISPLAY

@@ -21,17 +21,6 @@ screen() {
   SCREEN_H=${1#*x}
 }
 
-# set_xft_dpi DPI: the X resources a desktop at that density publishes;
-# empty for none.
-set_xft_dpi() {
-  if [[ -n $1 ]]; then
-    xprop -display "$XVFB_DISPLAY" -root -f RESOURCE_MANAGER 8s \
-      -set RESOURCE_MANAGER "Xft.dpi:	$1"$'\n'
-  else
-    xprop -display "$XVFB_DISPLAY" -root -remove RESOURCE_MANAGER 2>/dev/null || true
-  fi
-}
-
 # inside LABEL WINDOW WHAT: the window lies wholly on the screen.
 inside() {
   local x y w h
@@ -46,24 +35,14 @@ inside() {
 
 # run_case NAME XFT [VAR=VALUE...]
 run_case() {
-  local name=$1 xft=$2
-  shift 2
-  local label="lumora /c with ${*:-Xft.dpi $xft}"
-  echo "--- $label"
-  set_xft_dpi "$xft"
+  local name=$1
   rm -rf "$E2E_TMP/config/lumora"
-  start_lumora_env "$name" "$@" /c
-  lumora_window "$label" || return 0
+  start_scaled_config "$@" || return 0
+  local label=$CASE_LABEL
   sleep 0.5
   shoot "$name"
   inside "$label" "$LUMORA_WID" "the window" || true
-  local peak
-  peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$LUMORA_PID/status" 2>/dev/null)
-  if [[ -n $peak ]] && ((peak < 150 * 1024)); then
-    pass "$label: its memory peaked at $((peak / 1024)) MB"
-  else
-    fail "$label: its memory peaked at ${peak:-?} kB"
-  fi
+  expect_memory_below "$label" 150
   # Help/About: the window's client area scaled as the panel is, so the
   # button's place is found from the window's size (542 x 309 less the
   # frame at 96 dpi is 534 x 282).

@@ -6,13 +6,10 @@
 #include <fstream>
 #include <string>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
+#include "exclusive_open.h"
+#include "test_folder.h"
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
@@ -24,21 +21,14 @@ using Status = FileStart::Status;
 
 class FileStartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("file_start_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const char* name) const { return (dir / name).u8string(); }
   std::string Write(const char* name, const std::string& bytes) const {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return Path(name);
   }
 
-  fs::path dir;
+  TestFolder folder;
+  const fs::path& dir = folder.Path();
 };
 
 // Up to the bound the file comes whole, byte for byte (CR LF kept); past it,
@@ -84,11 +74,9 @@ TEST_F(FileStartTest, AFileThatCannotBeReadFails) {
 #ifdef _WIN32
   // Held open by another with no sharing: nobody else can open it.
   const std::string path = Write("held.txt", "text");
-  HANDLE held = CreateFileW(fs::u8path(path).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ExclusiveOpen held(fs::u8path(path));
+  ASSERT_TRUE(held.IsOpen());
   const FileStart read = ReadFileStart(path, 100);
-  CloseHandle(held);
 #else
   // A regular file by its kind whose reading fails, even for root.
   const FileStart read = ReadFileStart("/proc/self/mem", 100);

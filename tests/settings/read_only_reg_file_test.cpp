@@ -15,6 +15,7 @@
 #include <string>
 
 #include "settings/posix_files.h"
+#include "test_folder.h"
 
 namespace lumora {
 namespace {
@@ -25,16 +26,6 @@ const char kKey[] = "Software\\Velmoth";
 
 class ReadOnlyRegFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "lumora-snapshot-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(&name[0]), nullptr);
-    dir = name;
-    file = dir / "settings.reg";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -50,7 +41,9 @@ class ReadOnlyRegFileTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir, file;
+  TestFolder folder;
+  const fs::path& dir = folder.Path();
+  const fs::path file = dir / "settings.reg";
 };
 
 TEST_F(ReadOnlyRegFileTest, ReadsTheKeyAsTheStoreWouldAndRefusesWrites) {

@@ -37,6 +37,7 @@
 #include "settings/posix_files.h"
 #include "settings/registry.h"
 #include "settings/value_names.h"
+#include "test_folder.h"
 
 namespace lumora {
 namespace {
@@ -108,26 +109,6 @@ struct OpenedStore {
 
 class RegFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "lumora-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(&name[0]), nullptr);
-    root = name;
-    // Lets the unprivileged children of the refusal test in.
-    fs::permissions(root, fs::perms(0755));
-    dir = root / "lumora";
-    file = dir / "settings.reg";
-  }
-
-  void TearDown() override {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec) && !it->is_symlink(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(root, ec);
-  }
-
   std::int32_t ReadFresh(const fs::path& path, const std::string& name) {
     std::ostringstream sink;
     RegFileBackend backend(path.string(), sink);
@@ -136,7 +117,19 @@ class RegFileTest : public ::testing::Test {
     return reg.ReadInteger(name);
   }
 
-  fs::path root, dir, file;
+  // Open to the unprivileged children of the refusal test.
+  TestFolder folder;
+  const fs::path& root = folder.Path();
+  const fs::path dir = root / "lumora";
+  const fs::path file = dir / "settings.reg";
+  const fs::path lock = dir / "settings.reg.lock";
+
+  // Another program holding the store's lock: an open file of its own,
+  // which flock sets against the store's even in this process.
+  void HoldLock(Fd& holder) const {
+    holder.Reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  }
   std::ostringstream warnings;
 };
 
@@ -1009,9 +1002,8 @@ TEST_F(RegFileTest, TwoRunsOnOneFileKeepEachOthersChanges) {
 TEST_F(RegFileTest, ALockHeldElsewhereDelaysChangesButNothingElse) {
   const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
   WriteBytes(file, stored);
-  const fs::path lock = dir / "settings.reg.lock";
-  Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  Fd holder;
+  ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
 
   RegFileBackend backend(file.string(), warnings, RegFileOptions{std::chrono::milliseconds(50)});
   TRegistry reg(backend);
@@ -1043,9 +1035,8 @@ TEST_F(RegFileTest, ALockHeldElsewhereDelaysChangesButNothingElse) {
 TEST_F(RegFileTest, ALockHeldPastTheEndIsReported) {
   const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
   WriteBytes(file, stored);
-  const fs::path lock = dir / "settings.reg.lock";
-  Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  Fd holder;
+  ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
   {
     RegFileBackend backend(file.string(), warnings, RegFileOptions{std::chrono::milliseconds(20)});
     TRegistry reg(backend);
@@ -1075,9 +1066,8 @@ RegFileOptions Background() {
 TEST_F(RegFileTest, InTheBackgroundSavesNeverWaitForTheLockAndGather) {
   const std::string stored = kHeader + "\"int\"=dword:00000001\r\n\r\n";
   WriteBytes(file, stored);
-  const fs::path lock = dir / "settings.reg.lock";
-  Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  Fd holder;
+  ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
 
   RegFileBackend backend(file.string(), warnings, Background());
   TRegistry reg(backend);
@@ -1136,10 +1126,9 @@ TEST_F(RegFileTest, InTheBackgroundTheCloseWritesOrReportsWhatIsLeft) {
   for (const bool locked : {false, true}) {
     SCOPED_TRACE(locked ? "locked" : "free");
     WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
-    const fs::path lock = dir / "settings.reg.lock";
-    Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Fd holder;
     if (locked) {
-      ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+      ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
     }
     std::ostringstream sink;
     {
@@ -1167,10 +1156,9 @@ TEST_F(RegFileTest, AnExitWithTheStoreOpenStillWritesOrNamesWhatIsLeft) {
   for (const bool locked : {false, true}) {
     SCOPED_TRACE(locked ? "locked" : "free");
     WriteBytes(file, kHeader + "\"int\"=dword:00000001\r\n\r\n");
-    const fs::path lock = dir / "settings.reg.lock";
-    Fd holder(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Fd holder;
     if (locked) {
-      ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+      ASSERT_NO_FATAL_FAILURE(HoldLock(holder));
     }
     int report[2];
     ASSERT_EQ(::pipe(report), 0);

@@ -1,9 +1,7 @@
 #include "app/main/config_program_linux.h"
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <thread>
 
 #include "app/main/helper_program_linux.h"
+#include "platform/posix/process/child_start.h"
 #include "platform/x11/x11_process_window.h"
 
 extern char** environ;
@@ -45,13 +44,6 @@ std::vector<char*> ArgumentVector(const char* programName, const std::vector<std
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   return argv;
-}
-
-// The exit status of a child that ended: its own, or 128 + the signal.
-int StatusOf(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 1;
 }
 
 // How long a child has to end after a stop signal was passed on to it
@@ -94,7 +86,7 @@ class ChildSignals {
 // The child's status once it ended, without waiting.
 std::optional<int> Ended(pid_t child) {
   int status = 0;
-  if (waitpid(child, &status, WNOHANG) == child) return StatusOf(status);
+  if (waitpid(child, &status, WNOHANG) == child) return ExitStatusOf(status);
   return std::nullopt;
 }
 
@@ -164,42 +156,14 @@ std::optional<int> RunConfigurationProgram(const char* programName,
   envp.push_back(const_cast<char*>(platformVar.c_str()));
   envp.push_back(nullptr);
 
-  // A failed exec reports its errno through this pipe; a good one closes it.
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    CannotStart(path, errno);
+  // A child that goes when lumora goes.
+  const StartedChild started =
+      StartChild(path.c_str(), argv.data(), envp.data(), SignalsInChild::kInherited);
+  if (started.pid <= 0) {
+    CannotStart(path, started.error);
     return std::nullopt;
   }
-  const pid_t parent = getpid();
-  const pid_t child = fork();
-  if (child < 0) {
-    CannotStart(path, errno);
-    close(report[0]);
-    close(report[1]);
-    return std::nullopt;
-  }
-  if (child == 0) {
-    close(report[0]);
-    // It goes when lumora goes.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() == parent) execve(path.c_str(), argv.data(), envp.data());
-    const int error = errno;
-    ssize_t ignored = write(report[1], &error, sizeof error);
-    (void)ignored;
-    _exit(127);
-  }
-  close(report[1]);
-  int execError = 0;
-  ssize_t got = 0;
-  do {
-    got = read(report[0], &execError, sizeof execError);
-  } while (got < 0 && errno == EINTR);
-  close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof execError)) {
-    waitpid(child, nullptr, 0);
-    CannotStart(path, execError);
-    return std::nullopt;
-  }
+  const pid_t child = started.pid;
 
   // Stop signals reach the child from now on; they are lumora's again when
   // the run comes back.
